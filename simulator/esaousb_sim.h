@@ -1,0 +1,51 @@
+/* Scripting interface of the simulated interface driver (esaousb.dll).
+ *
+ * Besides the five driver operations, the simulator exports these cdecl functions so that
+ * tests and host developers can script it: set what an input reads and which sensor it
+ * reports (full 32-bit driver results, so the upper 16 bits can carry garbage), read back
+ * the last voltage set on each output with its exact bits, and read the call log. */
+#ifndef ESAOUSB_SIM_H
+#define ESAOUSB_SIM_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The driver operations, as they appear in the call log. */
+enum {
+  SIM_OP_START_DLL = 1,
+  SIM_OP_INIT_INTERFACE = 2,
+  SIM_OP_CODE_CANAL = 3,
+  SIM_OP_CONTENU_CANAL = 4,
+  SIM_OP_MET_VALEUR = 5
+};
+
+typedef struct SimCall {
+  int32_t op;          /* SIM_OP_... */
+  int32_t argument;    /* channel, or the code given to StartDll; 0 for DRVInitInterface */
+  uint64_t volts_bits; /* DRVMetValeur: the voltage's bits as received */
+} SimCall;
+
+/* Fixes the 32-bit result of DRVContenuCanal / DRVCodeCanal for input 0..7. */
+void SimSetRawReading(int32_t channel, uint32_t result);
+void SimSetSensorCode(int32_t channel, uint32_t result);
+/* Back to the default readings and sensors; clears the log and the outputs. */
+void SimReset(void);
+
+/* 1 and the bits of the last voltage set on output 0 or 1, or 0 if none was set. */
+int32_t SimGetOutputBits(int32_t channel, uint64_t* bits);
+
+/* The call log: the number of calls since the last clear, and call `index` (0 = first) of
+ * the last SIM_LOG_CAPACITY; returns 0 when the index is out of the log. */
+#define SIM_LOG_CAPACITY 4096
+uint32_t SimCallCount(void);
+int32_t SimGetCall(uint32_t index, SimCall* call);
+void SimClearLog(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
