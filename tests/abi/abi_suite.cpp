@@ -1,0 +1,359 @@
+// The ABI suite: loads KELDOR_ESAOUSB_FP.dll on the simulated driver the way a host does,
+// checks its start-up and its export names, then calls every row of the export table
+// through the assembly thunk, for each of its cases under each host setting.
+//
+//   esao_abi_suite             the DLL (next to this program)
+//   esao_abi_suite --allow-missing-cases
+//                              the same, but an export without cases is only noted (its
+//                              boundary is still checked, with channel 0 and zeros)
+//   esao_abi_suite --harness   the harness itself, against deliberately faulty callees
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "simulator/esaousb_sim.h"
+#include "tests/abi/abi_call.h"
+#include "tests/abi/abi_model.h"
+#include "tests/abi/cases.h"
+#include "tests/abi/harness_selftest.h"
+#include "tests/abi/report.h"
+
+namespace esao::abi {
+namespace {
+
+Report report;
+bool allow_missing_cases = false;
+
+constexpr char kLibraryName[] = "KELDOR_ESAOUSB_FP.dll";
+constexpr char kDriverName[] = "esaousb.dll";
+
+// The simulator's scripting exports, looked up once the DLL has loaded it.
+struct Simulator {
+  decltype(&SimSetRawReading) set_raw_reading;
+  decltype(&SimSetSensorCode) set_sensor_code;
+  decltype(&SimReset) reset;
+  decltype(&SimCallCount) call_count;
+  decltype(&SimGetCall) get_call;
+  decltype(&SimClearLog) clear_log;
+
+  bool bind(HMODULE module) {
+    auto get = [module](auto& pointer, const char* name) {
+      pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(
+          reinterpret_cast<void*>(GetProcAddress(module, name)));
+      return pointer != nullptr;
+    };
+    return get(set_raw_reading, "SimSetRawReading") & get(set_sensor_code, "SimSetSensorCode") &
+           get(reset, "SimReset") & get(call_count, "SimCallCount") & get(get_call, "SimGetCall") &
+           get(clear_log, "SimClearLog");
+  }
+
+  std::vector<SimCall> log() const {
+    std::vector<SimCall> calls;
+    uint32_t count = call_count();
+    for (uint32_t i = 0; i < count; ++i) {
+      SimCall call{};
+      if (get_call(i, &call)) calls.push_back(call);
+    }
+    return calls;
+  }
+};
+
+Simulator simulator;
+
+std::string show_call(int32_t op, int32_t argument, uint64_t volts_bits) {
+  char text[96];
+  switch (op) {
+    case SIM_OP_START_DLL:
+      std::snprintf(text, sizeof text, "StartDll(%d)", argument);
+      break;
+    case SIM_OP_INIT_INTERFACE:
+      return "DRVInitInterface()";
+    case SIM_OP_CODE_CANAL:
+      std::snprintf(text, sizeof text, "DRVCodeCanal(%d)", argument);
+      break;
+    case SIM_OP_CONTENU_CANAL:
+      std::snprintf(text, sizeof text, "DRVContenuCanal(%d)", argument);
+      break;
+    case SIM_OP_MET_VALEUR:
+      std::snprintf(text, sizeof text, "DRVMetValeur(%d, 0x%016llX)", argument,
+                    static_cast<unsigned long long>(volts_bits));
+      break;
+    default:
+      std::snprintf(text, sizeof text, "op %d(%d)", op, argument);
+      break;
+  }
+  return text;
+}
+
+std::string show_calls(const std::vector<DriverCall>& calls) {
+  if (calls.empty()) return "no driver call";
+  std::string shown;
+  for (const DriverCall& call : calls) {
+    shown += (shown.empty() ? "" : ", ") + show_call(call.op, call.argument, call.volts_bits);
+  }
+  return shown;
+}
+
+std::vector<DriverCall> as_driver_calls(const std::vector<SimCall>& log) {
+  std::vector<DriverCall> calls;
+  for (const SimCall& call : log) {
+    // Only DRVMetValeur carries a voltage.
+    uint64_t bits = call.op == SIM_OP_MET_VALEUR ? call.volts_bits : 0;
+    calls.push_back({call.op, call.argument, bits});
+  }
+  return calls;
+}
+
+bool same_calls(const std::vector<DriverCall>& a, const std::vector<DriverCall>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].op != b[i].op || a[i].argument != b[i].argument ||
+        a[i].volts_bits != b[i].volts_bits) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string module_directory() {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string directory(path, length);
+  size_t slash = directory.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : directory.substr(0, slash + 1);
+}
+
+// Loading runs StartDll(0) then DRVInitInterface(), once each and before any other driver
+// call; a second load runs nothing; unloading calls nothing; a load after a full unload
+// starts the driver again. Returns the loaded library, or null.
+HMODULE load_and_check_start_up() {
+  const std::string library_path = module_directory() + kLibraryName;
+  if (GetModuleHandleA(kDriverName) != nullptr || GetModuleHandleA(kLibraryName) != nullptr) {
+    report.fail("start-up",
+                "the library or the driver is loaded before the suite loads it, "
+                "so its start-up cannot be observed");
+    return nullptr;
+  }
+  HMODULE library = LoadLibraryA(library_path.c_str());
+  if (library == nullptr) {
+    report.fail("start-up", "LoadLibrary(" + library_path + ") failed, error " +
+                                std::to_string(GetLastError()));
+    return nullptr;
+  }
+  HMODULE driver = GetModuleHandleA(kDriverName);
+  if (driver == nullptr || !simulator.bind(driver)) {
+    report.fail("start-up",
+                "the library did not load the simulated esaousb.dll with its "
+                "scripting exports");
+    return nullptr;
+  }
+
+  const std::vector<DriverCall> start_up = {{SIM_OP_START_DLL, 0}, {SIM_OP_INIT_INTERFACE, 0}};
+  auto check_log = [](const char* subject, const std::vector<DriverCall>& expected) {
+    std::vector<DriverCall> seen = as_driver_calls(simulator.log());
+    std::vector<std::string> failures;
+    if (!same_calls(seen, expected)) {
+      failures.push_back("driver calls: " + show_calls(seen) + "; expected " +
+                         show_calls(expected));
+    }
+    report.record(subject, failures);
+  };
+  check_log("start-up on the first load", start_up);
+
+  HMODULE again = LoadLibraryA(library_path.c_str());
+  if (again != library) {
+    report.fail("start-up", "a second LoadLibrary gave another module");
+  }
+  check_log("start-up on a second load in the same process", start_up);
+  FreeLibrary(again);
+
+  // Hold the driver so that its log survives the library's unloading.
+  HMODULE driver_hold = LoadLibraryA(kDriverName);
+  FreeLibrary(library);
+  const bool unloaded = GetModuleHandleA(kLibraryName) == nullptr;
+  if (!unloaded) {
+    report.fail("unloading", "the library is still loaded after its last FreeLibrary");
+  } else {
+    check_log("unloading the library", start_up);
+  }
+  library = LoadLibraryA(library_path.c_str());
+  if (library == nullptr) {
+    report.fail("start-up", "loading the library again failed");
+    return nullptr;
+  }
+  if (unloaded) {
+    std::vector<DriverCall> twice = start_up;
+    twice.insert(twice.end(), start_up.begin(), start_up.end());
+    check_log("start-up on a load after a full unload", twice);
+  }
+  FreeLibrary(driver_hold);
+  return library;
+}
+
+// Every row is exported by its name; names the table leaves out are not.
+std::vector<const void*> resolve_rows(HMODULE library) {
+  std::vector<const void*> functions;
+  for (const Row& row : export_rows()) {
+    const void* function = reinterpret_cast<const void*>(GetProcAddress(library, row.name));
+    if (function == nullptr) report.fail(row.name, "not exported by name");
+    functions.push_back(function);
+  }
+  std::vector<std::string> failures;
+  for (const char* absent : {"stdrsa"}) {
+    if (GetProcAddress(library, absent) != nullptr) {
+      failures.push_back(std::string(absent) + " is exported, but is no export of the library");
+    }
+  }
+  report.record("export names", failures);
+  return functions;
+}
+
+const void* function_of(const std::vector<const void*>& functions, std::string_view name) {
+  auto rows = export_rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (name == rows[i].name) return functions[i];
+  }
+  return nullptr;
+}
+
+// Each case group names rows of the table, and no row is in two groups.
+const CaseGroup* group_of(const Row& row) {
+  const CaseGroup* found = nullptr;
+  for (const CaseGroup& group : case_groups()) {
+    for (const std::string& name : group.exports) {
+      if (name == row.name) {
+        if (found != nullptr) report.fail(row.name, "appears in two case groups");
+        found = &group;
+      }
+    }
+  }
+  return found;
+}
+
+void check_case_table() {
+  std::vector<std::string> failures;
+  for (const CaseGroup& group : case_groups()) {
+    for (const std::string& name : group.exports) {
+      if (find_row(name) == nullptr) {
+        failures.push_back("cases are given for " + name + ", which is no row of the table");
+      }
+    }
+  }
+  report.record("case table", failures);
+}
+
+void apply_script(const std::vector<ScriptStep>& script) {
+  for (const ScriptStep& step : script) {
+    if (step.kind == ScriptStep::kRawReading) {
+      simulator.set_raw_reading(step.channel, step.driver_result);
+    } else {
+      simulator.set_sensor_code(step.channel, step.driver_result);
+    }
+  }
+}
+
+// Runs the calls a case makes before the call under test (`under_test` when a step names
+// no export).
+void run_before_steps(const Case& c, const Row& under_test, const HostSetting& setting,
+                      const std::vector<const void*>& functions,
+                      std::vector<std::string>& failures) {
+  for (const Step& step : c.before) {
+    const std::string name = step.export_name.empty() ? under_test.name : step.export_name;
+    const Row* row = find_row(name);
+    const void* function = function_of(functions, name);
+    if (row == nullptr || function == nullptr) {
+      failures.push_back("before step " + name + ": no such export");
+      continue;
+    }
+    std::vector<std::string> step_failures;
+    call_through_thunk(*row, function, step.arguments, setting, nullptr, step_failures);
+    for (const std::string& f : step_failures) {
+      failures.push_back("before step " + name + ": " + f);
+    }
+  }
+}
+
+void sweep_row(const Row& row, const void* function, const std::vector<const void*>& functions) {
+  const CaseGroup* group = group_of(row);
+  if (group == nullptr) {
+    // Still held to the boundary's rules, but without any result checked.
+    for (const HostSetting& setting : host_settings()) {
+      std::vector<std::string> failures;
+      simulator.reset();
+      call_through_thunk(row, function, smoke_arguments(row), setting, nullptr, failures);
+      report.record(std::string(row.name) + " [channel 0, result unchecked] under " + setting.name,
+                    failures);
+    }
+    if (allow_missing_cases) {
+      std::printf("NOTE %s: no cases in the ABI suite yet, result unchecked\n", row.name);
+    } else {
+      report.fail(row.name, "no cases in the ABI suite");
+    }
+    return;
+  }
+  for (const Case& c : group->cases) {
+    // The result under the first setting of each rounding mode, which every other setting
+    // of that mode must reproduce bit for bit.
+    Observed first[4];
+    const char* first_setting[4] = {};
+    for (const HostSetting& setting : host_settings()) {
+      std::vector<std::string> failures;
+      int mode;
+      const Outcome& outcome = expected_outcome(c, setting, mode);
+
+      simulator.reset();
+      apply_script(c.script);
+      run_before_steps(c, row, setting, functions, failures);
+      simulator.clear_log();
+      Observed observed =
+          call_through_thunk(row, function, c.arguments, setting, &outcome.result, failures);
+      std::vector<DriverCall> seen = as_driver_calls(simulator.log());
+      if (!same_calls(seen, outcome.calls)) {
+        failures.push_back("driver calls: " + show_calls(seen) + "; expected " +
+                           show_calls(outcome.calls));
+      }
+      if (observed.has_result) {
+        if (first_setting[mode] == nullptr) {
+          first[mode] = observed;
+          first_setting[mode] = setting.name;
+        } else if (observed.result != first[mode].result) {
+          failures.push_back("result " + observed.shown + " differs from " + first[mode].shown +
+                             " under " + first_setting[mode]);
+        }
+      }
+      report.record(std::string(row.name) + " [" + c.label + "] under " + setting.name, failures);
+    }
+  }
+}
+
+int run_export_suite() {
+  install_exception_handlers([] { report.finish_after_crash(); });
+  HMODULE library = load_and_check_start_up();
+  if (library == nullptr) return report.finish();
+  std::vector<const void*> functions = resolve_rows(library);
+  check_case_table();
+  auto rows = export_rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (functions[i] != nullptr) sweep_row(rows[i], functions[i], functions);
+  }
+  std::printf("swept %u exports under %u host settings\n", static_cast<unsigned>(rows.size()),
+              static_cast<unsigned>(host_settings().size()));
+  return report.finish();
+}
+
+}  // namespace
+}  // namespace esao::abi
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--harness") == 0) {
+    static esao::abi::Report report;
+    esao::abi::install_exception_handlers([] { report.finish_after_crash(); });
+    esao::abi::run_harness_self_test(report);
+    return report.finish();
+  }
+  esao::abi::allow_missing_cases = argc > 1 && std::strcmp(argv[1], "--allow-missing-cases") == 0;
+  return esao::abi::run_export_suite();
+}
