@@ -3,7 +3,14 @@
  * Besides the five driver operations, the simulator exports these cdecl functions so that
  * tests and host developers can script it: set what an input reads and which sensor it
  * reports (full 32-bit driver results, so the upper 16 bits can carry garbage), read back
- * the last voltage set on each output with its exact bits, and read the call log. */
+ * the last voltage set on each output with its exact bits, and read the call log.
+ *
+ * Unscripted inputs are alive: each carries a sensor code and a moving signal, from the
+ * built-in defaults or from a scenario file (ESAOUSB_SIM_SCENARIO, or esaousb_scenario.txt
+ * next to the simulator; the format is in docs/scenario.md). Environment:
+ *   ESAOUSB_SIM_SCENARIO  path of the scenario file
+ *   ESAOUSB_SIM_TIME      freezes the simulation clock at this many seconds (for tests)
+ *   ESAOUSB_SIM_LOG       appends start-up and output calls to this file ("stderr": there) */
 #ifndef ESAOUSB_SIM_H
 #define ESAOUSB_SIM_H
 
@@ -28,10 +35,12 @@ typedef struct SimCall {
   uint64_t volts_bits; /* DRVMetValeur: the voltage's bits as received */
 } SimCall;
 
-/* Fixes the 32-bit result of DRVContenuCanal / DRVCodeCanal for input 0..7. */
+/* Fixes the 32-bit result of DRVContenuCanal / DRVCodeCanal for input 0..7. A scripted
+ * reading or code overrides the input's living signal until SimReset. */
 void SimSetRawReading(int32_t channel, uint32_t result);
 void SimSetSensorCode(int32_t channel, uint32_t result);
-/* Back to the default readings and sensors; clears the log and the outputs. */
+/* Back to the default readings and sensors (those of the scenario, noise generators and
+ * clock restarted); clears the log and the outputs. */
 void SimReset(void);
 
 /* 1 and the bits of the last voltage set on output 0 or 1, or 0 if none was set. */
@@ -43,6 +52,15 @@ int32_t SimGetOutputBits(int32_t channel, uint64_t* bits);
 uint32_t SimCallCount(void);
 int32_t SimGetCall(uint32_t index, SimCall* call);
 void SimClearLog(void);
+
+/* The scenario file in use (UTF-8 path; empty text for the built-in inputs), and its
+ * unreadable lines, one "line N: why" per line (empty text when there are none). */
+const char* SimScenarioPath(void);
+const char* SimScenarioErrors(void);
+/* What input 0..7 carries now, as a scenario line ("input A0 sensor 31 sine 0 4 20"),
+ * followed by " (scripted)" when a test has fixed its reading or code. The text stays
+ * valid until the next call for the same input; "" for other channels. */
+const char* SimDescribeInput(int32_t channel);
 
 #ifdef __cplusplus
 }

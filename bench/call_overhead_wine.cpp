@@ -1,0 +1,142 @@
+// What an exported call adds to the driver call it wraps: stdead through
+// KELDOR_ESAOUSB_FP.dll against a direct call of the driver's DRVContenuCanal, both on the
+// simulator (which logs every call), timed in the same run. Runs in the 32-bit build, under
+// Wine or on Windows, from the folder that holds the DLL and the simulator.
+//
+//   call_overhead_wine [--quick]
+//
+// Prints both costs in nanoseconds per call, the difference and the ratio. Exit status 1
+// when the library or the simulator cannot be used, or stdead returns a wrong value.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using Contents = uint32_t(__stdcall*)(int32_t channel);
+using ReadVolts = double(__stdcall*)(int32_t channel);
+using SetRawReading = void (*)(int32_t channel, uint32_t result);
+
+template <typename Function>
+Function find(HMODULE module, const char* name) {
+  FARPROC address = module != nullptr ? GetProcAddress(module, name) : nullptr;
+  if (address == nullptr) std::fprintf(stderr, "call_overhead: %s is not exported\n", name);
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+}
+
+double now_seconds() {
+  static double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) / frequency;
+}
+
+// The calls go through pointers the compiler cannot see through, and every result is
+// used, so nothing is hoisted or dropped.
+double time_direct(Contents contents, int32_t channel, long iterations, uint32_t& sink) {
+  double start = now_seconds();
+  uint32_t sum = 0;
+  for (long i = 0; i < iterations; ++i) sum += contents(channel);
+  double elapsed = now_seconds() - start;
+  sink += sum;
+  return elapsed / iterations * 1e9;
+}
+
+double time_export(ReadVolts read, int32_t channel, long iterations, double& sink) {
+  double start = now_seconds();
+  double sum = 0;
+  for (long i = 0; i < iterations; ++i) sum += read(channel);
+  double elapsed = now_seconds() - start;
+  sink += sum;
+  return elapsed / iterations * 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const long iterations = quick ? 200000 : 2000000;
+  const int rounds = quick ? 3 : 9;
+
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  while (length > 0 && path[length - 1] != L'\\' && path[length - 1] != L'/') --length;
+  path[length] = 0;
+  wcsncat(path, L"KELDOR_ESAOUSB_FP.dll", MAX_PATH - length - 1);
+  HMODULE library = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (library == nullptr) {
+    std::fprintf(stderr, "call_overhead: cannot load KELDOR_ESAOUSB_FP.dll (error %lu)\n",
+                 static_cast<unsigned long>(GetLastError()));
+    return 1;
+  }
+  HMODULE driver = GetModuleHandleW(L"esaousb.dll");
+  auto stdead = find<ReadVolts>(library, "stdead");
+  auto contents = find<Contents>(driver, "DRVContenuCanal");
+  auto set_raw_reading = find<SetRawReading>(driver, "SimSetRawReading");
+  if (stdead == nullptr || contents == nullptr || set_raw_reading == nullptr) {
+    std::fprintf(stderr, "call_overhead: needs the library and the simulator beside it\n");
+    return 1;
+  }
+
+  // A fixed reading, so both sides do the same driver work every call: the driver's own
+  // cost is then its call log.
+  const int32_t channel = 3;
+  set_raw_reading(channel, 2052);
+  if (contents(channel) != 2052 || stdead(channel) != 0.010989010989010988) {
+    std::fprintf(stderr, "call_overhead: wrong readings (%u, %.17g)\n", contents(channel),
+                 stdead(channel));
+    return 1;
+  }
+
+  // Two drivers: the scripted reading, where the driver's own cost is its call log, and a
+  // living input (a sine evaluated at each call), closer to a driver that does some work.
+  struct Case {
+    const char* what;
+    int32_t channel;
+  };
+  const Case cases[] = {{"scripted reading (the driver only logs the call)", channel},
+                        {"living input (the driver computes a sine)", 0}};
+  std::printf("call overhead, best of %d rounds of %ld calls each\n", rounds, iterations);
+  uint32_t direct_sink = 0;
+  double export_sink = 0;
+  for (const Case& c : cases) {
+    time_direct(contents, c.channel, iterations / 10, direct_sink);  // warm-up
+    time_export(stdead, c.channel, iterations / 10, export_sink);
+    // Best of several rounds, the two sides alternating so that a slow spell of the
+    // machine hits both alike.
+    double direct_best = 1e30, export_best = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+      double direct = time_direct(contents, c.channel, iterations, direct_sink);
+      double exported = time_export(stdead, c.channel, iterations, export_sink);
+      if (direct < direct_best) direct_best = direct;
+      if (exported < export_best) export_best = exported;
+    }
+    std::printf("%s:\n", c.what);
+    std::printf("  DRVContenuCanal, direct      %7.1f ns per call\n", direct_best);
+    std::printf("  stdead through the DLL       %7.1f ns per call\n", export_best);
+    std::printf("  added by stdead              %7.1f ns (target: about 15 ns at most)\n",
+                export_best - direct_best);
+    std::printf("  ratio                        %7.2f\n", export_best / direct_best);
+  }
+  // The sinks keep the loops honest; they are always positive.
+  return direct_sink > 0 && export_sink != 0 ? 0 : 1;
+}
+
+#else
+
+#include <cstdio>
+
+int main() {
+  std::puts("call_overhead_wine: times the 32-bit DLL; run it from the win32 build, under Wine");
+  return 0;
+}
+
+#endif

@@ -1,0 +1,96 @@
+/* A small host of KELDOR_ESAOUSB_FP.dll. It loads the library by name, as measurement
+ * programs do, prints the title and every analog input with its name and its reading in
+ * volts, sets the green output and a relay, and reads them back.
+ *
+ *   read_inputs [path of KELDOR_ESAOUSB_FP.dll]
+ *
+ * The driver esaousb.dll (the interface maker's, or the simulator) must sit beside the
+ * library. Exit status: 0 when everything worked, 1 otherwise. */
+#define WIN32_LEAN_AND_MEAN
+#include <stdarg.h>
+#include <stdio.h>
+#include <windows.h>
+
+#define KELDOR_ESAO_NO_PROTOTYPES
+#include "keldor_esaousb_fp.h"
+
+static HMODULE library;
+static int missing_exports;
+
+/* GetProcAddress gives a generic function pointer; void (*)(void) converts to any other
+ * function pointer type without a warning. */
+typedef void (*any_function)(void);
+
+static any_function find(const char* name) {
+  any_function function = (any_function)GetProcAddress(library, name);
+  if (function == NULL) {
+    fprintf(stderr, "read_inputs: the library does not export %s\n", name);
+    ++missing_exports;
+  }
+  return function;
+}
+
+#define FIND(name) ((keldor_##name##_fn)find(#name))
+
+/* Writes the bytes as they are: a console shows them in its output code page, set to 850
+ * below, and a pipe or a file receives the library's bytes unchanged. */
+static void print(const char* format, ...) {
+  char line[512];
+  va_list arguments;
+  va_start(arguments, format);
+  int length = vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  if (length < 0) return;
+  if (length >= (int)sizeof line) length = (int)sizeof line - 1;
+  DWORD written;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, (DWORD)length, &written, NULL);
+}
+
+int main(int argc, char** argv) {
+  const char* path = argc > 1 ? argv[1] : "KELDOR_ESAOUSB_FP.dll";
+  library = LoadLibraryA(path);
+  if (library == NULL) {
+    fprintf(stderr, "read_inputs: cannot load %s (Windows error %lu)\n", path,
+            (unsigned long)GetLastError());
+    return 1;
+  }
+
+  keldor_stdtitre_fn stdtitre = FIND(stdtitre);
+  keldor_stdnead_fn stdnead = FIND(stdnead);
+  keldor_stdead_fn stdead = FIND(stdead);
+  keldor_stdnsad_fn stdnsad = FIND(stdnsad);
+  keldor_csad_fn csad = FIND(csad);
+  keldor_crsad_fn crsad = FIND(crsad);
+  keldor_stdsb_fn stdsb = FIND(stdsb);
+  keldor_stdrsb_fn stdrsb = FIND(stdrsb);
+  if (missing_exports > 0) return 1;
+
+  /* The library's texts are code page 850: let the console show them as such, and give it
+   * its own setting back at the end. */
+  UINT console_code_page = GetConsoleOutputCP();
+  SetConsoleOutputCP(850);
+
+  print("%s\n\n", stdtitre());
+  for (int32_t input = 0; input < 8; ++input) {
+    /* The name lives in stdnead's own storage until the next stdnead call: print it first. */
+    print("  %-52s", stdnead(input));
+    print(" %+8.4f V\n", stdead(input));
+  }
+
+  int failures = 0;
+  double given = csad(1, 1.25);
+  double remembered = crsad(1);
+  print("\n%s: set %.4f V, read back %.4f V\n", stdnsad(1), given, remembered);
+  if (given != 1.25 || remembered != 1.25) ++failures;
+
+  int32_t state = stdsb(0, 1);
+  int32_t on = stdrsb(0);
+  print("relay 0: switched with %d, reads back %s\n", (int)state, on == 1 ? "on" : "off");
+  if (state != 1 || on != 1) ++failures;
+
+  if (stdead(8) != -777.0) ++failures; /* input 8 does not exist */
+
+  if (failures == 0) print("read_inputs: all checks passed\n");
+  if (console_code_page != 0) SetConsoleOutputCP(console_code_page);
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,183 @@
+#include "tools/library.h"
+
+#include <cwchar>
+
+#include "tools/console_text.h"
+
+namespace probe {
+namespace {
+
+// GetProcAddress gives a generic function pointer; converting through void (*)() says we
+// mean it.
+template <typename Function>
+Function find(HMODULE module, const char* name, std::vector<std::string>* missing) {
+  FARPROC address = GetProcAddress(module, name);
+  if (address == nullptr) {
+    if (missing != nullptr) missing->push_back(name);
+    return nullptr;
+  }
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+}
+
+std::string windows_message(DWORD code) {
+  wchar_t* text = nullptr;
+  DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message;
+  if (length > 0 && text != nullptr) {
+    message = utf8_of_wide(std::wstring_view(text, length));
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.')) {
+      message.pop_back();
+    }
+  }
+  if (text != nullptr) LocalFree(text);
+  return format("Windows error %lu%s%s", static_cast<unsigned long>(code),
+                message.empty() ? "" : ": ", message.c_str());
+}
+
+void find_exports(Library& library) {
+  HMODULE m = library.module;
+  std::vector<std::string>* missing = &library.missing;
+  Exports& e = library.exports;
+  e.stdtitre = find<keldor_stdtitre_fn>(m, "stdtitre", missing);
+  e.stddetail = find<keldor_stddetail_fn>(m, "stddetail", missing);
+  e.stdea = find<keldor_stdea_fn>(m, "stdea", missing);
+  e.stdead = find<keldor_stdead_fn>(m, "stdead", missing);
+  e.stdnea = find<keldor_stdnea_fn>(m, "stdnea", missing);
+  e.stdnead = find<keldor_stdnead_fn>(m, "stdnead", missing);
+  e.stdsa = find<keldor_stdsa_fn>(m, "stdsa", missing);
+  e.stdsad = find<keldor_stdsad_fn>(m, "stdsad", missing);
+  e.crsa = find<keldor_crsa_fn>(m, "crsa", missing);
+  e.stdrsad = find<keldor_stdrsad_fn>(m, "stdrsad", missing);
+  e.stdnsa = find<keldor_stdnsa_fn>(m, "stdnsa", missing);
+  e.stdnsad = find<keldor_stdnsad_fn>(m, "stdnsad", missing);
+  e.stdsb = find<keldor_stdsb_fn>(m, "stdsb", missing);
+  e.stdrsb = find<keldor_stdrsb_fn>(m, "stdrsb", missing);
+  e.stdnsb = find<keldor_stdnsb_fn>(m, "stdnsb", missing);
+  e.stdeb = find<keldor_stdeb_fn>(m, "stdeb", missing);
+  e.stdneb = find<keldor_stdneb_fn>(m, "stdneb", missing);
+}
+
+void find_driver(Library& library) {
+  library.driver = GetModuleHandleW(L"esaousb.dll");
+  if (library.driver == nullptr) return;
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(library.driver, path, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) library.driver_path.assign(path, length);
+  HMODULE d = library.driver;
+  SimulatorHooks& s = library.simulator;
+  s.get_output_bits = find<decltype(s.get_output_bits)>(d, "SimGetOutputBits", nullptr);
+  s.scenario_path = find<decltype(s.scenario_path)>(d, "SimScenarioPath", nullptr);
+  s.scenario_errors = find<decltype(s.scenario_errors)>(d, "SimScenarioErrors", nullptr);
+  s.describe_input = find<decltype(s.describe_input)>(d, "SimDescribeInput", nullptr);
+}
+
+}  // namespace
+
+std::wstring windows_path(const std::wstring& path) {
+  if (path.empty() || path[0] != L'/') return path;
+  // Under Wine a Unix path is converted by Wine itself; on Windows the function is absent
+  // and a leading slash means the root of the current drive, as usual.
+  using Convert = wchar_t* (*)(const char*);
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  Convert convert = kernel ? find<Convert>(kernel, "wine_get_dos_file_name", nullptr) : nullptr;
+  if (convert == nullptr) return path;
+  wchar_t* converted = convert(utf8_of_wide(path).c_str());
+  if (converted == nullptr) return path;
+  std::wstring result(converted);
+  HeapFree(GetProcessHeap(), 0, converted);
+  return result;
+}
+
+std::wstring probe_directory() {
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring directory(path, length < MAX_PATH ? length : 0);
+  size_t slash = directory.find_last_of(L"\\/");
+  directory.resize(slash == std::wstring::npos ? 0 : slash + 1);
+  return directory;
+}
+
+LoadResult load_library(const std::wstring& path, Library& library, std::string& message) {
+  wchar_t full[MAX_PATH];
+  std::wstring given = windows_path(path);
+  DWORD length = GetFullPathNameW(given.c_str(), MAX_PATH, full, nullptr);
+  library.path = length > 0 && length < MAX_PATH ? std::wstring(full, length) : given;
+  std::string shown = utf8_of_wide(library.path);
+
+  DWORD attributes = GetFileAttributesW(library.path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    message = "cannot load the library: there is no file " + shown +
+              "\n  (give its path with --dll PATH; by default the probe looks for "
+              "KELDOR_ESAOUSB_FP.dll next to itself)";
+    return LoadResult::kFailed;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    message = "cannot load the library: " + shown + " is a folder, not the DLL";
+    return LoadResult::kFailed;
+  }
+
+  // The altered search path finds the driver beside the library before anywhere else.
+  UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS);
+  library.module = LoadLibraryExW(library.path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  DWORD error = GetLastError();
+  SetErrorMode(old_mode);
+  if (library.module == nullptr) {
+    message = "cannot load the library " + shown + ": " + windows_message(error);
+    if (error == ERROR_MOD_NOT_FOUND) {
+      message +=
+          "\n  (the library needs the interface driver esaousb.dll beside it or on the PATH)";
+    } else if (error == ERROR_PROC_NOT_FOUND) {
+      message +=
+          "\n  (the esaousb.dll found lacks one of StartDll, DRVInitInterface, DRVCodeCanal, "
+          "DRVContenuCanal, DRVMetValeur)";
+    } else if (error == ERROR_BAD_EXE_FORMAT) {
+      message += "\n  (the probe is a 32-bit program and needs the 32-bit DLL)";
+    }
+    return LoadResult::kFailed;
+  }
+  find_exports(library);
+  find_driver(library);
+  return LoadResult::kLoaded;
+}
+
+std::string version_of(const std::wstring& path) {
+  DWORD ignored;
+  DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return {};
+  std::string data(size, '\0');
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) return {};
+  std::string text;
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT fixed_size = 0;
+  if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixed_size) &&
+      fixed != nullptr && fixed_size >= sizeof *fixed) {
+    text = format("%lu.%lu.%lu.%lu", HIWORD(fixed->dwFileVersionMS) + 0ul,
+                  LOWORD(fixed->dwFileVersionMS) + 0ul, HIWORD(fixed->dwFileVersionLS) + 0ul,
+                  LOWORD(fixed->dwFileVersionLS) + 0ul);
+  }
+  struct Translation {
+    WORD language, code_page;
+  }* translations = nullptr;
+  UINT translations_size = 0;
+  if (VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                     reinterpret_cast<void**>(&translations), &translations_size) &&
+      translations != nullptr && translations_size >= sizeof *translations) {
+    wchar_t key[64];
+    std::swprintf(key, 64, L"\\StringFileInfo\\%04x%04x\\FileDescription", translations->language,
+                  translations->code_page);
+    wchar_t* description = nullptr;
+    UINT description_size = 0;
+    if (VerQueryValueW(data.data(), key, reinterpret_cast<void**>(&description),
+                       &description_size) &&
+        description != nullptr && description_size > 0 && description[0] != 0) {
+      std::string words = utf8_of_wide(description);
+      text += text.empty() ? words : ": " + words;
+    }
+  }
+  return text;
+}
+
+}  // namespace probe

@@ -1,0 +1,72 @@
+// The library as the probe sees it: loaded by path, its exports looked up by name the way a
+// measurement program does, and, when the driver beside it is the simulator, the
+// simulator's own scripting exports.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#define KELDOR_ESAO_NO_PROTOTYPES
+#include "keldor_esaousb_fp.h"
+
+namespace probe {
+
+// The std family members the probe calls (and crsa: the std family has no rsa). A member
+// the library does not export is null and its name is listed in `missing`.
+struct Exports {
+  keldor_stdtitre_fn stdtitre;
+  keldor_stddetail_fn stddetail;
+  keldor_stdea_fn stdea;
+  keldor_stdead_fn stdead;
+  keldor_stdnea_fn stdnea;
+  keldor_stdnead_fn stdnead;
+  keldor_stdsa_fn stdsa;
+  keldor_stdsad_fn stdsad;
+  keldor_crsa_fn crsa;
+  keldor_stdrsad_fn stdrsad;
+  keldor_stdnsa_fn stdnsa;
+  keldor_stdnsad_fn stdnsad;
+  keldor_stdsb_fn stdsb;
+  keldor_stdrsb_fn stdrsb;
+  keldor_stdnsb_fn stdnsb;
+  keldor_stdeb_fn stdeb;
+  keldor_stdneb_fn stdneb;
+};
+
+// Present only when esaousb.dll is the simulator.
+struct SimulatorHooks {
+  int32_t (*get_output_bits)(int32_t channel, uint64_t* bits);
+  const char* (*scenario_path)();
+  const char* (*scenario_errors)();
+  const char* (*describe_input)(int32_t channel);
+};
+
+struct Library {
+  HMODULE module = nullptr;
+  std::wstring path;
+  Exports exports{};
+  std::vector<std::string> missing;
+  HMODULE driver = nullptr;  // esaousb.dll as loaded with the library
+  std::wstring driver_path;
+  SimulatorHooks simulator{};
+};
+
+enum class LoadResult { kLoaded, kFailed };
+
+// Loads the library at `path` (its driver is searched beside it first). On failure
+// `message` says why in words a user can act on.
+LoadResult load_library(const std::wstring& path, Library& library, std::string& message);
+
+// "1.0.0.0: description" from a module's version resource, or "" without one.
+std::string version_of(const std::wstring& path);
+
+// A path as Windows reads it: under Wine, a Unix path ("/home/...") becomes its DOS form.
+std::wstring windows_path(const std::wstring& path);
+
+// The directory of the running probe, with a trailing separator.
+std::wstring probe_directory();
+
+}  // namespace probe
