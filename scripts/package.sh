@@ -47,6 +47,8 @@ mkdir -p "$stage/include" "$stage/examples" "$stage/simulator"
 # For the measurement machine: the library beside the interface maker's driver.
 cp "$bin/KELDOR_ESAOUSB_FP.dll" "$bin/probe.exe" "$stage/"
 cp "$root/docs/user_guide.md" "$stage/USER_GUIDE.md"
+# The choices table is kept once, in the README; the package carries that section.
+awk '/^## /{keep = ($0 ~ /^## Choices left open/)} keep' "$root/README.md" > "$stage/CHOICES.md"
 # For host programmers.
 cp "$root/include/keldor_esaousb_fp.h" "$stage/include/"
 cp "$root/examples/read_inputs.c" "$bin/read_inputs.exe" "$stage/examples/"

@@ -18,7 +18,7 @@ def main():
     with zipfile.ZipFile(path) as archive:
         names = set(archive.namelist())
         top = path.rsplit("/", 1)[-1][:-len(".zip")]
-        wanted = ["KELDOR_ESAOUSB_FP.dll", "probe.exe", "USER_GUIDE.md",
+        wanted = ["KELDOR_ESAOUSB_FP.dll", "probe.exe", "USER_GUIDE.md", "CHOICES.md",
                   "include/keldor_esaousb_fp.h", "examples/read_inputs.c",
                   "examples/read_inputs.exe", "simulator/esaousb.dll",
                   "simulator/KELDOR_ESAOUSB_FP.dll", "simulator/probe.exe",
@@ -38,6 +38,9 @@ def main():
                         "## Choices left open"]:
             if section not in guide:
                 sys.exit(f"the user guide lacks {section!r}")
+        choices = archive.read(f"{top}/CHOICES.md").decode("utf-8")
+        if not choices.startswith("## Choices left open") or "| case |" not in choices:
+            sys.exit("CHOICES.md does not carry the README's table of choices")
     print(f"{path}: {len(names)} entries, all expected files present")
 
 
