@@ -204,6 +204,7 @@ bool read_result(Type type, const ThunkCall& call, const std::vector<std::string
       if (points_into_arguments(call.out_eax)) {
         failures.push_back("text result points into the caller's own argument");
       }
+      observed.pointer = call.out_eax;
       if (!read_text(p, observed.result)) {
         failures.push_back(
             format("text result 0x%08" PRIX32 " is not a readable text", call.out_eax));
@@ -223,6 +224,7 @@ bool read_result(Type type, const ThunkCall& call, const std::vector<std::string
       if (points_into_arguments(call.out_eax)) {
         failures.push_back("pointer result points into the caller's own argument");
       }
+      observed.pointer = call.out_eax;
       if (!readable(p, size)) {
         failures.push_back(format("pointer result 0x%08" PRIX32 " is not readable", call.out_eax));
         return false;
@@ -309,6 +311,7 @@ Value pf64(double value) {
   return v;
 }
 Value pf64_bits(uint64_t bits) { return {Type::kPF64, bits}; }
+Value null_pf64() { return {Type::kPF64, 0, {}, true}; }
 Value pf32_bits(uint32_t bits) { return {Type::kPF32, bits}; }
 
 std::string describe(const Value& value) {
@@ -322,9 +325,10 @@ std::string describe(const Value& value) {
     case Type::kTxt:
       return value.null_pointer ? "null text" : show_text(value.text);
     case Type::kPF64:
-      return "-> " + show_double_bits(value.bits);
+      return value.null_pointer ? "null pointer" : "-> " + show_double_bits(value.bits);
     case Type::kPF32:
-      return "-> " + show_single_bits(static_cast<uint32_t>(value.bits));
+      return value.null_pointer ? "null pointer"
+                                : "-> " + show_single_bits(static_cast<uint32_t>(value.bits));
   }
   return "?";
 }
@@ -373,8 +377,12 @@ Observed call_through_thunk(const Row& row, const void* function,
         break;
       case Type::kPF64:
       case Type::kPF32:
-        values.push_back(argument.bits);
-        word = reinterpret_cast<uintptr_t>(&values.back());
+        if (argument.null_pointer) {
+          word = 0;
+        } else {
+          values.push_back(argument.bits);
+          word = reinterpret_cast<uintptr_t>(&values.back());
+        }
         break;
       default:
         break;
@@ -462,7 +470,8 @@ Observed call_through_thunk(const Row& row, const void* function,
       if (std::strcmp(texts[t++].c_str(), argument.text.c_str()) != 0) {
         failures.push_back(format("text argument %u was written to", static_cast<unsigned>(i + 1)));
       }
-    } else if (argument.type == Type::kPF64 || argument.type == Type::kPF32) {
+    } else if ((argument.type == Type::kPF64 || argument.type == Type::kPF32) &&
+               !argument.null_pointer) {
       if (values[v++] != argument.bits) {
         failures.push_back(format("value behind pointer argument %u was written to",
                                   static_cast<unsigned>(i + 1)));
@@ -480,6 +489,28 @@ Observed call_through_thunk(const Row& row, const void* function,
     }
   }
   return observed;
+}
+
+bool reread_result(Type type, uint32_t pointer, Observed& observed) {
+  observed = Observed{};
+  observed.pointer = pointer;
+  if (type == Type::kTxt) {
+    if (!read_text(reinterpret_cast<const char*>(pointer), observed.result)) return false;
+    observed.shown = show_text(observed.result);
+  } else if (type == Type::kPF64 || type == Type::kPF32) {
+    const size_t size = type == Type::kPF64 ? 8 : 4;
+    const void* p = reinterpret_cast<const void*>(pointer);
+    if (!readable(p, size)) return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, p, size);
+    observed.result.assign(reinterpret_cast<const char*>(&bits), size);
+    observed.shown = "-> " + (size == 8 ? show_double_bits(bits)
+                                        : show_single_bits(static_cast<uint32_t>(bits)));
+  } else {
+    return false;
+  }
+  observed.has_result = true;
+  return true;
 }
 
 void install_exception_handlers(void (*on_crash)()) {

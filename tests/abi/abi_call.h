@@ -45,6 +45,7 @@ Value txt(std::string_view text);
 Value null_txt();
 Value pf64(double value);
 Value pf64_bits(uint64_t bits);
+Value null_pf64();
 Value pf32_bits(uint32_t bits);
 
 std::string describe(const Value& value);
@@ -54,7 +55,13 @@ struct Observed {
   bool has_result = false;  // false: it raised an exception, or its result could not be read
   std::string result;       // the result in comparable form (exact bits, or the text's bytes)
   std::string shown;        // the same, readable
+  uint32_t pointer = 0;     // text and pointer results: the address returned
 };
+
+// Reads again, in the same comparable form, what a text or pointer result of type `type`
+// returned earlier designates (to see whether a result area kept its contents). False when
+// it is no longer readable.
+bool reread_result(Type type, uint32_t pointer, Observed& observed);
 
 // Calls `function` as the export `row` with `arguments` under `setting`, and appends one
 // line per difference to `failures`: bytes removed, EBX/ESI/EDI/EBP, direction flag, the

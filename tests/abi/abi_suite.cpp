@@ -235,10 +235,31 @@ const CaseGroup* group_of(const Row& row) {
 
 void check_case_table() {
   std::vector<std::string> failures;
-  for (const CaseGroup& group : case_groups()) {
-    for (const std::string& name : group.exports) {
-      if (find_row(name) == nullptr) {
-        failures.push_back("cases are given for " + name + ", which is no row of the table");
+  auto check_name = [&failures](const std::string& name, const char* what) {
+    if (!name.empty() && find_row(name) == nullptr) {
+      failures.push_back(std::string(what) + name + ", which is no row of the table");
+    }
+  };
+  for (const auto* groups : {&case_groups(), &fresh_library_groups()}) {
+    for (const CaseGroup& group : *groups) {
+      for (const std::string& name : group.exports) check_name(name, "cases are given for ");
+      for (const Case& c : group.cases) {
+        std::vector<const Step*> steps;
+        for (const Step& step : c.before) steps.push_back(&step);
+        for (const Outcome* outcome : {&c.expect, c.directed[0] ? &*c.directed[0] : nullptr,
+                                       c.directed[1] ? &*c.directed[1] : nullptr,
+                                       c.directed[2] ? &*c.directed[2] : nullptr}) {
+          if (outcome == nullptr) continue;
+          for (const Step& step : outcome->after) steps.push_back(&step);
+        }
+        for (const Step* step : steps) check_name(step->export_name, "a step calls ");
+      }
+    }
+  }
+  for (const CaseGroup& group : fresh_library_groups()) {
+    for (const Case& c : group.cases) {
+      if (!c.before.empty()) {
+        failures.push_back("fresh-library case [" + c.label + "] calls something first");
       }
     }
   }
@@ -255,24 +276,105 @@ void apply_script(const std::vector<ScriptStep>& script) {
   }
 }
 
-// Runs the calls a case makes before the call under test (`under_test` when a step names
-// no export).
-void run_before_steps(const Case& c, const Row& under_test, const HostSetting& setting,
-                      const std::vector<const void*>& functions,
-                      std::vector<std::string>& failures) {
-  for (const Step& step : c.before) {
+std::string show_step(const std::string& name, const std::vector<Value>& arguments) {
+  std::string shown = name + "(";
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    shown += (i == 0 ? "" : ", ") + describe(arguments[i]);
+  }
+  return shown + ")";
+}
+
+bool is_area(Type type) { return type == Type::kTxt || type == Type::kPF64 || type == Type::kPF32; }
+
+// Runs the calls a case makes before or after the call under test (`under_test` when a step
+// names no export). After steps are held to the result areas' rule: `observed` is what the
+// call under test returned, and its area must keep its contents through every call of
+// another export.
+void run_steps(const std::vector<Step>& steps, const char* when, const Row& under_test,
+               const Observed* observed, const HostSetting& setting,
+               const std::vector<const void*>& functions, std::vector<std::string>& failures) {
+  const bool track = observed != nullptr && observed->has_result && is_area(under_test.result);
+  bool tracking = track;
+  std::string holding = track ? observed->result : std::string();
+  std::string holding_shown = track ? observed->shown : std::string();
+  for (const Step& step : steps) {
     const std::string name = step.export_name.empty() ? under_test.name : step.export_name;
+    const std::string subject = std::string(when) + " step " + show_step(name, step.arguments);
     const Row* row = find_row(name);
     const void* function = function_of(functions, name);
     if (row == nullptr || function == nullptr) {
-      failures.push_back("before step " + name + ": no such export");
+      failures.push_back(subject + ": no such export");
       continue;
     }
     std::vector<std::string> step_failures;
-    call_through_thunk(*row, function, step.arguments, setting, nullptr, step_failures);
-    for (const std::string& f : step_failures) {
-      failures.push_back("before step " + name + ": " + f);
+    Observed seen = call_through_thunk(*row, function, step.arguments, setting,
+                                       step.expect ? &*step.expect : nullptr, step_failures);
+    for (const std::string& f : step_failures) failures.push_back(subject + ": " + f);
+    if (observed == nullptr || !observed->has_result) continue;
+
+    const bool same_export = name == under_test.name;
+    if (step.area != Area::kAny && seen.has_result && is_area(row->result)) {
+      const bool want_same = step.area == Area::kSame || (step.area == Area::kOwn && same_export);
+      if ((seen.pointer == observed->pointer) != want_same) {
+        failures.push_back(
+            subject + (want_same ? ": returned another area than" : ": returned the same area as") +
+            " the call under test");
+      }
     }
+    if (!tracking) continue;
+    if (same_export) {
+      // Its own next call may replace the area; from a different one nothing is promised.
+      tracking = seen.has_result && seen.pointer == observed->pointer;
+      holding = seen.result;
+      holding_shown = seen.shown;
+      continue;
+    }
+    Observed now;
+    if (!reread_result(under_test.result, observed->pointer, now)) {
+      failures.push_back(subject + ": the result of the call under test is no longer readable");
+      tracking = false;
+    } else if (now.result != holding) {
+      failures.push_back(subject + ": the result of the call under test now reads " + now.shown +
+                         ", it was " + holding_shown);
+      tracking = false;
+    }
+  }
+}
+
+// One case of `row` under every host setting.
+void run_case(const Row& row, const void* function, const Case& c,
+              const std::vector<const void*>& functions, const std::string& prefix) {
+  // The result under the first setting of each rounding mode, which every other setting
+  // of that mode must reproduce bit for bit.
+  Observed first[4];
+  const char* first_setting[4] = {};
+  for (const HostSetting& setting : host_settings()) {
+    std::vector<std::string> failures;
+    int mode;
+    const Outcome& outcome = expected_outcome(c, setting, mode);
+
+    simulator.reset();
+    apply_script(c.script);
+    run_steps(c.before, "before", row, nullptr, setting, functions, failures);
+    simulator.clear_log();
+    Observed observed =
+        call_through_thunk(row, function, c.arguments, setting, &outcome.result, failures);
+    std::vector<DriverCall> seen = as_driver_calls(simulator.log());
+    if (!same_calls(seen, outcome.calls)) {
+      failures.push_back("driver calls: " + show_calls(seen) + "; expected " +
+                         show_calls(outcome.calls));
+    }
+    run_steps(outcome.after, "after", row, &observed, setting, functions, failures);
+    if (observed.has_result) {
+      if (first_setting[mode] == nullptr) {
+        first[mode] = observed;
+        first_setting[mode] = setting.name;
+      } else if (observed.result != first[mode].result) {
+        failures.push_back("result " + observed.shown + " differs from " + first[mode].shown +
+                           " under " + first_setting[mode]);
+      }
+    }
+    report.record(prefix + row.name + " [" + c.label + "] under " + setting.name, failures);
   }
 }
 
@@ -294,37 +396,17 @@ void sweep_row(const Row& row, const void* function, const std::vector<const voi
     }
     return;
   }
-  for (const Case& c : group->cases) {
-    // The result under the first setting of each rounding mode, which every other setting
-    // of that mode must reproduce bit for bit.
-    Observed first[4];
-    const char* first_setting[4] = {};
-    for (const HostSetting& setting : host_settings()) {
-      std::vector<std::string> failures;
-      int mode;
-      const Outcome& outcome = expected_outcome(c, setting, mode);
+  for (const Case& c : group->cases) run_case(row, function, c, functions, "");
+}
 
-      simulator.reset();
-      apply_script(c.script);
-      run_before_steps(c, row, setting, functions, failures);
-      simulator.clear_log();
-      Observed observed =
-          call_through_thunk(row, function, c.arguments, setting, &outcome.result, failures);
-      std::vector<DriverCall> seen = as_driver_calls(simulator.log());
-      if (!same_calls(seen, outcome.calls)) {
-        failures.push_back("driver calls: " + show_calls(seen) + "; expected " +
-                           show_calls(outcome.calls));
-      }
-      if (observed.has_result) {
-        if (first_setting[mode] == nullptr) {
-          first[mode] = observed;
-          first_setting[mode] = setting.name;
-        } else if (observed.result != first[mode].result) {
-          failures.push_back("result " + observed.shown + " differs from " + first[mode].shown +
-                             " under " + first_setting[mode]);
-        }
-      }
-      report.record(std::string(row.name) + " [" + c.label + "] under " + setting.name, failures);
+// The state of the library as loaded, before any case has called anything.
+void check_fresh_library(const std::vector<const void*>& functions) {
+  for (const CaseGroup& group : fresh_library_groups()) {
+    for (const std::string& name : group.exports) {
+      const Row* row = find_row(name);
+      const void* function = function_of(functions, name);
+      if (row == nullptr || function == nullptr) continue;  // reported already
+      for (const Case& c : group.cases) run_case(*row, function, c, functions, "fresh library: ");
     }
   }
 }
@@ -335,6 +417,8 @@ int run_export_suite() {
   if (library == nullptr) return report.finish();
   std::vector<const void*> functions = resolve_rows(library);
   check_case_table();
+  // First, while nothing has been set: the library's state as loaded.
+  check_fresh_library(functions);
   auto rows = export_rows();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (functions[i] != nullptr) sweep_row(rows[i], functions[i], functions);

@@ -4,34 +4,72 @@
 // from what double-precision steps would give (noted where they do).
 //
 // An export of frame/export_table.h is called through the thunk as its row describes; what
-// it must return comes from here. Give a new export its cases in the group of its family
-// twins, or in a new group; the suite fails for a row that no group names.
+// it must return comes from here (the analog inputs below, the other parts of the table in
+// cases_*.cpp). Give a new export its cases in the group of its family twins, or in a new
+// group; the suite fails for a row that no group names.
 #include "tests/abi/cases.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace esao::abi {
-namespace {
 
-DriverCall contents(int32_t channel) { return {SIM_OP_CONTENU_CANAL, channel}; }
+namespace cases {
 
-// Every input answers a reading of its own with garbage in the upper half, so that an
-// export that reads the wrong input, or keeps more than the low 16 bits, shows it.
-std::vector<ScriptStep> decoy_readings() {
+DriverCall met(int32_t channel, double volts) {
+  uint64_t bits;
+  std::memcpy(&bits, &volts, sizeof bits);
+  return met_bits(channel, bits);
+}
+
+// Readings 3000 + 16 × input (garbage in the upper half) and placeholder sensors 160 + input
+// (garbage above the low 16 bits as well): none of them is a value a case expects.
+std::vector<ScriptStep> decoy_inputs() {
   std::vector<ScriptStep> script;
   for (int32_t input = 0; input < 8; ++input) {
     script.push_back({ScriptStep::kRawReading, input, 0xDEC00000u | (3000u + 16u * input)});
   }
+  for (int32_t input = 0; input < 8; ++input) {
+    script.push_back({ScriptStep::kSensorCode, input, 0x5EC00000u | (160u + input)});
+  }
   return script;
 }
 
-// The decoys, except that `input` answers `driver_result`.
-std::vector<ScriptStep> reading(int32_t input, uint32_t driver_result) {
-  std::vector<ScriptStep> script = decoy_readings();
-  script[input].driver_result = driver_result;
+std::vector<ScriptStep> readings(std::initializer_list<std::pair<int32_t, uint32_t>> inputs) {
+  std::vector<ScriptStep> script = decoy_inputs();
+  for (const auto& [input, driver_result] : inputs) script[input].driver_result = driver_result;
   return script;
 }
+
+std::vector<ScriptStep> reading(int32_t input, uint32_t driver_result) {
+  return readings({{input, driver_result}});
+}
+
+std::vector<ScriptStep> sensors(std::initializer_list<std::pair<int32_t, uint32_t>> inputs) {
+  std::vector<ScriptStep> script = decoy_inputs();
+  for (const auto& [input, driver_result] : inputs) script[8 + input].driver_result = driver_result;
+  return script;
+}
+
+Case rounding_case(std::string label, std::vector<Value> arguments, std::vector<ScriptStep> script,
+                   const std::function<Outcome(int64_t)>& at, Rounds rounds,
+                   std::vector<Step> before) {
+  Case c{.label = std::move(label),
+         .arguments = std::move(arguments),
+         .script = std::move(script),
+         .expect = at(rounds.nearest),
+         .before = std::move(before)};
+  if (rounds.down != rounds.nearest) c.directed[0] = at(rounds.down);
+  if (rounds.up != rounds.nearest) c.directed[1] = at(rounds.up);
+  return c;
+}
+
+}  // namespace cases
+
+namespace {
+
+using namespace cases;
 
 constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
@@ -74,7 +112,7 @@ std::vector<Case> raw_point_cases() {
   for (int32_t channel : kInvalidInputs) {
     cases.push_back({.label = "channel " + std::to_string(channel) + " is no input",
                      .arguments = {i32(channel)},
-                     .script = decoy_readings(),
+                     .script = decoy_inputs(),
                      .expect = {i32(777), {}}});
   }
   cases.push_back({.label = "a second reading asks the driver again",
@@ -132,7 +170,7 @@ std::vector<Case> volts_cases() {
   for (int32_t channel : kInvalidInputs) {
     cases.push_back({.label = "channel " + std::to_string(channel) + " is no input",
                      .arguments = {i32(channel)},
-                     .script = decoy_readings(),
+                     .script = decoy_inputs(),
                      .expect = {f64_bits(0xC088480000000000), {}}});  // -777.0
   }
   cases.push_back({.label = "a second reading asks the driver again",
@@ -143,13 +181,50 @@ std::vector<Case> volts_cases() {
   return cases;
 }
 
+// Read-backs of a library nobody has called: every memory is zero, every relay off.
+std::vector<CaseGroup> fresh_groups() {
+  auto each = [](std::vector<int32_t> channels, Value (*value)(int32_t), Value result) {
+    std::vector<Case> list;
+    for (int32_t channel : channels) {
+      list.push_back({.label = "channel " + std::to_string(channel) + " as loaded",
+                      .arguments = {value(channel)},
+                      .script = decoy_inputs(),
+                      .expect = {result}});
+    }
+    return list;
+  };
+  Value (*as_i32)(int32_t) = [](int32_t channel) { return i32(channel); };
+  Value (*as_f64)(int32_t) = [](int32_t channel) { return f64(channel); };
+  return {
+      {{"rsa", "crsa"}, each({0, 1}, as_i32, i32(0))},
+      {{"rsad", "stdrsad", "crsad"}, each({0, 1}, as_i32, f64_bits(0))},
+      {{"rsadouble", "stdrsadouble", "crsadouble"}, each({0, 1}, as_f64, f64_bits(0))},
+      {{"stdrsas", "crsas"}, each({0, 1}, as_i32, f32_bits(0))},
+      {{"rsb", "stdrsb", "crsb"}, each({0, 1, 2, 3}, as_i32, i32(0))},
+      {{"rsbdouble", "stdrsbdouble", "crsbdouble"}, each({0, 1, 2, 3}, as_f64, f64_bits(0))},
+  };
+}
+
 }  // namespace
 
 const std::vector<CaseGroup>& case_groups() {
-  static const std::vector<CaseGroup> groups = {
-      {{"ea", "stdea", "cea"}, raw_point_cases()},
-      {{"ead", "stdead", "cead"}, volts_cases()},
-  };
+  static const std::vector<CaseGroup> groups = [] {
+    std::vector<CaseGroup> all = {
+        {{"ea", "stdea", "cea"}, raw_point_cases()},
+        {{"ead", "stdead", "cead"}, volts_cases()},
+    };
+    for (auto part :
+         {input_name_case_groups, output_case_groups, binary_and_identity_case_groups,
+          double_form_case_groups, single_and_pointer_case_groups, text_form_case_groups}) {
+      for (CaseGroup& group : part()) all.push_back(std::move(group));
+    }
+    return all;
+  }();
+  return groups;
+}
+
+const std::vector<CaseGroup>& fresh_library_groups() {
+  static const std::vector<CaseGroup> groups = fresh_groups();
   return groups;
 }
 

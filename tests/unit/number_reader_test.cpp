@@ -1,0 +1,309 @@
+#include "forms/number_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include "channels/extended_precision.h"
+#include "tests/unit/number_text_reference.h"
+
+namespace esao {
+namespace {
+
+using testing::call_under_control_word;
+using testing::kHostControlWords;
+using testing::sample_count;
+
+uint64_t bits_of(double value) { return std::bit_cast<uint64_t>(value); }
+
+constexpr uint64_t kPositiveZero = 0x0000000000000000;
+constexpr uint64_t kNegativeZero = 0x8000000000000000;
+constexpr uint64_t kPlusInfinity = 0x7FF0000000000000;
+constexpr uint64_t kMinusInfinity = 0xFFF0000000000000;
+
+struct ReadCase {
+  std::string text;
+  uint64_t bits;
+};
+
+// The reading examples, the unreadable texts, and the choices for what the steps leave
+// open, as bit patterns.
+const std::vector<ReadCase>& read_cases() {
+  static const std::vector<ReadCase> cases = {
+      {"2.5", 0x4004000000000000},
+      {" 3", 0x4008000000000000},
+      {"\t3", 0x4008000000000000},
+      {" \t \t3", 0x4008000000000000},
+      {"+3", 0x4008000000000000},
+      {"007", 0x401C000000000000},  // leading zeros: 7
+      {"3.", 0x4008000000000000},
+      {".5", 0x3FE0000000000000},
+      {"-.5", 0xBFE0000000000000},
+      {"1E3", 0x408F400000000000},
+      {"1e3", 0x408F400000000000},
+      {"1e+3", 0x408F400000000000},
+      {"1e-3", 0x3F50624DD2F1A9FC},
+      {"-7.77000000000000E+002", 0xC088480000000000},
+      {" 1.22100122100122E-003", 0x3F5401401401400F},
+      {"-0", kNegativeZero},
+      {"-0.000", kNegativeZero},
+      {"0", kPositiveZero},
+      // Unreadable: +0.
+      {"3 ", kPositiveZero},
+      {"3\t", kPositiveZero},
+      {"3,5", kPositiveZero},
+      {"1.5.2", kPositiveZero},
+      {"0x10", kPositiveZero},
+      {"1 000", kPositiveZero},
+      {"", kPositiveZero},
+      {"+", kPositiveZero},
+      {"-", kPositiveZero},
+      {".", kPositiveZero},
+      {"-.", kPositiveZero},
+      {"e3", kPositiveZero},
+      {".e3", kPositiveZero},
+      {"1e", kPositiveZero},
+      {"1e+", kPositiveZero},
+      {"1e-", kPositiveZero},
+      {"1e+-3", kPositiveZero},
+      {"+-3", kPositiveZero},
+      {"--3", kPositiveZero},
+      {"\r3", kPositiveZero},
+      {"\n3", kPositiveZero},
+      {"\r\n3", kPositiveZero},
+      {"3e2.5", kPositiveZero},
+      {"inf", kPositiveZero},
+      {"nan", kPositiveZero},
+      {"                  +Inf", kPositiveZero},
+      {"                   Nan", kPositiveZero},
+      {"-0,9", kPositiveZero},
+      // Beyond the double range: an infinity of the text's sign.
+      {"1e400", kPlusInfinity},
+      {"-1e400", kMinusInfinity},
+      {"1e4931", kPlusInfinity},
+      {"1e4940", kPlusInfinity},
+      {"2e308", kPlusInfinity},
+      // Saturated exponents.
+      {"1e99999999999", kPlusInfinity},
+      {"-1e99999999999", kMinusInfinity},
+      {"1e-99999999999", kPositiveZero},
+      {"-1e-99999999999", kNegativeZero},
+      {"1e2147483647", kPlusInfinity},
+      {"1e-2147483648", kPositiveZero},
+      {"1e-2147483647", kPositiveZero},
+      // Zero mantissas: a zero of the text's sign, never NaN.
+      {"0e9999", kPositiveZero},
+      {"-0e99999", kNegativeZero},
+      {"0e-9999", kPositiveZero},
+      {"-0.0e2147483647", kNegativeZero},
+      // Subnormal results and the edge of underflow.
+      {"4.9406564584124654e-324", 0x0000000000000001},
+      {"2.4703282292062328e-324", 0x0000000000000001},
+      {"2.4703282292062327e-324", kPositiveZero},
+      {"-1e-400", kNegativeZero},
+      {"1.7976931348623157e308", 0x7FEFFFFFFFFFFFFF},
+  };
+  return cases;
+}
+
+TEST(NumberReader, ExampleAndEdgeCases) {
+  for (const ReadCase& c : read_cases()) {
+    EXPECT_EQ(bits_of(NOMBREDECHAINE(c.text.c_str())), c.bits) << '"' << c.text << '"';
+  }
+}
+
+TEST(NumberReader, ReferenceAgreesWithTheExampleAndEdgeCases) {
+  for (const ReadCase& c : read_cases()) {
+    EXPECT_EQ(bits_of(reference::read_number(c.text.c_str())), c.bits) << '"' << c.text << '"';
+  }
+}
+
+TEST(NumberReader, NullPointerIsTheEmptyText) {
+  EXPECT_EQ(bits_of(NOMBREDECHAINE(nullptr)), kPositiveZero);
+}
+
+TEST(NumberReader, Text255BytesIsReadAnd256BytesIsNot) {
+  const std::string spaces_254(254, ' ');
+  EXPECT_EQ(NOMBREDECHAINE((spaces_254 + "3").c_str()), 3.0);           // 255 bytes
+  EXPECT_EQ(bits_of(NOMBREDECHAINE((spaces_254 + " 3").c_str())), 0u);  // 256 bytes
+  EXPECT_EQ(bits_of(NOMBREDECHAINE(std::string(300, '7').c_str())), 0u);
+  EXPECT_EQ(bits_of(NOMBREDECHAINE(std::string(256, '1').c_str())), 0u);
+  // 255 digits: accumulated in extended precision well past 2^64.
+  const std::string digits_255(255, '1');
+  EXPECT_EQ(bits_of(NOMBREDECHAINE(digits_255.c_str())),
+            bits_of(reference::read_number(digits_255.c_str())));
+  const std::string nines_255(255, '9');
+  EXPECT_EQ(bits_of(NOMBREDECHAINE(nines_255.c_str())),
+            bits_of(reference::read_number(nines_255.c_str())));
+  EXPECT_NEAR(NOMBREDECHAINE(nines_255.c_str()) / 1e255, 1.0, 1e-15);
+  std::string exponent_255 = "1e-";
+  exponent_255.append(251, '0').append("5");
+  EXPECT_EQ(NOMBREDECHAINE(exponent_255.c_str()), 1e-5);
+}
+
+#if defined(__linux__)
+// A text of 256 non-NUL bytes that ends right at an unreadable page: reading byte 257
+// would fault.
+TEST(NumberReader, NeverReadsPastByte256) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* base = static_cast<char*>(map);
+  ASSERT_EQ(mprotect(base + page, page, PROT_NONE), 0);
+  char* text = base + page - 256;
+  for (const char fill : {'5', ' ', '0'}) {
+    std::memset(text, fill, 256);
+    EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << fill;
+  }
+  std::memset(text, ' ', 256);
+  std::memcpy(text + 250, "1e-5", 4);  // "1e-5" then two spaces
+  EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u);
+  // 255 bytes and the NUL as the last readable byte.
+  std::memset(text, '0', 255);
+  text[254] = '8';
+  text[255] = '\0';
+  EXPECT_EQ(NOMBREDECHAINE(text), 8.0);
+  munmap(map, 2 * page);
+}
+#endif
+
+// The chained powers differ from correctly rounded ones; near the top of the extended
+// range this shows in the read value's bits, which must be those of the chain.
+TEST(NumberReader, ExponentsAroundTheTwoStepPowerFollowTheChain) {
+  const char* texts[] = {"1e308",   "1e-308",   "1e-323",
+                         "1e-324",  "1e-4930",  "1e4930",
+                         "1e-4931", "1e-5000",  "123456789012345678901234567890e-4950",
+                         "1e-4951", "1e-9861",  "1e-9862",
+                         "9e-4950", "1.5e-320", "7e-310",
+                         "1e-330"};
+  for (const char* text : texts) {
+    EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), bits_of(reference::read_number(text))) << text;
+  }
+  // Long digit strings scaled by large powers, where each rounding of the chain counts.
+  for (int e = -700; e <= 400; e += 7) {
+    std::string text = "1234567890123456789012345678901234567890e";
+    text += std::to_string(e);
+    EXPECT_EQ(bits_of(NOMBREDECHAINE(text.c_str())), bits_of(reference::read_number(text.c_str())))
+        << text;
+  }
+}
+
+std::mt19937_64& generator() {
+  static std::mt19937_64 engine(19700101);
+  return engine;
+}
+
+// Texts that are mostly numbers: optional blanks and sign, digit strings of any length
+// (leading zeros, more than 19 and up to 250 digits), a point, an exponent of up to twelve
+// digits; and now and then a stray character.
+std::string random_text() {
+  std::mt19937_64& g = generator();
+  auto chance = [&](int percent) { return static_cast<int>(g() % 100) < percent; };
+  auto digits = [&](size_t count) {
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += static_cast<char>('0' + g() % 10);
+    return s;
+  };
+  auto length = [&] {
+    const int kind = static_cast<int>(g() % 10);
+    return kind < 6 ? g() % 8 : kind < 9 ? g() % 25 : g() % 250;
+  };
+  std::string text;
+  if (chance(10)) text += std::string(g() % 4, chance(50) ? ' ' : '\t');
+  if (chance(40)) text += chance(50) ? '-' : '+';
+  if (chance(15)) text += std::string(g() % 20, '0');
+  text += digits(length());
+  if (chance(50)) text += '.' + digits(length());
+  if (chance(50)) {
+    text += chance(50) ? 'e' : 'E';
+    if (chance(60)) text += chance(50) ? '-' : '+';
+    text += chance(85) ? digits(1 + g() % 3) : digits(1 + g() % 12);
+  }
+  if (chance(5)) {
+    const char strays[] = " \t,.eE+-x\r\n";
+    text.insert(g() % (text.size() + 1), 1, strays[g() % (sizeof strays - 1)]);
+  }
+  if (text.size() > 256) text.resize(g() % 2 ? 255 : 256);
+  return text;
+}
+
+TEST(NumberReader, RandomTextsAgreeWithTheSteps) {
+  int mismatches = 0;
+  for (long i = 0; i < sample_count(100000); ++i) {
+    const std::string text = random_text();
+    const uint64_t expected = bits_of(reference::read_number(text.c_str()));
+    const uint64_t got = bits_of(NOMBREDECHAINE(text.c_str()));
+    if (got != expected) {
+      ADD_FAILURE() << '"' << text << "\" read 0x" << std::hex << got << ", steps give 0x"
+                    << expected;
+      if (++mismatches >= 10) return;
+    }
+  }
+}
+
+// Texts of 17 to 40 significant digits around every decimal exponent of the double range:
+// where N passes 2^64 and is rounded, and the power's own roundings matter.
+TEST(NumberReader, LongMantissasOverTheWholeRange) {
+  std::mt19937_64& g = generator();
+  int mismatches = 0;
+  for (long i = 0; i < sample_count(30000); ++i) {
+    std::string text(1, static_cast<char>('1' + g() % 9));
+    const size_t more = 16 + g() % 24;
+    for (size_t d = 0; d < more; ++d) text += static_cast<char>('0' + g() % 10);
+    text += 'e';
+    text += std::to_string(static_cast<int>(g() % 700) - 360);
+    if (bits_of(NOMBREDECHAINE(text.c_str())) != bits_of(reference::read_number(text.c_str()))) {
+      ADD_FAILURE() << text;
+      if (++mismatches >= 10) return;
+    }
+  }
+}
+
+// In the 32-bit build the result travels in ST(0); a subnormal loaded there as a double
+// would raise the denormal-operand flag after the host's environment is back.
+TEST(NumberReader, SubnormalResultRaisesNoFlagInTheHost) {
+  for (const uint16_t control : {uint16_t{0x027F}, uint16_t{0x1332}}) {
+    double value;
+    const auto after = call_under_control_word(
+        control, [&] { value = NOMBREDECHAINE("4.9406564584124654e-324"); });
+    EXPECT_EQ(bits_of(value), 1u);
+    EXPECT_EQ(after.status & x87::kExceptionMasks, 0) << std::hex << control;
+  }
+}
+
+TEST(NumberReader, SameBitsUnderEveryHostControlWord) {
+  std::vector<std::string> texts;
+  for (const ReadCase& c : read_cases()) texts.push_back(c.text);
+  for (int i = 0; i < 3000; ++i) texts.push_back(random_text());
+  std::vector<uint64_t> expected;
+  for (const std::string& t : texts) expected.push_back(bits_of(NOMBREDECHAINE(t.c_str())));
+  for (const uint16_t control : kHostControlWords) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      double value;
+      const char* text = texts[i].c_str();
+      const auto after = call_under_control_word(control, [&] { value = NOMBREDECHAINE(text); });
+      ASSERT_EQ(bits_of(value), expected[i])
+          << '"' << texts[i] << "\" under " << std::hex << control;
+      ASSERT_EQ(after.control, after.control_before);
+      if (!x87::is_extended_nearest_masked(control)) {
+        ASSERT_EQ(after.status & x87::kExceptionMasks, 0)
+            << '"' << texts[i] << "\" raised a flag under " << std::hex << control;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace esao

@@ -1,0 +1,302 @@
+#include "forms/number_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "channels/extended_precision.h"
+#include "forms/number_reader.h"
+#include "tests/unit/number_text_reference.h"
+
+namespace esao {
+namespace {
+
+using testing::call_under_control_word;
+using testing::kHostControlWords;
+using testing::sample_count;
+
+double double_of(uint64_t bits) { return std::bit_cast<double>(bits); }
+uint64_t bits_of(double value) { return std::bit_cast<uint64_t>(value); }
+
+std::string write(double value) {
+  NumberText area;
+  const char* text = CHAINEDENOMBRE(value, area);
+  EXPECT_EQ(text, area.text);
+  return text;
+}
+
+struct WriteCase {
+  const char* what;
+  uint64_t bits;
+  const char* text;
+};
+
+// The writing examples and the cases that break a careless implementation, as bit patterns.
+const WriteCase kWriteCases[] = {
+    {"zero", 0x0000000000000000, " 0.00000000000000E+000"},
+    {"negative zero", 0x8000000000000000, "-0.00000000000000E+000"},
+    {"1.5", 0x3FF8000000000000, " 1.50000000000000E+000"},
+    {"-777", 0xC088480000000000, "-7.77000000000000E+002"},
+    {"0.1", 0x3FB999999999999A, " 1.00000000000000E-001"},
+    {"4095", 0x40AFFE0000000000, " 4.09500000000000E+003"},
+    {"0.00001", 0x3EE4F8B588E368F1, " 1.00000000000000E-005"},
+    {"2/3", 0x3FE5555555555555, " 6.66666666666667E-001"},
+    {"16th digit rounds up at 10^15", 0x43118B54F22AEB00, " 1.23456789012346E+015"},
+    {"16th digit 5 rounds up", 0x43118B54F22AEAFC, " 1.23456789012346E+015"},
+    {"exact half rounds up", 0x42DC12218377DE20, " 1.23456789012345E+014"},
+    {"16th digit at 10^17", 0x437B69B4BA630F35, " 1.23456789012346E+017"},
+    {"1+eps enlargement", 0x3FEF9ADD3C1BE9B8, " 9.87654321098766E-001"},
+    {"carry case at 10^15", 0x430C6BF52633FFFC, " 1.000000000000000E+015"},
+    {"just below the carry at 10^15", 0x430C6BF52633FFFB, " 9.99999999999999E+014"},
+    {"carry case above .5 at 10^15", 0x430C6BF52633FFFD, " 1.000000000000000E+015"},
+    {"1e15 without carry", 0x430C6BF526340000, " 1.00000000000000E+015"},
+    {"carry case 0.9999999999999995", 0x3FEFFFFFFFFFFFFB, " 1.000000000000000E+000"},
+    {"1-2^-52 is not above 1-eps: carry", 0x3FEFFFFFFFFFFFFE, " 1.000000000000000E+000"},
+    {"1-2^-53 takes the leading 0", 0x3FEFFFFFFFFFFFFF, " 1.00000000000000E+000"},
+    {"leading 0 below 10^6", 0x412E847FFFFFFFFF, " 1.00000000000000E+006"},
+    {"leading 0 below 10^16", 0x4341C37937E07FFF, " 1.00000000000000E+016"},
+    {"0.1-eps bound: written as 0.1", 0x3FB999999999998B, " 1.00000000000000E-001"},
+    {"0.1-eps bound: just under", 0x3FB9999999999984, " 9.99999999999997E-002"},
+    {"1", 0x3FF0000000000000, " 1.00000000000000E+000"},
+    {"one ulp above 1", 0x3FF0000000000001, " 1.00000000000000E+000"},
+    {"0.001", 0x3F50624DD2F1A9FC, " 1.00000000000000E-003"},
+    {"volts of 2048 points", 0x3F5401401401400F, " 1.22100122100122E-003"},
+    {"1e22", 0x4480F0CF064DD592, " 1.00000000000000E+022"},
+    {"double nearest 1e23", 0x44B52D02C7E14AF6, " 1.00000000000000E+023"},
+    {"1e300", 0x7E37E43C8800759C, " 1.00000000000000E+300"},
+    {"1e-300", 0x01A56E1FC2F8F359, " 1.00000000000000E-300"},
+    {"smallest subnormal", 0x0000000000000001, " 4.94065645841247E-324"},
+    {"largest subnormal", 0x000FFFFFFFFFFFFF, " 2.22507385850720E-308"},
+    {"smallest normal", 0x0010000000000000, " 2.22507385850720E-308"},
+    {"largest double", 0x7FEFFFFFFFFFFFFF, " 1.79769313486232E+308"},
+    {"negative largest double", 0xFFEFFFFFFFFFFFFF, "-1.79769313486232E+308"},
+    {"plus infinity", 0x7FF0000000000000, "                  +Inf"},
+    {"minus infinity", 0xFFF0000000000000, "                  -Inf"},
+    {"quiet NaN", 0x7FF8000000000000, "                   Nan"},
+    {"NaN with the sign bit", 0xFFF8000000000000, "                   Nan"},
+    {"signalling NaN", 0x7FF0000000000001, "                   Nan"},
+};
+
+TEST(NumberWriter, ExampleAndEdgeCases) {
+  for (const WriteCase& c : kWriteCases) {
+    EXPECT_EQ(write(double_of(c.bits)), c.text) << c.what;
+  }
+}
+
+TEST(NumberWriter, ReferenceAgreesWithTheExampleAndEdgeCases) {
+  for (const WriteCase& c : kWriteCases) {
+    EXPECT_EQ(reference::write_number(double_of(c.bits)), c.text) << c.what;
+  }
+}
+
+// The texts must not depend on the host's precision, rounding or exception masks, and the
+// host's setting must come back unchanged with no exception flag raised.
+TEST(NumberWriter, SameTextsUnderEveryHostControlWord) {
+  for (const uint16_t control : kHostControlWords) {
+    for (const WriteCase& c : kWriteCases) {
+      if ((c.bits & 0x7FF0000000000000) == 0x7FF0000000000000 && (c.bits << 12) != 0) {
+        continue;  // a NaN may not survive being passed through the x87 stack in 32 bits
+      }
+      NumberText area;
+      const double value = double_of(c.bits);
+      const auto after = call_under_control_word(control, [&] { CHAINEDENOMBRE(value, area); });
+      EXPECT_STREQ(area.text, c.text) << c.what << " under " << std::hex << control;
+      EXPECT_EQ(after.control, after.control_before) << c.what;
+      if (!x87::is_extended_nearest_masked(control)) {
+        EXPECT_EQ(after.status & x87::kExceptionMasks, 0) << c.what << " under " << control;
+      }
+    }
+  }
+}
+
+bool has_number_text_shape(const std::string& text) {
+  if (text.size() != 22 && text.size() != 23) return false;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const size_t mantissa_digits = text.size() - 7;  // sign, digit, point, E, sign, 3 digits
+  if (text[0] != ' ' && text[0] != '-') return false;
+  if (!digit(text[1]) || text[2] != '.') return false;
+  for (size_t i = 3; i < 2 + mantissa_digits; ++i) {
+    if (!digit(text[i])) return false;
+  }
+  const size_t e = 2 + mantissa_digits;
+  if (text[e] != 'E' || (text[e + 1] != '+' && text[e + 1] != '-')) return false;
+  if (!digit(text[e + 2]) || !digit(text[e + 3]) || !digit(text[e + 4])) return false;
+  if (text.size() == 23 && text.compare(1, 17, "1.000000000000000") != 0) return false;
+  return text[1] != '0' || text.compare(1, 16, "0.00000000000000") == 0;
+}
+
+// Holds the fast writer against the literal steps on `values`; reports the first few
+// differences with their bit patterns.
+void expect_same_as_reference(const std::vector<double>& values, const char* sample) {
+  int mismatches = 0;
+  for (const double value : values) {
+    const std::string expected = reference::write_number(value);
+    const std::string text = write(value);
+    const bool special = std::isnan(value) || std::isinf(value);
+    if (text != expected || (!special && !has_number_text_shape(text))) {
+      ADD_FAILURE() << sample << ": bits 0x" << std::hex << bits_of(value) << " gave \"" << text
+                    << "\", steps give \"" << expected << "\"";
+      if (++mismatches >= 10) return;
+    }
+  }
+}
+
+std::mt19937_64& generator() {
+  static std::mt19937_64 engine(20240605);
+  return engine;
+}
+
+// Doubles whose 53-bit significand is random, scaled into [2^low, 2^high).
+double random_in_binary_range(int low, int high) {
+  std::mt19937_64& g = generator();
+  const double significand =
+      std::ldexp(static_cast<double>((g() >> 11) | (uint64_t{1} << 52)), -52);
+  return std::ldexp(significand, low + static_cast<int>(g() % (high - low)));
+}
+
+TEST(NumberWriter, RandomBitPatternsOverTheWholeRange) {
+  std::vector<double> values;
+  for (long i = 0; i < sample_count(100000); ++i) values.push_back(double_of(generator()()));
+  expect_same_as_reference(values, "whole range");
+}
+
+TEST(NumberWriter, VoltageLikeValues) {
+  std::vector<double> values;
+  for (long i = 0; i < sample_count(100000); ++i) {
+    const double v = random_in_binary_range(-10, 14);  // about 1e-3 to 1.6e4
+    values.push_back(i % 2 ? v : -v);
+  }
+  expect_same_as_reference(values, "voltage-like");
+}
+
+TEST(NumberWriter, SubnormalsAndTheNormalBoundary) {
+  std::vector<double> values;
+  std::mt19937_64& g = generator();
+  for (long i = 0; i < sample_count(20000); ++i) {
+    values.push_back(double_of(g() & 0x000FFFFFFFFFFFFF));                  // subnormal
+    values.push_back(double_of((g() & 0x000FFFFFFFFFFFFF) >> (g() % 52)));  // few bits
+    values.push_back(double_of(0x0010000000000000 + (g() % 1024) - 512));
+  }
+  expect_same_as_reference(values, "subnormals");
+}
+
+// Every power of ten, the bound 10^i × (1 − ε) of the integer digit count, and the bound
+// 10^-j × (0.1 − ε) of the scaling of small magnitudes, each with the doubles around it.
+TEST(NumberWriter, NearPowersOfTenAndTheirBounds) {
+  std::vector<double> values;
+  auto around = [&](long double centre) {
+    const double c = static_cast<double>(centre);
+    if (!std::isfinite(c) || c == 0.0) return;
+    const uint64_t bits = bits_of(c);
+    for (int d = -12; d <= 12; ++d) values.push_back(double_of(bits + d));
+  };
+  for (int i = -325; i <= 308; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "1e%d", i);
+    const long double power = std::strtold(text, nullptr);
+    around(power);
+    around(power * (1.0L - 2.2204460493e-16L));
+    around(power * (1.0L - 2.2204460493e-15L));  // 0.1 − ε = 0.1 × (1 − 10ε)
+    around(power * 0.95L);
+    around(power * 0.5L);
+  }
+  expect_same_as_reference(values, "near powers of ten");
+}
+
+// Decimal values whose sixteenth significant digit is a 5 followed by nothing, or by nines:
+// the rounding boundary itself, at every decimal exponent.
+TEST(NumberWriter, HalvesAtTheFifteenthDigit) {
+  std::vector<double> values;
+  std::mt19937_64& g = generator();
+  for (long i = 0; i < sample_count(30000); ++i) {
+    char text[64];
+    const unsigned long long leading = 100000000000000ULL + g() % 900000000000000ULL;
+    const int exponent = static_cast<int>(g() % 630) - 322;
+    const char* tails[] = {"5", "49999", "50001", "4999999999"};
+    std::snprintf(text, sizeof text, "%llu%se%d", leading, tails[i % 4], exponent);
+    values.push_back(std::strtod(text, nullptr));
+    // Exact binary halves, below 10^15 where the fraction steps apply.
+    values.push_back(static_cast<double>(g() % 1000000000000000ULL) + 0.5);
+    values.push_back(std::ldexp(static_cast<double>(g() % 100000000000000ULL) + 0.5,
+                                -static_cast<int>(g() % 8)));
+  }
+  expect_same_as_reference(values, "halves");
+}
+
+// Strings of nines, where a rounding carry runs to the spare digit.
+TEST(NumberWriter, CarriesThroughNines) {
+  std::vector<double> values;
+  std::mt19937_64& g = generator();
+  for (long i = 0; i < sample_count(20000); ++i) {
+    char text[64];
+    const int nines = 13 + static_cast<int>(g() % 5);
+    std::string digits(nines, '9');
+    digits += std::to_string(g() % 100000);
+    const int exponent = static_cast<int>(g() % 630) - 322;
+    std::snprintf(text, sizeof text, "0.%se%d", digits.c_str(), exponent);
+    values.push_back(std::strtod(text, nullptr));
+  }
+  expect_same_as_reference(values, "carries");
+}
+
+// Fifteen digits rounded at the fifteenth are within half a unit of it, 5e-15 of a leading
+// digit 1; the enlargement by 1 + ε of magnitudes under 1 moves the rounding threshold by up
+// to 0.22 of a unit more, so the bound is 7.3e-15 of the value.
+TEST(NumberWriter, TextsReadBackWithinFifteenDigits) {
+  std::mt19937_64& g = generator();
+  for (long i = 0; i < sample_count(50000); ++i) {
+    const double value = double_of(g());
+    if (!std::isfinite(value)) continue;
+    const std::string text = write(value);
+    const double back = NOMBREDECHAINE(text.c_str());
+    if (text.compare(1, 21, "1.79769313486232E+308") == 0) {
+      EXPECT_EQ(back, std::copysign(INFINITY, value));  // rounded up beyond the double range
+    } else if (value == 0.0) {
+      EXPECT_EQ(bits_of(back), bits_of(value));
+    } else {
+      const double relative = std::fabs(back - value) / std::fabs(value);
+      ASSERT_LE(relative, 7.3e-15) << std::hex << bits_of(value) << " " << text;
+    }
+  }
+}
+
+// The text of the largest double rounds up past the largest double, so it reads back as
+// infinity; the largest doubles whose text rounds down read back finite.
+TEST(NumberWriter, LargestDoublesReadBackAsInfinity) {
+  EXPECT_EQ(NOMBREDECHAINE(write(double_of(0x7FEFFFFFFFFFFFFF)).c_str()), INFINITY);
+  EXPECT_EQ(NOMBREDECHAINE(write(double_of(0xFFEFFFFFFFFFFFFF)).c_str()), -INFINITY);
+  const double below = 1.797693134862314e308;
+  EXPECT_EQ(write(below), " 1.79769313486231E+308");
+  EXPECT_TRUE(std::isfinite(NOMBREDECHAINE(write(below).c_str())));
+}
+
+TEST(NumberWriter, RandomValuesUnderEveryHostControlWord) {
+  std::vector<double> values;
+  for (int i = 0; i < 3000; ++i) {
+    values.push_back(double_of(generator()() & 0x7FEFFFFFFFFFFFFF));
+    values.push_back(random_in_binary_range(-10, 14));
+  }
+  std::vector<std::string> expected;
+  for (const double v : values) expected.push_back(write(v));
+  for (const uint16_t control : kHostControlWords) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      NumberText area;
+      const double value = values[i];
+      call_under_control_word(control, [&] { CHAINEDENOMBRE(value, area); });
+      ASSERT_EQ(std::string(area.text), expected[i])
+          << std::hex << bits_of(value) << " " << control;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace esao
