@@ -17,33 +17,16 @@
 #include <vector>
 
 #include "channels/extended_precision.h"
+#include "tests/unit/float_test_support.h"
 #include "forms/rounding.h"
 
 namespace esao {
 namespace {
 
-constexpr Rounding kModes[] = {Rounding::kNearest, Rounding::kDown, Rounding::kUp,
-                               Rounding::kTowardZero};
+using testing::kModes;
+using testing::name_of;
+using testing::hex;
 
-const char* name_of(Rounding mode) {
-  switch (mode) {
-    case Rounding::kNearest:
-      return "nearest";
-    case Rounding::kDown:
-      return "down";
-    case Rounding::kUp:
-      return "up";
-    case Rounding::kTowardZero:
-      return "toward zero";
-  }
-  return "?";
-}
-
-std::string hex(uint64_t bits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%016" PRIX64, bits);
-  return text;
-}
 
 constexpr uint64_t bits_of(double value) { return std::bit_cast<uint64_t>(value); }
 

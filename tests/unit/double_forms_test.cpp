@@ -17,6 +17,7 @@
 #include "channels/analog_outputs.h"
 #include "channels/binary_channels.h"
 #include "channels/extended_precision.h"
+#include "tests/unit/float_test_support.h"
 #include "channels/library_state.h"
 #include "channels/sensor_catalogue.h"
 #include "forms/channel_rounding.h"
@@ -25,21 +26,16 @@
 namespace esao {
 namespace {
 
+using testing::kModes;
+using testing::hex;
+
 using testing::DriverOp;
 using testing::DriverTest;
 
-constexpr Rounding kModes[] = {Rounding::kNearest, Rounding::kDown, Rounding::kUp,
-                               Rounding::kTowardZero};
 constexpr Rounding kNearest = Rounding::kNearest;
 
 uint64_t bits(double value) { return std::bit_cast<uint64_t>(value); }
 double from_bits(uint64_t value) { return std::bit_cast<double>(value); }
-
-std::string hex(uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%016" PRIX64, value);
-  return text;
-}
 
 const uint64_t kInvalidBits = bits(-777.0);
 

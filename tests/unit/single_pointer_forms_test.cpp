@@ -13,27 +13,23 @@
 #include "forms/pointer_forms.h"
 #include "forms/single_forms.h"
 #include "forms/single_precision.h"
+#include "tests/unit/float_test_support.h"
 #include "tests/unit/fake_driver.h"
 
 namespace esao {
 namespace {
 
+using testing::kModes;
+using testing::hex;
+
 using testing::DriverOp;
 using testing::DriverTest;
 
-constexpr Rounding kModes[] = {Rounding::kNearest, Rounding::kDown, Rounding::kUp,
-                               Rounding::kTowardZero};
 constexpr Rounding kNearest = Rounding::kNearest;
 
 uint64_t bits(double value) { return std::bit_cast<uint64_t>(value); }
 uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
 float single(uint32_t value) { return std::bit_cast<float>(value); }
-
-std::string hex(uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%016" PRIX64, value);
-  return text;
-}
 
 constexpr uint32_t kSingleNearestTenth = 0x3DCCCCCD;
 constexpr uint32_t kInvalidSingleBits = 0xC4424000;  // -777.0f

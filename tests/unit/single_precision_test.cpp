@@ -15,38 +15,16 @@
 #include <string>
 
 #include "channels/extended_precision.h"
+#include "tests/unit/float_test_support.h"
 
 namespace esao {
 namespace {
 
-constexpr Rounding kModes[] = {Rounding::kNearest, Rounding::kDown, Rounding::kUp,
-                               Rounding::kTowardZero};
+using testing::kModes;
+using testing::name_of;
+using testing::hex;
+using testing::hex32;
 
-const char* name_of(Rounding mode) {
-  switch (mode) {
-    case Rounding::kNearest:
-      return "nearest";
-    case Rounding::kDown:
-      return "down";
-    case Rounding::kUp:
-      return "up";
-    case Rounding::kTowardZero:
-      return "toward zero";
-  }
-  return "?";
-}
-
-std::string hex(uint64_t bits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%016" PRIX64, bits);
-  return text;
-}
-
-std::string hex32(uint32_t bits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08" PRIX32, bits);
-  return text;
-}
 
 constexpr uint64_t bits_of(double value) { return std::bit_cast<uint64_t>(value); }
 
