@@ -86,6 +86,8 @@ class UnderControlWord : public ::testing::TestWithParam<uint16_t> {
  protected:
   void SetUp() override {
     saved_ = x87::control_word();
+    // Flags left by earlier tests would fire as soon as their exceptions are unmasked.
+    __asm__ volatile("fnclex");
     x87::set_control_word(GetParam());
   }
   void TearDown() override { x87::set_control_word(saved_); }
