@@ -20,6 +20,7 @@
 #include "tests/abi/cases.h"
 #include "tests/abi/harness_selftest.h"
 #include "tests/abi/report.h"
+#include "tests/abi/simulator_exports.h"
 
 namespace esao::abi {
 namespace {
@@ -30,36 +31,7 @@ bool allow_missing_cases = false;
 constexpr char kLibraryName[] = "KELDOR_ESAOUSB_FP.dll";
 constexpr char kDriverName[] = "esaousb.dll";
 
-// The simulator's scripting exports, looked up once the DLL has loaded it.
-struct Simulator {
-  decltype(&SimSetRawReading) set_raw_reading;
-  decltype(&SimSetSensorCode) set_sensor_code;
-  decltype(&SimReset) reset;
-  decltype(&SimCallCount) call_count;
-  decltype(&SimGetCall) get_call;
-  decltype(&SimClearLog) clear_log;
-
-  bool bind(HMODULE module) {
-    auto get = [module](auto& pointer, const char* name) {
-      pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(
-          reinterpret_cast<void*>(GetProcAddress(module, name)));
-      return pointer != nullptr;
-    };
-    return get(set_raw_reading, "SimSetRawReading") & get(set_sensor_code, "SimSetSensorCode") &
-           get(reset, "SimReset") & get(call_count, "SimCallCount") & get(get_call, "SimGetCall") &
-           get(clear_log, "SimClearLog");
-  }
-
-  std::vector<SimCall> log() const {
-    std::vector<SimCall> calls;
-    uint32_t count = call_count();
-    for (uint32_t i = 0; i < count; ++i) {
-      SimCall call{};
-      if (get_call(i, &call)) calls.push_back(call);
-    }
-    return calls;
-  }
-};
+using Simulator = SimulatorExports;
 
 Simulator simulator;
 

@@ -22,6 +22,7 @@
 #include "simulator/esaousb_sim.h"
 #include "tests/abi/abi_call.h"
 #include "tests/abi/abi_model.h"
+#include "tests/abi/simulator_exports.h"
 #include "tests/abi/stress/random.h"
 #include "tests/abi/stress/stress_arguments.h"
 #include "tests/abi/stress/stress_model.h"
@@ -72,35 +73,12 @@ bool parse_options(int argc, char** argv, Options& options) {
   return true;
 }
 
-// The simulator's scripting exports, looked up once the library has loaded it.
-struct Simulator {
-  decltype(&SimSetRawReading) set_raw_reading;
-  decltype(&SimSetSensorCode) set_sensor_code;
-  decltype(&SimReset) reset;
-  decltype(&SimCallCount) call_count;
-  decltype(&SimGetCall) get_call;
-  decltype(&SimClearLog) clear_log;
-
-  bool bind(HMODULE module) {
-    auto get = [module](auto& pointer, const char* name) {
-      pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(
-          reinterpret_cast<void*>(GetProcAddress(module, name)));
-      return pointer != nullptr;
-    };
-    return get(set_raw_reading, "SimSetRawReading") & get(set_sensor_code, "SimSetSensorCode") &
-           get(reset, "SimReset") & get(call_count, "SimCallCount") & get(get_call, "SimGetCall") &
-           get(clear_log, "SimClearLog");
-  }
-
-  std::vector<DriverCall> log() const {
+// The simulator's scripting exports, and its log in the model's terms.
+struct Simulator : abi::SimulatorExports {
+  std::vector<DriverCall> driver_calls() const {
     std::vector<DriverCall> calls;
-    const uint32_t count = call_count();
-    for (uint32_t i = 0; i < count; ++i) {
-      SimCall call{};
-      if (get_call(i, &call)) {
-        calls.push_back(
-            {call.op, call.argument, call.op == SIM_OP_MET_VALEUR ? call.volts_bits : 0});
-      }
+    for (const SimCall& call : log()) {
+      calls.push_back({call.op, call.argument, call.op == SIM_OP_MET_VALEUR ? call.volts_bits : 0});
     }
     return calls;
   }
@@ -289,7 +267,7 @@ int run(const Options& options) {
     const abi::Observed observed = abi::call_through_thunk(
         *model.row, functions[model.row_index], arguments, setting, &prediction.result, failures);
 
-    const std::vector<DriverCall> seen = simulator.log();
+    const std::vector<DriverCall> seen = simulator.driver_calls();
     bool calls_agree = seen.size() == prediction.calls.size();
     for (size_t i = 0; calls_agree && i < seen.size(); ++i) {
       calls_agree = same_call(seen[i], prediction.calls[i]);
