@@ -16,100 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "bench/number_text_inputs.h"
 #include "forms/number_reader.h"
 #include "forms/number_writer.h"
-#include "tests/unit/number_text_reference.h"
 
 namespace {
 
-constexpr size_t kInputs = 4096;
-
-std::vector<double> whole_range_values() {
-  std::mt19937_64 g(1);
-  std::vector<double> values;
-  while (values.size() < kInputs) {
-    const double v = std::bit_cast<double>(g());
-    if (std::isfinite(v)) values.push_back(v);
-  }
-  return values;
-}
-
-// Magnitudes 1e-3 to 1e4 with full 53-bit significands, either sign.
-std::vector<double> voltage_values() {
-  std::mt19937_64 g(2);
-  std::uniform_real_distribution<double> exponent(-3.0, 4.0);
-  std::vector<double> values;
-  for (size_t i = 0; i < kInputs; ++i) {
-    const double v = std::pow(10.0, exponent(g));
-    values.push_back(i % 2 ? v : -v);
-  }
-  return values;
-}
-
-// Number texts of voltages, and short decimal texts with exponents within ±30.
-std::vector<std::string> typical_texts() {
-  std::mt19937_64 g(3);
-  std::vector<std::string> texts;
-  esao::NumberText area;
-  const std::vector<double> volts = voltage_values();
-  for (size_t i = 0; i < kInputs; ++i) {
-    char text[32];
-    switch (i % 4) {
-      case 0:
-        texts.push_back(esao::CHAINEDENOMBRE(volts[i], area));
-        break;
-      case 1:
-        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(g() % 4), volts[i]);
-        texts.push_back(text);
-        break;
-      case 2:
-        std::snprintf(text, sizeof text, "%.*e", static_cast<int>(g() % 10),
-                      volts[i] * std::pow(10.0, static_cast<int>(g() % 50) - 25));
-        texts.push_back(text);
-        break;
-      default:
-        texts.push_back(std::to_string(g() % 10000));
-    }
-  }
-  return texts;
-}
+using esao::bench::kInputs;
+using esao::bench::long_texts;
+using esao::bench::typical_texts;
+using esao::bench::voltage_values;
+using esao::bench::whole_range_values;
 
 std::vector<std::string> repeated(const char* text) {
   return std::vector<std::string>(kInputs, text);
-}
-
-// 255-byte texts: leading spaces and a long digit string.
-std::vector<std::string> long_texts() {
-  std::mt19937_64 g(4);
-  std::vector<std::string> texts;
-  for (size_t i = 0; i < 256; ++i) {
-    std::string t(100, ' ');
-    for (int d = 0; d < 150; ++d) t += static_cast<char>('0' + g() % 10);
-    t += "e-100";
-    texts.push_back(t);
-  }
-  return texts;
-}
-
-void check_writer(const std::vector<double>& values, const char* set) {
-  esao::NumberText area;
-  for (size_t i = 0; i < values.size(); i += 7) {
-    if (esao::reference::write_number(values[i]) != esao::CHAINEDENOMBRE(values[i], area)) {
-      std::fprintf(stderr, "WARNING: %s: the writer differs from the steps for %a\n", set,
-                   values[i]);
-    }
-  }
-}
-
-void check_reader(const std::vector<std::string>& texts, const char* set) {
-  for (size_t i = 0; i < texts.size(); i += 7) {
-    const double ours = esao::NOMBREDECHAINE(texts[i].c_str());
-    const double steps = esao::reference::read_number(texts[i].c_str());
-    if (std::memcmp(&ours, &steps, sizeof ours) != 0) {
-      std::fprintf(stderr, "WARNING: %s: the reader differs from the steps for \"%s\"\n", set,
-                   texts[i].c_str());
-    }
-  }
 }
 
 const std::vector<double> kWholeRange = whole_range_values();
@@ -216,10 +136,10 @@ void print_ratio(const RatioReporter& r, const std::string& a, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-  check_writer(kWholeRange, "whole range");
-  check_writer(kVoltages, "voltages");
+  esao::bench::check_writer(kWholeRange, "whole range");
+  esao::bench::check_writer(kVoltages, "voltages");
   for (const auto* set : {&kTypical, &kNumberText, &kTinyExponent, &kLong})
-    check_reader(*set, "texts");
+    esao::bench::check_reader(*set, "texts");
 
   // The machine may be shared: by default five repetitions, and the ratios of the medians.
   std::vector<char*> arguments(argv, argv + argc);

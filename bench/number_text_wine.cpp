@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/number_text_inputs.h"
 #include "forms/number_reader.h"
 #include "forms/number_writer.h"
-#include "tests/unit/number_text_reference.h"
 
 namespace {
 
-constexpr size_t kInputs = 4096;
+using esao::bench::kInputs;
 
 // Nanoseconds per call of `convert` over `inputs`: the best of several rounds of at least
 // 20 ms each, so that a preempted round does not count.
@@ -67,88 +67,6 @@ uint64_t read_from_chars(const std::string& t) {
   return bits(v);
 }
 
-std::vector<double> whole_range() {
-  std::mt19937_64 g(1);
-  std::vector<double> values;
-  while (values.size() < kInputs) {
-    const double v = std::bit_cast<double>(g());
-    if (std::isfinite(v)) values.push_back(v);
-  }
-  return values;
-}
-
-std::vector<double> voltages() {
-  std::mt19937_64 g(2);
-  std::uniform_real_distribution<double> exponent(-3.0, 4.0);
-  std::vector<double> values;
-  for (size_t i = 0; i < kInputs; ++i) {
-    const double v = std::pow(10.0, exponent(g));
-    values.push_back(i % 2 ? v : -v);
-  }
-  return values;
-}
-
-std::vector<std::string> typical_texts() {
-  std::mt19937_64 g(3);
-  const std::vector<double> volts = voltages();
-  std::vector<std::string> texts;
-  esao::NumberText area;
-  for (size_t i = 0; i < kInputs; ++i) {
-    char text[40];
-    switch (i % 4) {
-      case 0:
-        texts.push_back(esao::CHAINEDENOMBRE(volts[i], area));
-        break;
-      case 1:
-        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(g() % 4), volts[i]);
-        texts.push_back(text);
-        break;
-      case 2:
-        std::snprintf(text, sizeof text, "%.*e", static_cast<int>(g() % 10),
-                      volts[i] * std::pow(10.0, static_cast<int>(g() % 50) - 25));
-        texts.push_back(text);
-        break;
-      default:
-        texts.push_back(std::to_string(g() % 10000));
-    }
-  }
-  return texts;
-}
-
-std::vector<std::string> long_texts() {
-  std::mt19937_64 g(4);
-  std::vector<std::string> texts;
-  for (size_t i = 0; i < 256; ++i) {
-    std::string t(100, ' ');
-    for (int d = 0; d < 150; ++d) t += static_cast<char>('0' + g() % 10);
-    t += "e-100";
-    texts.push_back(t);
-  }
-  return texts;
-}
-
-int mismatches = 0;
-
-void check_writer(const std::vector<double>& values) {
-  esao::NumberText area;
-  for (size_t i = 0; i < values.size(); i += 7) {
-    if (esao::reference::write_number(values[i]) != esao::CHAINEDENOMBRE(values[i], area)) {
-      std::printf("WARNING: the writer differs from the steps for %a\n", values[i]);
-      ++mismatches;
-    }
-  }
-}
-
-void check_reader(const std::vector<std::string>& texts) {
-  for (size_t i = 0; i < texts.size(); i += 7) {
-    if (bits(esao::NOMBREDECHAINE(texts[i].c_str())) !=
-        bits(esao::reference::read_number(texts[i].c_str()))) {
-      std::printf("WARNING: the reader differs from the steps for \"%s\"\n", texts[i].c_str());
-      ++mismatches;
-    }
-  }
-}
-
 void report(const char* what, double ours, double theirs, const char* baseline, double target,
             bool at_least) {
   const double ratio = theirs / ours;
@@ -160,15 +78,17 @@ void report(const char* what, double ours, double theirs, const char* baseline, 
 }  // namespace
 
 int main() {
-  const std::vector<double> volts = voltages();
-  const std::vector<double> whole = whole_range();
-  const std::vector<std::string> typical = typical_texts();
+  const std::vector<double> volts = esao::bench::voltage_values();
+  const std::vector<double> whole = esao::bench::whole_range_values();
+  const std::vector<std::string> typical = esao::bench::typical_texts();
   const std::vector<std::string> text_2_5(kInputs, "2.5"), text_3(kInputs, "3"),
       number_text(kInputs, "-7.77000000000000E+002"), tiny(kInputs, "1e-2147483647"),
-      small(kInputs, "1e-5"), long_ones = long_texts();
-  check_writer(volts);
-  check_writer(whole);
-  for (const auto* texts : {&typical, &number_text, &tiny, &long_ones}) check_reader(*texts);
+      small(kInputs, "1e-5"), long_ones = esao::bench::long_texts();
+  int mismatches = esao::bench::check_writer(volts, "voltages") +
+                   esao::bench::check_writer(whole, "whole range");
+  for (const auto* texts : {&typical, &number_text, &tiny, &long_ones}) {
+    mismatches += esao::bench::check_reader(*texts, "texts");
+  }
 
   std::printf("Writing number texts\n");
   for (const auto& [name, values] :
