@@ -1,9 +1,7 @@
 #include "channels/analog_outputs.h"
 
 #include <array>
-#include <bit>
 #include <cassert>
-#include <cstring>
 
 #include "channels/analog_inputs.h"
 #include "channels/binary_channels.h"
@@ -30,17 +28,6 @@ constexpr std::array<double, 4096> kOutput0VoltsOfPoints = [] {
 constexpr const char* kPointsNames[kOutputCount] = {"SA0 jaune (0..4095)", "SA1 verte (0..4095)"};
 constexpr const char* kVoltsNames[kOutputCount] = {"SA0 jaune (0..10volts)",
                                                    "SA1 verte (-5..+5volts)"};
-
-// The caller's voltage, with a signalling NaN quieted (same sign and payload, quiet bit
-// set). Its bits are read from memory as an integer, never through an x87 register.
-double quieted(double& volts) {
-  __asm__ volatile("" : "+m"(volts));  // keeps the compiler from loading it into ST(0) first
-  uint64_t bits;
-  std::memcpy(&bits, &volts, sizeof bits);
-  constexpr uint64_t kExponent = 0x7FF0000000000000u, kQuiet = 0x0008000000000000u;
-  if ((bits & kExponent) == kExponent && (bits & (kQuiet - 1)) != 0) bits |= kQuiet;
-  return std::bit_cast<double>(bits);
-}
 
 }  // namespace
 
@@ -77,7 +64,7 @@ double sad(int32_t channel, double volts) {
   // handing it to the driver and back to the caller loads it into an x87 register, which
   // raises the invalid-operation exception a host may have unmasked. It is quieted here,
   // before any such load and the same on every target, to the NaN that load would make.
-  const double passed = quieted(volts);
+  const double passed = x87::quiet_signaling_nan(x87::caller_double(volts));
   driver.set_value(channel, passed);
   (channel == 0 ? MEMOSAD0 : MEMOSAD1) = passed;
   return passed;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace esao::x87 {
 
@@ -103,11 +104,11 @@ inline double to_double(long double x) {
   return d;
 }
 
-// A caller's double, as the code after this point may read it. The compiler would otherwise
-// be free to load a double argument into an x87 register at function entry, before the
-// switch to masked exceptions, where a signalling NaN would raise in the caller's setting.
-// Use it inside the scope of an `ExtendedPrecision`.
-inline double caller_double(double& value) {
+// A caller's double, pinned in memory: the compiler would otherwise be free to load a double
+// argument into an x87 register at function entry, where a signalling NaN raises invalid
+// operation in the caller's setting. After this point read it as bits (quiet_signaling_nan)
+// or inside the scope of an `ExtendedPrecision`.
+inline double& caller_double(double& value) {
   __asm__ volatile("" : "+m"(value));
   return value;
 }
@@ -115,11 +116,15 @@ inline double caller_double(double& value) {
 // A signalling NaN cannot travel in ST(0): loading it raises the invalid-operation
 // exception, which a caller may have unmasked. Such a result is handed back as the quiet
 // NaN the load would have made of it (same sign and payload, quiet bit set).
-inline double quiet_signaling_nan(double value) {
-  uint64_t bits = __builtin_bit_cast(uint64_t, value);
+inline double quiet_signaling_nan(const double& value) {
+  // The bits are read and written as an integer, never through an x87 register.
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
   constexpr uint64_t kExponent = 0x7FF0000000000000u, kQuiet = 0x0008000000000000u;
   if ((bits & kExponent) == kExponent && (bits & (kQuiet - 1)) != 0) bits |= kQuiet;
-  return __builtin_bit_cast(double, bits);
+  double quieted;
+  std::memcpy(&quieted, &bits, sizeof quieted);
+  return quieted;
 }
 
 }  // namespace esao::x87
