@@ -162,5 +162,24 @@ inline constexpr uint64_t kVolts52 = 0xC0137DF7DF7DF7DF;    // -4.87301587301587
 inline constexpr uint64_t kVolts2048 = 0x3F54014014014014;  // 0.001221001221001221
 inline constexpr uint64_t kVolts4095 = 0x4014000000000000;  // 5.0
 
+// The states of the four relays, as `sb` was given them (on only for exactly 1).
+struct Relays {
+  int32_t r[4];
+};
+// Steps that put the relays in `states` before a case.
+inline std::vector<Step> set_relays(Relays states) {
+  std::vector<Step> steps;
+  for (int32_t k = 0; k < 4; ++k) steps.push_back({"sb", {i32(k), i32(states.r[k])}});
+  return steps;
+}
+// Steps that check every relay reads back as `states` left it.
+inline std::vector<Step> read_relays(Relays states) {
+  std::vector<Step> steps;
+  for (int32_t k = 0; k < 4; ++k) {
+    steps.push_back({"rsb", {i32(k)}, i32(states.r[k] == 1 ? 1 : 0)});
+  }
+  return steps;
+}
+
 }  // namespace cases
 }  // namespace esao::abi

@@ -315,25 +315,12 @@ std::vector<Case> set_volts_cases() {
 // sbdouble and its twins: (channel, state), both rounded; the relay goes on only for a
 // rounded state of exactly 1, and the rounded state comes back.
 std::vector<Case> set_relay_cases() {
-  struct Relays {
-    int32_t r[4];
-  };
-  auto before = [](Relays s) {
-    std::vector<Step> steps;
-    for (int32_t k = 0; k < 4; ++k) steps.push_back({"sb", {i32(k), i32(s.r[k])}});
-    return steps;
-  };
-  auto read = [](Relays s) {
-    std::vector<Step> steps;
-    for (int32_t k = 0; k < 4; ++k) steps.push_back({"rsb", {i32(k)}, i32(s.r[k] == 1 ? 1 : 0)});
-    return steps;
-  };
   // The outcome of sb(relay, state) on relays `start`.
-  auto sb = [read](Relays start, int64_t relay, int64_t state) -> Outcome {
-    if (!in(relay, 4) || state == kNoChannel) return {f64_bits(kMinus777), {}, read(start)};
+  auto sb = [](Relays start, int64_t relay, int64_t state) -> Outcome {
+    if (!in(relay, 4) || state == kNoChannel) return {f64_bits(kMinus777), {}, read_relays(start)};
     Relays end = start;
     end.r[relay] = state == 1 ? 1 : 0;
-    return {f64(static_cast<double>(state)), {}, read(end)};
+    return {f64(static_cast<double>(state)), {}, read_relays(end)};
   };
   struct {
     const char* label;
@@ -396,7 +383,7 @@ std::vector<Case> set_relay_cases() {
            .arguments = {f64(t.relay), f64(t.state)},
            .script = decoy_inputs(),
            .expect = sb(t.start, t.relay_rounds.nearest, t.state_rounds.nearest),
-           .before = before(t.start)};
+           .before = set_relays(t.start)};
     const int64_t relays[] = {t.relay_rounds.down, t.relay_rounds.up};
     const int64_t states[] = {t.state_rounds.down, t.state_rounds.up};
     const int64_t relay_nearest = t.relay_rounds.nearest, state_nearest = t.state_rounds.nearest;
@@ -411,7 +398,7 @@ std::vector<Case> set_relay_cases() {
                   .arguments = {f64(2.0), f64_bits(kSignallingNan)},
                   .script = decoy_inputs(),
                   .expect = sb({{0, 0, 1, 0}}, 2, kNoChannel),
-                  .before = before({{0, 0, 1, 0}})});
+                  .before = set_relays({{0, 0, 1, 0}})});
   return list;
 }
 

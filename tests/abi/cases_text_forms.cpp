@@ -260,25 +260,12 @@ std::vector<Case> set_volts_cases() {
 
 // stdsbstr and csbstr: the state text rounded like a channel.
 std::vector<Case> set_relay_cases() {
-  struct Relays {
-    int32_t r[4];
-  };
-  auto before = [](Relays s) {
-    std::vector<Step> steps;
-    for (int32_t k = 0; k < 4; ++k) steps.push_back({"sb", {i32(k), i32(s.r[k])}});
-    return steps;
-  };
-  auto read = [](Relays s) {
-    std::vector<Step> steps;
-    for (int32_t k = 0; k < 4; ++k) steps.push_back({"rsb", {i32(k)}, i32(s.r[k] == 1 ? 1 : 0)});
-    return steps;
-  };
-  auto sb = [read](Relays start, int64_t relay, int64_t state) -> Outcome {
-    if (!in(relay, 4) || state == kNoChannel) return {txt(kText777), {}, read(start)};
+  auto sb = [](Relays start, int64_t relay, int64_t state) -> Outcome {
+    if (!in(relay, 4) || state == kNoChannel) return {txt(kText777), {}, read_relays(start)};
     const char* texts[] = {kTextZero, kTextOne, kTextTwo, " 3.00000000000000E+000"};
     Relays end = start;
     end.r[relay] = state == 1 ? 1 : 0;
-    return {txt(texts[state]), {}, read(end)};
+    return {txt(texts[state]), {}, read_relays(end)};
   };
   struct {
     const char* label;
@@ -325,7 +312,7 @@ std::vector<Case> set_relay_cases() {
            .arguments = {t.relay, t.state},
            .script = decoy_inputs(),
            .expect = sb(t.start, t.relay_rounds.nearest, t.state_rounds.nearest),
-           .before = before(t.start)};
+           .before = set_relays(t.start)};
     const int64_t relays[] = {t.relay_rounds.down, t.relay_rounds.up};
     const int64_t states[] = {t.state_rounds.down, t.state_rounds.up};
     for (int mode = 0; mode < 2; ++mode) {
