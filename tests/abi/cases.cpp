@@ -65,6 +65,34 @@ Case rounding_case(std::string label, std::vector<Value> arguments, std::vector<
   return c;
 }
 
+namespace {
+
+constexpr const char* kLabels[8] = {"A0", "A1", "B0", "B1", "C0", "C1", "D0", "D1"};
+const char* const kNamedInputDescriptions[8] = {"Voltm\x8Atre +-250mV, +-2,5V, +-25V",
+                                                "Thermocouple -10..40, 10..110, 0..1000\xF8"
+                                                "C",
+                                                "Electrophy (filtr\x82)",
+                                                "Angle +-45\xF8, +-180\xF8",
+                                                "C164",
+                                                "C165",
+                                                "C166",
+                                                "C56"};
+
+}  // namespace
+
+std::vector<ScriptStep> named_inputs() {
+  return sensors({{0, 8}, {1, 1}, {2, 3}, {3, 48}, {7, 56}});
+}
+
+std::string volts_name(int64_t input) {
+  return std::string(kLabels[input]) + " (volts)" + kNamedInputDescriptions[input];
+}
+
+Outcome name_at(int64_t channel) {
+  if (!in(channel, 8)) return {txt("")};
+  return {txt(volts_name(channel)), {sensor_query(static_cast<int32_t>(channel))}};
+}
+
 }  // namespace cases
 
 namespace {

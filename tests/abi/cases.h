@@ -162,6 +162,15 @@ inline constexpr uint64_t kVolts52 = 0xC0137DF7DF7DF7DF;    // -4.87301587301587
 inline constexpr uint64_t kVolts2048 = 0x3F54014014014014;  // 0.001221001221001221
 inline constexpr uint64_t kVolts4095 = 0x4014000000000000;  // 5.0
 
+// Whether a rounded channel lies in 0..count-1.
+inline bool in(int64_t channel, int64_t count) { return channel >= 0 && channel < count; }
+
+// Inputs 0..3 carry named sensors and input 7 a placeholder code (the others keep their
+// decoys); the name that `nead` composes for each, and the outcome of asking it.
+std::vector<ScriptStep> named_inputs();
+std::string volts_name(int64_t input);
+Outcome name_at(int64_t channel);
+
 // The states of the four relays, as `sb` was given them (on only for exactly 1).
 struct Relays {
   int32_t r[4];

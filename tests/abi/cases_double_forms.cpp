@@ -11,8 +11,6 @@ namespace {
 
 using namespace cases;
 
-bool in(int64_t channel, int64_t count) { return channel >= 0 && channel < count; }
-
 // Arguments that select no channel in any rounding mode.
 struct NoChannel {
   const char* why;
@@ -89,29 +87,6 @@ std::vector<Case> read_volts_cases() {
           {"8.0 is no input", 8.0, same(8)},
       },
       known_inputs(), volts_at);
-}
-
-// The input names as neadouble and the text forms see them: inputs 0..3 carry named
-// sensors, input 7 a placeholder, the others their decoys.
-const char* const kNameDescriptions[8] = {"Voltm\x8Atre +-250mV, +-2,5V, +-25V",
-                                          "Thermocouple -10..40, 10..110, 0..1000\xF8"
-                                          "C",
-                                          "Electrophy (filtr\x82)",
-                                          "Angle +-45\xF8, +-180\xF8",
-                                          "C164",
-                                          "C165",
-                                          "C166",
-                                          "C56"};
-constexpr const char* kLabels[8] = {"A0", "A1", "B0", "B1", "C0", "C1", "D0", "D1"};
-std::vector<ScriptStep> named_inputs() {
-  return sensors({{0, 8}, {1, 1}, {2, 3}, {3, 48}, {7, 56}});
-}
-std::string volts_name(int64_t input) {
-  return std::string(kLabels[input]) + " (volts)" + kNameDescriptions[input];
-}
-Outcome name_at(int64_t channel) {
-  if (!in(channel, 8)) return {txt("")};
-  return {txt(volts_name(channel)), {sensor_query(static_cast<int32_t>(channel))}};
 }
 
 std::vector<Case> input_name_cases() {

@@ -12,8 +12,6 @@ namespace {
 
 using namespace cases;
 
-bool in(int64_t channel, int64_t count) { return channel >= 0 && channel < count; }
-
 const std::string k254Spaces3 = std::string(254, ' ') + "3";  // 255 bytes: read
 const std::string k255Spaces3 = std::string(255, ' ') + "3";  // 256 bytes: reads as 0
 
@@ -112,28 +110,6 @@ std::vector<Case> read_volts_cases() {
             {"stdeadstr", {txt("0")}, txt(" 1.22100122100122E-003"), Area::kOwn},
             {"ceadstr", {txt("0")}, txt(" 1.22100122100122E-003"), Area::kOwn}}}});
   return list;
-}
-
-// stdneadstr and cneadstr: the name nead composes, held in the form's own area.
-const char* const kDescriptions[8] = {"Voltm\x8Atre +-250mV, +-2,5V, +-25V",
-                                      "Thermocouple -10..40, 10..110, 0..1000\xF8"
-                                      "C",
-                                      "Electrophy (filtr\x82)",
-                                      "Angle +-45\xF8, +-180\xF8",
-                                      "C164",
-                                      "C165",
-                                      "C166",
-                                      "C56"};
-constexpr const char* kLabels[8] = {"A0", "A1", "B0", "B1", "C0", "C1", "D0", "D1"};
-std::vector<ScriptStep> named_inputs() {
-  return sensors({{0, 8}, {1, 1}, {2, 3}, {3, 48}, {7, 56}});
-}
-std::string volts_name(int64_t input) {
-  return std::string(kLabels[input]) + " (volts)" + kDescriptions[input];
-}
-Outcome name_at(int64_t channel) {
-  if (!in(channel, 8)) return {txt("")};
-  return {txt(volts_name(channel)), {sensor_query(static_cast<int32_t>(channel))}};
 }
 
 std::vector<Case> input_name_cases() {
