@@ -19,8 +19,8 @@
 #include "tests/abi/abi_model.h"
 #include "tests/abi/cases.h"
 #include "tests/abi/harness_selftest.h"
+#include "tests/abi/library_host.h"
 #include "tests/abi/report.h"
-#include "tests/abi/simulator_exports.h"
 
 namespace esao::abi {
 namespace {
@@ -88,14 +88,6 @@ bool same_calls(const std::vector<DriverCall>& a, const std::vector<DriverCall>&
     }
   }
   return true;
-}
-
-std::string module_directory() {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string directory(path, length);
-  size_t slash = directory.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : directory.substr(0, slash + 1);
 }
 
 // Loading runs StartDll(0) then DRVInitInterface(), once each and before any other driver

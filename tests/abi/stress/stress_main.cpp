@@ -22,7 +22,7 @@
 #include "simulator/esaousb_sim.h"
 #include "tests/abi/abi_call.h"
 #include "tests/abi/abi_model.h"
-#include "tests/abi/simulator_exports.h"
+#include "tests/abi/library_host.h"
 #include "tests/abi/stress/random.h"
 #include "tests/abi/stress/stress_arguments.h"
 #include "tests/abi/stress/stress_model.h"
@@ -83,14 +83,6 @@ struct Simulator : abi::SimulatorExports {
     return calls;
   }
 };
-
-std::string module_directory() {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string directory(path, length);
-  size_t slash = directory.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : directory.substr(0, slash + 1);
-}
 
 // The driver's channel slot of DRVCodeCanal and DRVMetValeur carries meaning in its low 16
 // bits only; DRVContenuCanal's is compared whole.
@@ -191,7 +183,7 @@ int run(const Options& options) {
   for (const std::string& p : problems) std::printf("FAIL export model: %s\n", p.c_str());
   counts.failed += problems.size();
 
-  const std::string library_path = module_directory() + kLibraryName;
+  const std::string library_path = abi::module_directory() + kLibraryName;
   HMODULE library = LoadLibraryA(library_path.c_str());
   Simulator simulator{};
   HMODULE driver = library != nullptr ? GetModuleHandleA(kDriverName) : nullptr;

@@ -1,16 +1,28 @@
-// The simulator's scripting exports, looked up by name once the DLL has loaded it. The
-// hosts never link the simulator, so that the DLL's start-up calls are seen at LoadLibrary.
+// What the ABI hosts share: where the DLL sits, and the simulator's scripting exports,
+// looked up by name once the DLL has loaded it. The hosts never link the simulator, so that
+// the DLL's start-up calls are seen at LoadLibrary.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
 #include <vector>
 
 #include "simulator/esaousb_sim.h"
 
 namespace esao::abi {
+
+// The folder of the running host, with its trailing separator: the DLL and the simulator
+// are built next to it.
+inline std::string module_directory() {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string directory(path, length);
+  size_t slash = directory.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : directory.substr(0, slash + 1);
+}
 
 struct SimulatorExports {
   decltype(&SimSetRawReading) set_raw_reading;
