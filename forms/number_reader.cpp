@@ -32,15 +32,6 @@ constexpr int kExactDigits = 19;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Integers up to 2^53 are doubles; N × 10^s below it is exact all the way.
 constexpr uint64_t kLargestExactInteger = uint64_t{1} << 53;
-constexpr auto kIntegerPowersOfTen = [] {
-  std::array<uint64_t, 16> powers{};
-  uint64_t power = 1;
-  for (uint64_t& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
 constexpr long double kDigitValues[10] = {0.0L, 1.0L, 2.0L, 3.0L, 4.0L,
                                           5.0L, 6.0L, 7.0L, 8.0L, 9.0L};
 

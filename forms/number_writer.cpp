@@ -37,16 +37,6 @@ static_assert(kOneMinusEpsilon == 1.0L - 0x1p-52L);
 
 constexpr uint64_t kCarryField = 1000000000000000;  // the spare digit reached: "1" and 15 zeros
 
-constexpr std::array<uint64_t, 20> kIntegerPowersOfTen = [] {
-  std::array<uint64_t, 20> powers{};
-  uint64_t power = 1;
-  for (uint64_t& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
 // The chain's powers, here at compile time for the thresholds below.
 constexpr auto kChainedPowers = chain_of_powers_of_ten<324>();
 

@@ -33,6 +33,18 @@ constexpr std::array<long double, count> chain_of_powers_of_ten() {
   return powers;
 }
 
+// 10^0 .. 10^19, every power of ten a 64-bit unsigned integer holds, for the exact integer
+// paths of both conversions.
+inline constexpr std::array<uint64_t, 20> kIntegerPowersOfTen = [] {
+  std::array<uint64_t, 20> powers{};
+  uint64_t power = 1;
+  for (uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
 // 10^0 .. 10^4932, built once at compile time.
 extern const std::array<long double, kLargestPowerOfTen + 1> kPowersOfTen;
 
