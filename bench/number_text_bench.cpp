@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/number_text_inputs.h"
-#include "forms/number_reader.h"
-#include "forms/number_writer.h"
+#include "forms/number_text/number_reader.h"
+#include "forms/number_text/number_writer.h"
 
 namespace {
 

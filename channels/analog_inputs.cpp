@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "channels/extended_precision.h"
-#include "frame/driver.h"
+#include "fpu/x87.h"
+#include "driver/driver.h"
 
 namespace esao {
 namespace {

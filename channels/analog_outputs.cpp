@@ -5,9 +5,9 @@
 
 #include "channels/analog_inputs.h"
 #include "channels/binary_channels.h"
-#include "channels/extended_precision.h"
+#include "fpu/x87.h"
 #include "channels/library_state.h"
-#include "frame/driver.h"
+#include "driver/driver.h"
 
 namespace esao {
 namespace {

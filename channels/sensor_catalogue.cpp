@@ -6,7 +6,7 @@
 #include "channels/analog_inputs.h"
 #include "channels/binary_channels.h"
 #include "channels/cp850.h"
-#include "frame/driver.h"
+#include "driver/driver.h"
 
 namespace esao {
 namespace {

@@ -1,14 +1,13 @@
 #include "forms/channel_rounding.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "fpu/bits.h"
 
 namespace esao {
 
 std::optional<int32_t> round_channel(const double& value, Rounding mode) {
-  // Read as integers: an unoptimised std::bit_cast copies through the x87 stack.
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
+  const uint64_t bits = bits_of(value);
   const bool negative = (bits >> 63) != 0;
   const unsigned exponent = static_cast<unsigned>(bits >> 52) & 0x7FF;
   const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "forms/rounding.h"
+#include "fpu/rounding.h"
 
 namespace esao {
 

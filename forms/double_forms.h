@@ -12,7 +12,7 @@
 #pragma once
 
 #include "channels/sensor_catalogue.h"
-#include "forms/rounding.h"
+#include "fpu/rounding.h"
 
 namespace esao {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "forms/rounding.h"
+#include "fpu/rounding.h"
 
 namespace esao {
 

@@ -1,7 +1,8 @@
 #include "forms/single_precision.h"
 
 #include <bit>
-#include <cstring>
+
+#include "fpu/bits.h"
 
 namespace esao {
 namespace {
@@ -12,16 +13,6 @@ constexpr uint32_t kSingleQuietBit = 0x00400000;
 constexpr uint64_t kDoubleInfinity = 0x7FF0000000000000;
 constexpr uint64_t kDoubleQuietBit = 0x0008000000000000;
 constexpr uint64_t kDoubleFraction = (uint64_t{1} << 52) - 1;
-
-// The bits of an argument, read as integers: an unoptimised std::bit_cast copies through the
-// x87 stack, where a signalling NaN would raise invalid operation.
-template <typename Bits, typename Value>
-Bits bits_of(const Value& value) {
-  static_assert(sizeof(Bits) == sizeof(Value));
-  Bits bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 }  // namespace
 

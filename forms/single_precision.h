@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "forms/rounding.h"
+#include "fpu/rounding.h"
 
 namespace esao {
 

@@ -1,7 +1,7 @@
 #include "forms/text_forms.h"
 
 #include "forms/double_forms.h"
-#include "forms/number_reader.h"
+#include "forms/number_text/number_reader.h"
 
 namespace esao {
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "channels/sensor_catalogue.h"
-#include "forms/number_writer.h"
-#include "forms/rounding.h"
+#include "forms/number_text/number_writer.h"
+#include "fpu/rounding.h"
 
 namespace esao {
 

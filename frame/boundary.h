@@ -1,29 +1,32 @@
 // What every entry that handles a caller's floating-point values does around its operation.
 #pragma once
 
-#include "channels/extended_precision.h"
-#include "forms/rounding.h"
+#include <type_traits>
+
+#include "fpu/rounding.h"
+#include "fpu/x87.h"
 
 namespace esao {
 
-// Runs `operation` under the library's x87 setting (switching only when the caller's differs)
-// and hands its double result back so that loading it into ST(0) raises nothing. The
-// operation receives the caller's rounding mode, which channel rounding and narrowing to
-// single follow. Any double a caller passes may be a signalling NaN, whose mere load raises
-// the invalid-operation exception: so the switch comes before the arguments are touched
-// (operations take them by reference, or through x87::caller_double).
+// Runs `operation` under the library's x87 setting (64-bit precision, round to nearest,
+// exceptions masked; switched only when the caller's setting differs), and gives the caller
+// its environment back exactly. The operation receives the caller's rounding mode, which
+// channel rounding and narrowing to single follow.
+//
+// Any double a caller passes may be a signalling NaN, whose mere load raises the invalid-
+// operation exception: so the guard is set before the arguments are touched (operations
+// take them by reference, or through x87::caller_double). For the same reason a double
+// result is handed back with a signalling NaN quieted, so that loading it into ST(0) on the
+// way out raises nothing; other results are handed back as they are.
 template <typename Operation>
-double double_result(Operation operation) {
+auto under_x87_guard(Operation operation) {
   x87::ExtendedPrecision guard;
-  return x87::quiet_signaling_nan(
-      operation(rounding_of_control_word(guard.caller_control_word())));
-}
-
-// The same for operations with an integer, single, pointer or text result.
-template <typename Operation>
-auto guarded(Operation operation) {
-  x87::ExtendedPrecision guard;
-  return operation(rounding_of_control_word(guard.caller_control_word()));
+  const Rounding mode = rounding_of_control_word(guard.caller_control_word());
+  if constexpr (std::is_same_v<std::invoke_result_t<Operation, Rounding>, double>) {
+    return x87::quiet_signaling_nan(operation(mode));
+  } else {
+    return operation(mode);
+  }
 }
 
 }  // namespace esao

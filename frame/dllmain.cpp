@@ -1,8 +1,11 @@
 // Start-up: when a host loads the library, bind the driver and start it, once.
 #include <windows.h>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "frame/vendor_driver.h"
+
+// The loader's entry point; Windows' headers leave its declaration to the DLL.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {

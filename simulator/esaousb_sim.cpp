@@ -11,7 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "channels/extended_precision.h"
+#include "driver/vendor_api.h"
+#include "fpu/x87.h"
 #include "simulator/sim_scenario.h"
 
 namespace {
@@ -249,31 +250,31 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
 }
 
 // StartDll takes its argument in EAX and nothing on the stack.
-__attribute__((regparm(1))) void StartDll(int32_t code) {
+ESAO_DRIVER_EAX_CALL void StartDll(int32_t code) {
   log_call(SIM_OP_START_DLL, code);
   if (logging()) log_line("StartDll(%d)", static_cast<int>(code));
 }
 
-__attribute__((stdcall)) void DRVInitInterface() {
+ESAO_DRIVER_CALL void DRVInitInterface() {
   log_call(SIM_OP_INIT_INTERFACE, 0);
   if (logging()) log_line("DRVInitInterface()");
 }
 
 // Only the low 16 bits of the channel are meaningful.
-__attribute__((stdcall)) uint32_t DRVCodeCanal(int32_t channel) {
+ESAO_DRIVER_CALL uint32_t DRVCodeCanal(int32_t channel) {
   log_call(SIM_OP_CODE_CANAL, channel);
   int32_t input = channel & 0xFFFF;
   if (!is_input(input)) return 0;
   return inputs[input].scripted_code ? inputs[input].code : scenario.inputs[input].sensor_code;
 }
 
-__attribute__((stdcall)) uint32_t DRVContenuCanal(int32_t channel) {
+ESAO_DRIVER_CALL uint32_t DRVContenuCanal(int32_t channel) {
   log_call(SIM_OP_CONTENU_CANAL, channel);
   if (!is_input(channel)) return 0;
   return inputs[channel].scripted_raw ? inputs[channel].raw : living_reading(channel);
 }
 
-__attribute__((stdcall)) void DRVMetValeur(int32_t channel, double volts) {
+ESAO_DRIVER_CALL void DRVMetValeur(int32_t channel, double volts) {
   uint64_t bits;
   std::memcpy(&bits, &volts, sizeof bits);
   log_call(SIM_OP_MET_VALEUR, channel, bits);

@@ -26,13 +26,21 @@ constexpr Signature signature(Types... types) {
 }
 
 constexpr Row kRows[] = {
-#define ESAO_EXPORT(name, convention, result, arguments, removed) \
-  {#name, convention, result, signature arguments, removed},
+#define ESAO_EXPORT(name, operation, convention, result, arguments, removed) \
+  {#name, convention, result, signature arguments, removed, #operation},
 #include "frame/export_table.h"
 #undef ESAO_EXPORT
 };
 
-#define ESAO_EXPORT(name, convention, result, arguments, removed)                  \
+constexpr const char* kAbsentNames[] = {
+#define ESAO_EXPORT(name, operation, convention, result, arguments, removed)
+#define ESAO_ABSENT(name, operation) #name,
+#include "frame/export_table.h"
+#undef ESAO_ABSENT
+#undef ESAO_EXPORT
+};
+
+#define ESAO_EXPORT(name, operation, convention, result, arguments, removed)       \
   static_assert(implied_bytes_removed(convention, signature arguments) == removed, \
                 "export table row " #name                                          \
                 ": bytes_removed disagrees with its convention and argument types");
@@ -95,6 +103,7 @@ bool exact_narrow(const uint8_t x87[10], int fraction_bits, int exponent_bits, u
 }  // namespace
 
 std::span<const Row> export_rows() { return kRows; }
+std::span<const char* const> absent_names() { return kAbsentNames; }
 
 const Row* find_row(std::string_view name) {
   for (const Row& row : kRows) {

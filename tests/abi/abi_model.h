@@ -27,11 +27,14 @@ struct Row {
   Type result;
   Signature arguments;
   uint32_t bytes_removed;  // as the table states it
+  const char* operation = "";  // the base channel operation the export reaches
 };
 
 // Every row of the export table, in table order.
 std::span<const Row> export_rows();
 const Row* find_row(std::string_view name);
+// The names the table marks as not exported.
+std::span<const char* const> absent_names();
 
 const char* convention_name(Convention convention);
 const char* type_name(Type type);

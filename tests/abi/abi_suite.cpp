@@ -166,7 +166,7 @@ std::vector<const void*> resolve_rows(HMODULE library) {
     functions.push_back(function);
   }
   std::vector<std::string> failures;
-  for (const char* absent : {"stdrsa"}) {
+  for (const char* absent : absent_names()) {
     if (GetProcAddress(library, absent) != nullptr) {
       failures.push_back(std::string(absent) + " is exported, but is no export of the library");
     }

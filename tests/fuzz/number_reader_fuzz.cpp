@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "forms/number_reader.h"
+#include "forms/number_text/number_reader.h"
 #include "tests/unit/number_text_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

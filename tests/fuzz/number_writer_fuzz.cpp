@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "forms/number_reader.h"
-#include "forms/number_writer.h"
+#include "forms/number_text/number_reader.h"
+#include "forms/number_text/number_writer.h"
 #include "tests/unit/number_text_reference.h"
 
 namespace {

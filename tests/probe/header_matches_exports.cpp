@@ -29,7 +29,7 @@ using PF32 = const float*;
 // The base family's register convention has no C spelling; the header leaves it out.
 #define ESAO_CHECK_REGISTER(name, result, arguments)
 
-#define ESAO_EXPORT(name, convention, result, arguments, removed) \
+#define ESAO_EXPORT(name, operation, convention, result, arguments, removed) \
   ESAO_CHECK_##convention(name, result, arguments)
 #include "frame/export_table.h"
 #undef ESAO_EXPORT

@@ -13,13 +13,12 @@ import sys
 
 DRIVER_IMPORTS = {"StartDll", "DRVInitInterface", "DRVCodeCanal", "DRVContenuCanal", "DRVMetValeur"}
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll", "ntdll.dll"}
-# Names that must not be exported: the gaps of the export table.
-ABSENT = {"stdrsa"}
 
 
-def table_names(path):
+def table_names(path, macro="ESAO_EXPORT"):
+    """The names of the table's rows; with macro ESAO_ABSENT, the names that must not exist."""
     text = open(path, encoding="utf-8").read()
-    return re.findall(r"^ESAO_EXPORT\((\w+),", text, re.M)
+    return re.findall(r"^%s\((\w+)," % macro, text, re.M)
 
 
 def parse_pe(objdump, dll):
@@ -72,6 +71,7 @@ def main():
     args = parser.parse_args()
 
     expected = table_names(args.table)
+    absent = set(table_names(args.table, "ESAO_ABSENT"))
     machine, exports, imports, unnamed, _ = parse_pe(args.objdump, args.dll)
     results = []
 
@@ -87,7 +87,7 @@ def main():
     check(f"exactly the {len(set(expected))} names of the table are exported", not missing and not extra,
           f"missing {missing}, unexpected {extra}")
     check("every export has a name", unnamed == 0, f"{unnamed} exported by ordinal only")
-    check("gaps stay gaps", not (ABSENT & set(exports)), f"{sorted(ABSENT & set(exports))}")
+    check("gaps stay gaps", absent and not (absent & set(exports)), f"{sorted(absent & set(exports))}")
     driver = {name.lower(): names for name, names in imports.items()}.get("esaousb.dll", [])
     check("the five driver operations come from esaousb.dll by name", set(driver) == DRIVER_IMPORTS,
           f"imported {sorted(driver)}")

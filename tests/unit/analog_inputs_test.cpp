@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "channels/extended_precision.h"
+#include "fpu/x87.h"
 #include "tests/unit/fake_driver.h"
 
 namespace esao {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "channels/analog_inputs.h"
-#include "channels/extended_precision.h"
+#include "fpu/x87.h"
 #include "channels/library_state.h"
 #include "tests/unit/fake_driver.h"
 

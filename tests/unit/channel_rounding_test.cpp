@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "channels/extended_precision.h"
+#include "fpu/x87.h"
 #include "tests/unit/float_test_support.h"
-#include "forms/rounding.h"
+#include "fpu/rounding.h"
 
 namespace esao {
 namespace {

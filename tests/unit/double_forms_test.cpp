@@ -16,7 +16,7 @@
 #include "channels/analog_inputs.h"
 #include "channels/analog_outputs.h"
 #include "channels/binary_channels.h"
-#include "channels/extended_precision.h"
+#include "fpu/x87.h"
 #include "tests/unit/float_test_support.h"
 #include "channels/library_state.h"
 #include "channels/sensor_catalogue.h"

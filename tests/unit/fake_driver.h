@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 
 namespace esao::testing {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "forms/rounding.h"
+#include "fpu/rounding.h"
 
 namespace esao::testing {
 

@@ -1,4 +1,4 @@
-#include "forms/number_reader.h"
+#include "forms/number_text/number_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <unistd.h>
 #endif
 
-#include "channels/extended_precision.h"
+#include "fpu/x87.h"
 #include "tests/unit/number_text_reference.h"
 
 namespace esao {

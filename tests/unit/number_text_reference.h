@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "channels/extended_precision.h"
+#include "fpu/x87.h"
 
 namespace esao::reference {
 

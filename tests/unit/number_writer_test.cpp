@@ -1,4 +1,4 @@
-#include "forms/number_writer.h"
+#include "forms/number_text/number_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "channels/extended_precision.h"
-#include "forms/number_reader.h"
+#include "fpu/x87.h"
+#include "forms/number_text/number_reader.h"
 #include "tests/unit/number_text_reference.h"
 
 namespace esao {

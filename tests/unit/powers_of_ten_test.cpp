@@ -1,4 +1,4 @@
-#include "forms/powers_of_ten.h"
+#include "forms/number_text/powers_of_ten.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "channels/extended_precision.h"
+#include "fpu/x87.h"
 
 namespace esao {
 namespace {

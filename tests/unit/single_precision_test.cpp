@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "channels/extended_precision.h"
+#include "fpu/x87.h"
 #include "tests/unit/float_test_support.h"
 
 namespace esao {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "forms/number_writer.h"
+#include "forms/number_text/number_writer.h"
 
 namespace esao::stress {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "channels/extended_precision.h"
+#include "fpu/x87.h"
 #include "simulator/esaousb_sim.h"
 #include "tests/abi/abi_call.h"
 #include "tests/abi/abi_model.h"

@@ -9,8 +9,8 @@
 
 #include "channels/binary_channels.h"
 #include "forms/channel_rounding.h"
-#include "forms/number_reader.h"
-#include "forms/number_writer.h"
+#include "forms/number_text/number_reader.h"
+#include "forms/number_text/number_writer.h"
 #include "forms/single_precision.h"
 #include "simulator/esaousb_sim.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/rounding.h"
+#include "fpu/rounding.h"
 #include "tests/abi/abi_call.h"
 #include "tests/abi/abi_model.h"
 

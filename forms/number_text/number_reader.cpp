@@ -1,4 +1,4 @@
-#include "forms/number_reader.h"
+#include "forms/number_text/number_reader.h"
 
 #include <array>
 #include <cstddef>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "channels/extended_precision.h"
-#include "forms/powers_of_ten.h"
+#include "fpu/x87.h"
+#include "forms/number_text/powers_of_ten.h"
 
 // One pass checks the syntax and accumulates the digits in a 64-bit integer, which is
 // exactly the extended-precision N × 10 + digit as long as N stays under 2^64 (19 digits

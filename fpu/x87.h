@@ -8,7 +8,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+
+#include "fpu/bits.h"
 
 namespace esao::x87 {
 
@@ -37,9 +38,7 @@ inline uint16_t status_word() {
 }
 
 // The memory clobber keeps loads of floating-point operands on their side of the switch.
-inline void set_control_word(uint16_t cw) {
-  __asm__ volatile("fldcw %0" : : "m"(cw) : "memory");
-}
+inline void set_control_word(uint16_t cw) { __asm__ volatile("fldcw %0" : : "m"(cw) : "memory"); }
 
 // True when the arithmetic of this library gives its defined bits under `cw` without
 // raising anything: 64-bit precision, round to nearest, all exceptions masked.
@@ -67,8 +66,7 @@ static_assert(sizeof(Environment) == 28);
 // the clobbers below make the compiler spill instead.
 class ExtendedPrecision {
  public:
-  ExtendedPrecision()
-      : caller_(control_word()), switched_(!is_extended_nearest_masked(caller_)) {
+  ExtendedPrecision() : caller_(control_word()), switched_(!is_extended_nearest_masked(caller_)) {
     if (switched_) {
       // FNSTENV also masks every exception, so nothing can trap before the load below.
       __asm__ volatile("fnstenv %0" : "=m"(saved_) : : "memory");
@@ -80,8 +78,8 @@ class ExtendedPrecision {
       __asm__ volatile("fldenv %0"
                        :
                        : "m"(saved_)
-                       : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)",
-                         "st(6)", "st(7)");
+                       : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                         "st(7)");
     }
   }
   // The control word the caller had set: its rounding mode decides the steps that follow
@@ -117,13 +115,11 @@ inline double& caller_double(double& value) {
 // exception, which a caller may have unmasked. Such a result is handed back as the quiet
 // NaN the load would have made of it (same sign and payload, quiet bit set).
 inline double quiet_signaling_nan(const double& value) {
-  // The bits are read and written as an integer, never through an x87 register.
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
+  uint64_t bits = bits_of(value);
   constexpr uint64_t kExponent = 0x7FF0000000000000u, kQuiet = 0x0008000000000000u;
   if ((bits & kExponent) == kExponent && (bits & (kQuiet - 1)) != 0) bits |= kQuiet;
   double quieted;
-  std::memcpy(&quieted, &bits, sizeof quieted);
+  set_bits(quieted, bits);
   return quieted;
 }
 

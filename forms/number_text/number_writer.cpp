@@ -1,12 +1,12 @@
-#include "forms/number_writer.h"
+#include "forms/number_text/number_writer.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "channels/extended_precision.h"
-#include "forms/powers_of_ten.h"
+#include "fpu/x87.h"
+#include "forms/number_text/powers_of_ten.h"
 
 // How the digits are found. The defining steps are long loops of extended-precision
 // operations: up to 308 divisions by ten to count the integer digits, up to 323

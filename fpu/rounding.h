@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "channels/extended_precision.h"
+#include "fpu/x87.h"
 
 namespace esao {
 

@@ -1,4 +1,4 @@
-#include "forms/powers_of_ten.h"
+#include "forms/number_text/powers_of_ten.h"
 
 namespace esao {
 
