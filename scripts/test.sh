@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the native unit tests; in the 32-bit build the unit
-# tests, the ABI suite, the stress run and the host tests under Wine; and a clang build with
-# sanitizers that runs the unit tests and short libFuzzer runs of the number-text conversions.
+# Builds everything and runs every test, one CMake workflow (configure, build, test) per
+# preset: the native unit tests; in the 32-bit build the unit tests, the ABI suite, the
+# stress run and the host tests under Wine; and a clang build with ASan and UBSan that runs
+# the unit tests and short libFuzzer runs of the number-text conversions. Every workflow
+# runs even when an earlier one fails; the exit status says whether all passed.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/setup.sh
-jobs=$(nproc)
-for preset in native win32 fuzz; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_OUTPUT_ON_FAILURE=1
+failed=()
+for preset in native win32 sanitize; do
+  echo "== workflow: $preset"
+  cmake --workflow --preset "$preset" || failed+=("$preset")
 done
-status=0
-for preset in native win32 fuzz; do
-  echo "== tests: $preset"
-  ctest --preset "$preset" -j "$jobs" || status=1
-done
-exit $status
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "== failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "== all workflows passed"
