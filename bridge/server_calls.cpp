@@ -1,0 +1,172 @@
+// Each export is called through a pointer of its own convention, result and argument types,
+// generated from the export table, so the server calls exactly what a 32-bit host calls.
+//
+// Built with SSE arithmetic (-mfpmath=sse): a double argument is copied by SSE or integer
+// moves, never through the x87 stack, where a signalling NaN would be quieted on the way.
+#include "bridge/server_calls.h"
+
+#include <xmmintrin.h>
+
+#include <bit>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "bridge/row_call.h"
+
+namespace esao::bridge {
+namespace {
+
+using I32 = int32_t;
+using F64 = double;
+using F32 = float;
+using TXT = const char*;
+using PF64 = const double*;
+using PF32 = const float*;
+
+// An argument as the request carries it. `pointee` holds the double a PF64 points to.
+template <typename T>
+T argument(const Request& request, size_t index, double& pointee) {
+  const uint64_t bits = request.arguments[index];
+  if constexpr (std::is_same_v<T, I32>) {
+    return static_cast<int32_t>(static_cast<uint32_t>(bits));
+  } else if constexpr (std::is_same_v<T, F64>) {
+    return std::bit_cast<double>(bits);
+  } else if constexpr (std::is_same_v<T, F32>) {
+    return std::bit_cast<float>(static_cast<uint32_t>(bits));
+  } else if constexpr (std::is_same_v<T, TXT>) {
+    return request.null_pointer[index] ? nullptr : request.texts[index];
+  } else {
+    static_assert(std::is_same_v<T, PF64>);
+    if (request.null_pointer[index]) return nullptr;
+    std::memcpy(&pointee, &bits, sizeof pointee);
+    return &pointee;
+  }
+}
+
+template <typename T>
+void store(T result, const LibraryImage& image, Reply& reply) {
+  if constexpr (std::is_same_v<T, I32>) {
+    reply.value = static_cast<uint32_t>(result);
+  } else if constexpr (std::is_same_v<T, F64>) {
+    reply.value = std::bit_cast<uint64_t>(result);
+  } else if constexpr (std::is_same_v<T, F32>) {
+    reply.value = std::bit_cast<uint32_t>(result);
+  } else if constexpr (std::is_same_v<T, TXT>) {
+    // The library never returns null; should it, the host gets the empty text.
+    const char* text = result != nullptr ? result : "";
+    const size_t length = strnlen(text, kResultTextBytes - 1);
+    std::memcpy(reply.text, text, length);
+    reply.text[length] = 0;
+    reply.text_length = static_cast<uint32_t>(length);
+    reply.text_is_fixed = result != nullptr && image.is_constant(result);
+  } else if constexpr (std::is_same_v<T, PF64>) {
+    std::memcpy(&reply.value, result, sizeof(double));
+  } else {
+    static_assert(std::is_same_v<T, PF32>);
+    uint32_t bits;
+    std::memcpy(&bits, result, sizeof bits);
+    reply.value = bits;
+  }
+}
+
+template <Convention convention, typename Signature>
+struct Serve;
+
+template <Convention convention, typename Result, typename... Arguments>
+struct Serve<convention, Result(Arguments...)> {
+  static void call(void* address, const Request& request, const LibraryImage& image, Reply& reply) {
+    [&]<size_t... index>(std::index_sequence<index...>) {
+      [[maybe_unused]] double pointees[kMaxArguments];
+      store(Caller<convention, Result, Arguments...>::call(
+                address, argument<Arguments>(request, index, pointees[index])...),
+            image, reply);
+    }
+    (std::index_sequence_for<Arguments...>{});
+  }
+};
+
+using ServeFunction = void (*)(void*, const Request&, const LibraryImage&, Reply&);
+
+struct Export {
+  const char* name;
+  ServeFunction serve;
+};
+
+// `result arguments` spells the function type, e.g. F64 (I32, F64).
+constexpr Export kExports[] = {
+#define ESAO_EXPORT(name, operation, convention, result, arguments, removed) \
+  {#name, &Serve<ESAO_BRIDGE_##convention, result arguments>::call},
+#include "frame/export_table.h"
+#undef ESAO_EXPORT
+};
+static_assert(std::size(kExports) == static_cast<size_t>(Row::kCount));
+
+}  // namespace
+
+void LibraryImage::describe(HMODULE module) {
+  const auto base = reinterpret_cast<const unsigned char*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  begin_ = reinterpret_cast<uintptr_t>(base);
+  end_ = begin_ + nt->OptionalHeader.SizeOfImage;
+  const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+  for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+    if ((section->Characteristics & IMAGE_SCN_MEM_WRITE) == 0) continue;
+    if (writable_count_ == kMaxWritable) {
+      // Too many to list: count the whole image as writable, so no text passes for a
+      // constant.
+      writable_begin_[0] = begin_;
+      writable_end_[0] = end_;
+      writable_count_ = 1;
+      return;
+    }
+    writable_begin_[writable_count_] = begin_ + section->VirtualAddress;
+    writable_end_[writable_count_] =
+        begin_ + section->VirtualAddress +
+        (section->Misc.VirtualSize > section->SizeOfRawData ? section->Misc.VirtualSize
+                                                            : section->SizeOfRawData);
+    ++writable_count_;
+  }
+}
+
+bool LibraryImage::is_constant(const char* text) const {
+  const auto address = reinterpret_cast<uintptr_t>(text);
+  if (address < begin_ || address >= end_) return false;
+  for (int i = 0; i < writable_count_; ++i) {
+    if (address >= writable_begin_[i] && address < writable_end_[i]) return false;
+  }
+  return true;
+}
+
+ServerState LibraryCalls::load(const wchar_t* path) {
+  HMODULE library = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (library == nullptr) return ServerState::kNoLibrary;
+  for (size_t row = 0; row < std::size(kExports); ++row) {
+    addresses_[row] = reinterpret_cast<void*>(GetProcAddress(library, kExports[row].name));
+    if (addresses_[row] == nullptr) return ServerState::kNoExport;
+  }
+  image_.describe(library);
+  return ServerState::kReady;
+}
+
+// The x87 rounding field the 32-bit library reads, and the same mode in MXCSR, as a 32-bit
+// host that set its rounding mode would have them; precision and masks stay the server's.
+void LibraryCalls::set_rounding(uint32_t rounding) {
+  rounding &= 0x0C00;
+  if (rounding == rounding_) return;
+  uint16_t control;
+  __asm__ volatile("fnstcw %0" : "=m"(control));
+  control = static_cast<uint16_t>((control & ~0x0C00) | rounding);
+  __asm__ volatile("fldcw %0" : : "m"(control) : "memory");
+  _mm_setcsr((_mm_getcsr() & ~0x6000u) | (rounding << 3));
+  rounding_ = rounding;
+}
+
+void LibraryCalls::serve(const Request& request, Reply& reply) {
+  if (request.row >= std::size(kExports)) return;
+  set_rounding(request.rounding);
+  kExports[request.row].serve(addresses_[request.row], request, image_, reply);
+}
+
+}  // namespace esao::bridge
