@@ -24,18 +24,24 @@ LONG WINAPI end_on_crash(EXCEPTION_POINTERS*) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// The command line is the quoted path the client gave, then the four handle values.
 bool read_handles(HANDLE (&handles)[kServerHandleCount]) {
-  int count = 0;
-  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr || count != kServerHandleCount + 1) return false;
-  for (int i = 0; i < kServerHandleCount; ++i) {
-    wchar_t* end = nullptr;
-    const unsigned long long value = std::wcstoull(arguments[i + 1], &end, 10);
-    if (end == arguments[i + 1] || *end != 0 || value == 0) return false;
-    handles[i] = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
+  const wchar_t* cursor = GetCommandLineW();
+  if (*cursor == L'"') {
+    cursor = std::wcschr(cursor + 1, L'"');
+    if (cursor == nullptr) return false;
+    ++cursor;
+  } else {
+    while (*cursor != 0 && *cursor != L' ') ++cursor;
   }
-  LocalFree(arguments);
-  return true;
+  for (HANDLE& handle : handles) {
+    wchar_t* end = nullptr;
+    const unsigned long long value = std::wcstoull(cursor, &end, 10);
+    if (end == cursor || value == 0) return false;
+    handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
+    cursor = end;
+  }
+  return *cursor == 0;
 }
 
 // KELDOR_ESAOUSB_FP.dll in the server's own folder.

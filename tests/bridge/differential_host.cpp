@@ -209,10 +209,10 @@ std::string canonical(T value) {
     if (length > 40) return "text[" + std::to_string(length) + "]..." + bytes(value + length - 1);
     return bytes(value);
   } else if constexpr (std::is_same_v<T, PF64>) {
-    return value == nullptr ? "null" : "&" + canonical(*value);
+    return value == nullptr ? std::string("null") : std::string("&").append(canonical(*value));
   } else {
     static_assert(std::is_same_v<T, PF32>);
-    return value == nullptr ? "null" : "&" + canonical(*value);
+    return value == nullptr ? std::string("null") : std::string("&").append(canonical(*value));
   }
 }
 

@@ -1,0 +1,346 @@
+// Checks of KELDOR_ESAOUSB_FP64.dll that a comparison with the 32-bit library cannot make:
+// what a 64-bit host sees when the server cannot start or dies, calls from several threads,
+// the server's end with its client, and a few results whose meaning is known (so that a
+// fault shared by the server and the 32-bit side of the differential test still shows).
+//
+//   bridge_checks64 CASE       CASE: semantics threads killed no-server no-library no-driver
+//                              unload host-exit
+//
+// Each case works in a folder of its own beside the program, holding the 64-bit library and
+// those 32-bit parts the case wants, copied from the program's folder. The simulator reads
+// the inputs of tests/bridge/differential_scenario.txt (ESAOUSB_SIM_SCENARIO). Prints one
+// line per check and "N passed, N failed"; exits non-zero on any failure.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int passed = 0, failed = 0;
+
+void check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+  (ok ? passed : failed)++;
+}
+
+std::wstring own_folder() {
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  while (length > 0 && path[length - 1] != L'\\' && path[length - 1] != L'/') --length;
+  return std::wstring(path, length);
+}
+
+const wchar_t kBridge[] = L"KELDOR_ESAOUSB_FP64.dll";
+const wchar_t kServer[] = L"KELDOR_ESAOUSB_FP64_SERVER.exe";
+const wchar_t kLibrary[] = L"KELDOR_ESAOUSB_FP.dll";
+const wchar_t kDriver[] = L"esaousb.dll";
+
+// A folder for the case holding the 64-bit library and `parts`.
+std::wstring case_folder(const char* name, const std::vector<const wchar_t*>& parts) {
+  const std::wstring from = own_folder();
+  std::wstring folder = from + L"case_";
+  for (const char* c = name; *c; ++c) folder += static_cast<wchar_t>(*c);
+  folder += L"\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  for (const wchar_t* part : {kBridge, kServer, kLibrary, kDriver}) {
+    DeleteFileW((folder + part).c_str());
+  }
+  CopyFileW((from + kBridge).c_str(), (folder + kBridge).c_str(), FALSE);
+  for (const wchar_t* part : parts)
+    CopyFileW((from + part).c_str(), (folder + part).c_str(), FALSE);
+  return folder;
+}
+
+void add_part(const std::wstring& folder, const wchar_t* part) {
+  CopyFileW((own_folder() + part).c_str(), (folder + part).c_str(), FALSE);
+}
+
+struct Bridge {
+  HMODULE module = nullptr;
+  int32_t (*ea)(int32_t) = nullptr;
+  int32_t (*stdeb)(int32_t) = nullptr;
+  double (*stdead)(int32_t) = nullptr;
+  double (*sadouble)(double, double) = nullptr;
+  double (*rsad)(int32_t) = nullptr;
+  float (*stdsas)(int32_t, float) = nullptr;
+  const double* (*psad)(int32_t, const double*) = nullptr;
+  const float* (*pceas)(int32_t) = nullptr;
+  const char* (*stdnea)(int32_t) = nullptr;
+  const char* (*titre)() = nullptr;
+  const char* (*stdeadstr)(const char*) = nullptr;
+  const char* (*csbstr)(const char*, const char*) = nullptr;
+  int32_t (*rsb)(int32_t) = nullptr;
+
+  bool load(const std::wstring& folder) {
+    module = LoadLibraryW((folder + kBridge).c_str());
+    if (module == nullptr) return false;
+    auto get = [this](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+          reinterpret_cast<void*>(GetProcAddress(module, name)));
+      return function != nullptr;
+    };
+    return get(ea, "ea") && get(stdeb, "stdeb") && get(stdead, "stdead") &&
+           get(sadouble, "sadouble") && get(rsad, "rsad") && get(stdsas, "stdsas") &&
+           get(psad, "psad") && get(pceas, "pceas") && get(stdnea, "stdnea") &&
+           get(titre, "titre") && get(stdeadstr, "stdeadstr") && get(csbstr, "csbstr") &&
+           get(rsb, "rsb");
+  }
+};
+
+double seconds_now() {
+  LARGE_INTEGER frequency, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The servers this process has started and that still run.
+std::vector<DWORD> own_servers() {
+  std::vector<DWORD> servers;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return servers;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == GetCurrentProcessId() &&
+        _wcsicmp(entry.szExeFile, kServer) == 0) {
+      servers.push_back(entry.th32ProcessID);
+    }
+  }
+  CloseHandle(snapshot);
+  return servers;
+}
+
+// Waits up to `seconds` for process `id` to end; true when it has.
+bool ends_within(DWORD id, DWORD milliseconds) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return true;  // already gone
+  const bool ended = WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// Every result type's invalid-channel value, as a host sees it when no server answers.
+void check_invalid_values(Bridge& bridge, const char* when) {
+  const std::string suffix = std::string(" (") + when + ")";
+  const double start = seconds_now();
+  check(bridge.ea(1) == 777, "ea: 777" + suffix);
+  check(seconds_now() - start < 15.0, "the first failing call returns within 15 s" + suffix);
+  const double rest = seconds_now();
+  check(bridge.stdeb(1) == -777, "stdeb: -777" + suffix);
+  check(bridge.stdead(1) == -777.0, "stdead: -777.0" + suffix);
+  check(bridge.stdsas(0, 2.5f) == -777.0f, "stdsas: -777.0f" + suffix);
+  const double volts = 1.0;
+  const double* pointer = bridge.psad(0, &volts);
+  check(pointer != nullptr && pointer != &volts && *pointer == -777.0,
+        "psad: a pointer to -777.0" + suffix);
+  const float* single = bridge.pceas(0);
+  check(single != nullptr && *single == -777.0f, "pceas: a pointer to -777.0f" + suffix);
+  check(std::strcmp(bridge.stdnea(0), "") == 0, "stdnea: the empty text" + suffix);
+  check(std::strcmp(bridge.titre(), "") == 0, "titre: the empty text" + suffix);
+  check(std::strcmp(bridge.stdeadstr("1"), "-7.77000000000000E+002") == 0,
+        "stdeadstr: the number text of -777" + suffix);
+  check(seconds_now() - rest < 1.0, "later calls answer at once" + suffix);
+}
+
+bool serves(Bridge& bridge) { return bridge.ea(1) == 4095 && bridge.ea(0) == 0; }
+
+// The server cannot start: the library answers every call with its invalid-channel value,
+// quickly, and a call after the missing part is in place (and a second) starts a server.
+int missing_part(const char* name, const std::vector<const wchar_t*>& present,
+                 const std::vector<const wchar_t*>& missing) {
+  const std::wstring folder = case_folder(name, present);
+  Bridge bridge;
+  check(bridge.load(folder), "the 64-bit library loads without its server or the driver");
+  check_invalid_values(bridge, name);
+  check(own_servers().empty(), "no server left running");
+  for (const wchar_t* part : missing) add_part(folder, part);
+  Sleep(1100);
+  check(serves(bridge), "once the missing part is there, a later call starts the server");
+  return 0;
+}
+
+int killed() {
+  const std::wstring folder = case_folder("killed", {kServer, kLibrary, kDriver});
+  Bridge bridge;
+  check(bridge.load(folder), "loads");
+  check(serves(bridge), "serves");
+  check(bridge.sadouble(0.0, 2.5) == 2.5 && bridge.rsad(0) == 2.5, "output 0 set to 2.5 V");
+  const std::vector<DWORD> servers = own_servers();
+  check(servers.size() == 1, "one server runs");
+  if (servers.size() != 1) return 1;
+  HANDLE server = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, servers[0]);
+  check(server != nullptr && TerminateProcess(server, 9) &&
+            WaitForSingleObject(server, 5000) == WAIT_OBJECT_0,
+        "the server is killed by its process id");
+  if (server != nullptr) CloseHandle(server);
+  const double start = seconds_now();
+  check(bridge.ea(1) == 777, "the call after the kill gets the invalid-channel value");
+  check(seconds_now() - start < 1.0, "within a second");
+  check(serves(bridge), "the next call starts a new server");
+  const std::vector<DWORD> now = own_servers();
+  check(now.size() == 1 && now[0] != servers[0], "a new server, the old one gone");
+  // A new server is a new 32-bit library: its memories start at zero.
+  check(bridge.rsad(0) == 0.0, "the new server's library remembers no output");
+  return 0;
+}
+
+int semantics() {
+  const std::wstring folder = case_folder("semantics", {kServer, kLibrary, kDriver});
+  Bridge bridge;
+  check(bridge.load(folder), "loads");
+  // The base-family double form takes its channel first (deeper on the 32-bit stack).
+  check(bridge.sadouble(0.0, 2.5) == 2.5, "sadouble(0.0, 2.5) sets output 0 and returns 2.5");
+  check(bridge.rsad(0) == 2.5, "rsad(0) reads 2.5 back");
+  check(bridge.sadouble(2.5, 0.0) == -777.0, "sadouble(2.5, 0.0): channel 2, invalid");
+  check(bridge.rsad(0) == 2.5, "and output 0 still holds 2.5");
+  const double minus_two = -2.0;
+  const double* pointer = bridge.psad(1, &minus_two);
+  check(pointer != &minus_two && *pointer == -2.0 && minus_two == -2.0,
+        "psad(1, &-2.0): the library's own pointer to -2.0, the caller's double unchanged");
+  check(bridge.rsad(1) == -2.0, "rsad(1) reads -2.0 back");
+  pointer = bridge.psad(1, nullptr);
+  check(pointer != nullptr && *pointer == -777.0, "psad(1, null): a pointer to -777.0");
+  check(bridge.rsad(1) == -2.0, "and output 1 still holds -2.0");
+  check(std::strcmp(bridge.stdeadstr("1"), " 5.00000000000000E+000") == 0,
+        "stdeadstr(\"1\"): input A1 at the top of the scale");
+  const std::string spaces255(255, ' ');
+  check(std::strcmp(bridge.stdeadstr((spaces255 + "1").c_str()), "-5.00000000000000E+000") == 0,
+        "a 256-byte channel text reads as 0: input A0");
+  check(std::strcmp(bridge.stdeadstr((spaces255.substr(1) + "1").c_str()),
+                    " 5.00000000000000E+000") == 0,
+        "a 255-byte channel text is read: input A1");
+  check(std::strcmp(bridge.stdeadstr(nullptr), "-5.00000000000000E+000") == 0,
+        "a null channel text reads as 0");
+  check(std::strcmp(bridge.csbstr("2", "0.6"), " 1.00000000000000E+000") == 0 && bridge.rsb(2) == 1,
+        "csbstr(\"2\", \"0.6\") switches relay C on");
+  const char* title = bridge.titre();
+  check(std::strcmp(title, "Jeulin ESAO4-USB ou Visio") == 0, "titre");
+  return 0;
+}
+
+// Calls from several threads are carried out one at a time: each thread's results are its
+// own calls' results.
+int threads() {
+  const std::wstring folder = case_folder("threads", {kServer, kLibrary, kDriver});
+  Bridge bridge;
+  check(bridge.load(folder), "loads");
+  int32_t expected_ea[8];
+  std::string expected_name[8];
+  for (int channel = 0; channel < 8; ++channel) {
+    expected_ea[channel] = bridge.ea(channel);
+    expected_name[channel] = bridge.stdnea(channel);
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < 5000; ++i) {
+        const int channel = (t + i) % 8;
+        if (bridge.ea(channel) != expected_ea[channel]) ++wrong;
+        // One thread asks for names: stdnea's one area is shared by all threads.
+        if (t == 0 && expected_name[channel] != bridge.stdnea(channel)) ++wrong;
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  check(wrong == 0, "20000 calls from four threads, each with its own result (" +
+                        std::to_string(wrong.load()) + " wrong)");
+  return 0;
+}
+
+// Unloading the library ends its server.
+int unload() {
+  const std::wstring folder = case_folder("unload", {kServer, kLibrary, kDriver});
+  Bridge bridge;
+  check(bridge.load(folder) && serves(bridge), "serves");
+  const std::vector<DWORD> servers = own_servers();
+  check(servers.size() == 1, "one server runs");
+  FreeLibrary(bridge.module);
+  check(servers.size() == 1 && ends_within(servers[0], 5000), "unloading ends it");
+  return 0;
+}
+
+// A host that ends leaves nothing running: a child host makes a call and ends; its server
+// follows it.
+int host_exit(int argc) {
+  const std::wstring folder = case_folder("host_exit", {kServer, kLibrary, kDriver});
+  if (argc > 2) {  // the child
+    Bridge bridge;
+    if (!bridge.load(folder) || !serves(bridge)) return 1;
+    const std::vector<DWORD> servers = own_servers();
+    std::printf("%lu\n", servers.empty() ? 0ul : servers[0]);
+    std::fflush(stdout);
+    // Ends without unloading the library, as a host killed or leaving by ExitProcess does.
+    ExitProcess(0);
+  }
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" host-exit child";
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE read_end, write_end;
+  CreatePipe(&read_end, &write_end, &inheritable, 0);
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = write_end;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION child{};
+  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &child);
+  CloseHandle(write_end);
+  check(started, "a child host starts");
+  if (!started) return 1;
+  char text[32] = {};
+  DWORD got = 0;
+  ReadFile(read_end, text, sizeof text - 1, &got, nullptr);
+  CloseHandle(read_end);
+  WaitForSingleObject(child.hProcess, 30000);
+  CloseHandle(child.hProcess);
+  CloseHandle(child.hThread);
+  const DWORD server = std::strtoul(text, nullptr, 10);
+  check(server != 0, "the child's call started a server");
+  check(server != 0 && ends_within(server, 5000), "the server ends with its client");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string which = argc > 1 ? argv[1] : "";
+  if (which == "semantics") {
+    semantics();
+  } else if (which == "threads") {
+    threads();
+  } else if (which == "killed") {
+    killed();
+  } else if (which == "no-server") {
+    missing_part("no_server", {}, {kServer, kLibrary, kDriver});
+  } else if (which == "no-library") {
+    missing_part("no_library", {kServer}, {kLibrary, kDriver});
+  } else if (which == "no-driver") {
+    missing_part("no_driver", {kServer, kLibrary}, {kDriver});
+  } else if (which == "unload") {
+    unload();
+  } else if (which == "host-exit") {
+    host_exit(argc);
+  } else {
+    std::fprintf(stderr,
+                 "usage: bridge_checks64 semantics|threads|killed|no-server|no-library|"
+                 "no-driver|unload|host-exit\n");
+    return 2;
+  }
+  std::printf("%d passed, %d failed\n", passed, failed);
+  return failed == 0 && passed > 0 ? 0 : 1;
+}
