@@ -90,6 +90,9 @@ static_assert(offsetof(Channel, reply_count) == 64 && offsetof(Channel, state) =
 // reply of a call in flight and the next call of a host calling back to back; far shorter
 // than the pause of a host reading at 1 kHz, which sleeping bridges at no CPU cost.
 inline constexpr double kSpinSeconds = 20e-6;
+// How long the client spins for a reply when it had to wake the server: about what waking
+// takes, so that the reply is caught without a second wake-up (of the client).
+inline constexpr double kWakingSpinSeconds = 150e-6;
 
 // The server's command line after its path: the four handle values it inherits.
 //   mapping request_event reply_event client_process

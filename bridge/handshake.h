@@ -19,29 +19,31 @@ inline bool spinning_pays() {
 }
 
 // Makes everything written before it visible, then `value` in `count`, and wakes the other
-// side if it sleeps.
-inline void publish(std::atomic<uint32_t>& count, uint32_t value,
+// side if it sleeps. True when it had to wake it.
+inline bool publish(std::atomic<uint32_t>& count, uint32_t value,
                     const std::atomic<uint32_t>& peer_sleeping, HANDLE peer_event) {
   std::atomic_thread_fence(std::memory_order_seq_cst);
   count.store(value, std::memory_order_seq_cst);
   // The count must be visible before the other side's sleeping word is read.
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (peer_sleeping.load(std::memory_order_seq_cst) != 0) SetEvent(peer_event);
+  if (peer_sleeping.load(std::memory_order_seq_cst) == 0) return false;
+  SetEvent(peer_event);
+  return true;
 }
 
 enum class Awaited { kReady, kPeerGone, kTimedOut };
 
-// Waits until `ready()`: spins up to kSpinSeconds when `spin`, then sleeps on `event`,
-// watching the other side's process handle `peer`, for at most `timeout_ms` in all
-// (INFINITE: no limit). On kReady, what the other side wrote before publishing is visible.
+// Waits until `ready()`: spins up to `spin_seconds`, then sleeps on `event`, watching the
+// other side's process handle `peer`, for at most `timeout_ms` in all (INFINITE: no limit).
+// On kReady, what the other side wrote before publishing is visible.
 template <typename Ready>
 Awaited await(Ready ready, std::atomic<uint32_t>& sleeping, HANDLE event, HANDLE peer,
-              DWORD timeout_ms, bool spin) {
-  if (spin) {
+              DWORD timeout_ms, double spin_seconds) {
+  if (spin_seconds > 0) {
     LARGE_INTEGER frequency, start, now;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    const LONGLONG spin_ticks = static_cast<LONGLONG>(kSpinSeconds * frequency.QuadPart);
+    const LONGLONG spin_ticks = static_cast<LONGLONG>(spin_seconds * frequency.QuadPart);
     for (;;) {
       for (int i = 0; i < 16; ++i) {
         if (ready()) {

@@ -122,7 +122,7 @@ bool start_server() {
   Channel& channel = *link.channel;
   const Awaited awaited =
       await([&] { return channel.state.load(std::memory_order_relaxed) != 0; },
-            channel.client_sleeping, link.reply_event, link.process, kStartTimeoutMs, false);
+            channel.client_sleeping, link.reply_event, link.process, kStartTimeoutMs, 0);
   if (awaited != Awaited::kReady ||
       channel.state.load(std::memory_order_seq_cst) != static_cast<uint32_t>(ServerState::kReady)) {
     return false;
