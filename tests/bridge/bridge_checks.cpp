@@ -135,7 +135,9 @@ void check_invalid_values(Bridge& bridge, const char* when) {
   const std::string suffix = std::string(" (") + when + ")";
   const double start = seconds_now();
   check(bridge.ea(1) == 777, "ea: 777" + suffix);
-  check(seconds_now() - start < 15.0, "the first failing call returns within 15 s" + suffix);
+  const double elapsed = seconds_now() - start;
+  check(elapsed < 15.0, "the first failing call returns within 15 s (" +
+                            std::to_string(elapsed * 1e3) + " ms)" + suffix);
   const double rest = seconds_now();
   check(bridge.stdeb(1) == -777, "stdeb: -777" + suffix);
   check(bridge.stdead(1) == -777.0, "stdead: -777.0" + suffix);
@@ -186,7 +188,8 @@ int killed() {
   if (server != nullptr) CloseHandle(server);
   const double start = seconds_now();
   check(bridge.ea(1) == 777, "the call after the kill gets the invalid-channel value");
-  check(seconds_now() - start < 1.0, "within a second");
+  const double elapsed = seconds_now() - start;
+  check(elapsed < 1.0, "within a second (" + std::to_string(elapsed * 1e3) + " ms)");
   check(serves(bridge), "the next call starts a new server");
   const std::vector<DWORD> now = own_servers();
   check(now.size() == 1 && now[0] != servers[0], "a new server, the old one gone");
