@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
   zip python3 util-linux
 )
 

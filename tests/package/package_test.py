@@ -17,6 +17,7 @@ WANTED = [
     "examples/read_inputs.c", "examples/read_inputs.exe",
     "simulator/esaousb.dll", "simulator/KELDOR_ESAOUSB_FP.dll", "simulator/probe.exe",
     "simulator/read_inputs.exe", "simulator/SCENARIO.md", "simulator/scenario_example.txt",
+    "x64/KELDOR_ESAOUSB_FP64.dll", "x64/KELDOR_ESAOUSB_FP64_SERVER.exe", "x64/KELDOR_ESAOUSB_FP.dll",
 ]
 
 
