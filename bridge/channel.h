@@ -86,13 +86,15 @@ static_assert(offsetof(Channel, reply_count) == 64 && offsetof(Channel, state) =
               offsetof(Channel, quit) == 260 && offsetof(Channel, request) == 320 &&
               offsetof(Channel, reply) == 896 && sizeof(Channel) == 1216);
 
-// How long a side spins on the other's count before it sleeps. Long enough to catch the
-// reply of a call in flight and the next call of a host calling back to back; far shorter
-// than the pause of a host reading at 1 kHz, which sleeping bridges at no CPU cost.
-inline constexpr double kSpinSeconds = 20e-6;
+// How long a side spins on the other's count before it sleeps, in microseconds. Long enough
+// to catch the reply of a call in flight and the next call of a host calling back to back;
+// far shorter than the pause of a host reading at 1 kHz, which sleeping bridges at no CPU
+// cost. (Integers: the 64-bit library runs under its host's MXCSR, whose unmasked
+// exceptions any floating-point step of its own could raise.)
+inline constexpr int64_t kSpinMicroseconds = 20;
 // How long the client spins for a reply when it had to wake the server: about what waking
 // takes, so that the reply is caught without a second wake-up (of the client).
-inline constexpr double kWakingSpinSeconds = 150e-6;
+inline constexpr int64_t kWakingSpinMicroseconds = 150;
 
 // The server's command line after its path: the four handle values it inherits.
 //   mapping request_event reply_event client_process

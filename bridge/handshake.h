@@ -33,17 +33,17 @@ inline bool publish(std::atomic<uint32_t>& count, uint32_t value,
 
 enum class Awaited { kReady, kPeerGone, kTimedOut };
 
-// Waits until `ready()`: spins up to `spin_seconds`, then sleeps on `event`, watching the
+// Waits until `ready()`: spins up to `spin_microseconds`, then sleeps on `event`, watching the
 // other side's process handle `peer`, for at most `timeout_ms` in all (INFINITE: no limit).
 // On kReady, what the other side wrote before publishing is visible.
 template <typename Ready>
 Awaited await(Ready ready, std::atomic<uint32_t>& sleeping, HANDLE event, HANDLE peer,
-              DWORD timeout_ms, double spin_seconds) {
-  if (spin_seconds > 0) {
+              DWORD timeout_ms, int64_t spin_microseconds) {
+  if (spin_microseconds > 0) {
     LARGE_INTEGER frequency, start, now;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    const LONGLONG spin_ticks = static_cast<LONGLONG>(spin_seconds * frequency.QuadPart);
+    const LONGLONG spin_ticks = frequency.QuadPart * spin_microseconds / 1000000;
     for (;;) {
       for (int i = 0; i < 16; ++i) {
         if (ready()) {

@@ -157,10 +157,12 @@ bool Call::exchange() {
   const uint32_t number = ++link.sent;
   const bool woke_server =
       publish(channel.request_count, number, channel.server_sleeping, link.request_event);
-  const double spin_seconds = !link.spin ? 0 : woke_server ? kWakingSpinSeconds : kSpinSeconds;
-  const Awaited awaited =
-      await([&] { return channel.reply_count.load(std::memory_order_relaxed) == number; },
-            channel.client_sleeping, link.reply_event, link.process, kCallTimeoutMs, spin_seconds);
+  const int64_t spin_microseconds = !link.spin    ? 0
+                                    : woke_server ? kWakingSpinMicroseconds
+                                                  : kSpinMicroseconds;
+  const Awaited awaited = await(
+      [&] { return channel.reply_count.load(std::memory_order_relaxed) == number; },
+      channel.client_sleeping, link.reply_event, link.process, kCallTimeoutMs, spin_microseconds);
   if (awaited == Awaited::kReady) return true;
   // Gone, or hung: either way the next call starts a new server.
   close_link(awaited == Awaited::kTimedOut);

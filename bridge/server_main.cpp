@@ -63,7 +63,7 @@ int serve(Channel& channel, HANDLE request_event, HANDLE reply_event, HANDLE cli
   SetEvent(reply_event);
   if (state != ServerState::kReady) return 2;
 
-  const double spin_seconds = spinning_pays() ? kSpinSeconds : 0;
+  const int64_t spin_microseconds = spinning_pays() ? kSpinMicroseconds : 0;
   // A new channel: the client's first request will be number 1.
   uint32_t served = 0;
   for (;;) {
@@ -72,7 +72,7 @@ int serve(Channel& channel, HANDLE request_event, HANDLE reply_event, HANDLE cli
           return channel.request_count.load(std::memory_order_relaxed) != served ||
                  channel.quit.load(std::memory_order_relaxed) != 0;
         },
-        channel.server_sleeping, request_event, client, INFINITE, spin_seconds);
+        channel.server_sleeping, request_event, client, INFINITE, spin_microseconds);
     if (awaited != Awaited::kReady || channel.quit.load(std::memory_order_seq_cst) != 0) return 0;
     served = channel.request_count.load(std::memory_order_seq_cst);
     Request& request = channel.request;

@@ -13,8 +13,10 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <tlhelp32.h>
+#include <xmmintrin.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -198,8 +200,13 @@ int killed() {
   return 0;
 }
 
+// Run with every floating-point exception unmasked in MXCSR, from the server's start on: the
+// library must raise none into its host, even for signalling NaNs (a raised one would end
+// this program).
 int semantics() {
   const std::wstring folder = case_folder("semantics", {kServer, kLibrary, kDriver});
+  const unsigned int mxcsr = _mm_getcsr();
+  _mm_setcsr(mxcsr & ~0x1F80u);
   Bridge bridge;
   check(bridge.load(folder), "loads");
   // The base-family double form takes its channel first (deeper on the 32-bit stack).
@@ -229,6 +236,17 @@ int semantics() {
         "csbstr(\"2\", \"0.6\") switches relay C on");
   const char* title = bridge.titre();
   check(std::strcmp(title, "Jeulin ESAO4-USB ou Visio") == 0, "titre");
+
+  const double signalling = std::bit_cast<double>(uint64_t{0x7FF4000000000000});
+  const float signalling_single = std::bit_cast<float>(uint32_t{0x7FA00000});
+  const double set = bridge.sadouble(0.0, signalling);
+  const float set_single = bridge.stdsas(1, signalling_single);
+  const double read_back = bridge.rsad(0);
+  const double* pointed = bridge.psad(0, &signalling);
+  const bool all_nan =
+      std::isnan(set) && std::isnan(set_single) && std::isnan(read_back) && std::isnan(*pointed);
+  _mm_setcsr(mxcsr);
+  check(all_nan, "signalling NaNs: NaNs back, nothing raised");
   return 0;
 }
 
