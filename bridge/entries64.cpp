@@ -25,16 +25,10 @@
 
 #include "bridge/channel.h"
 #include "bridge/server_link.h"
+#include "bridge/table_types.h"
 
 namespace esao::bridge {
 namespace {
-
-using I32 = int32_t;
-using F64 = double;
-using F32 = float;
-using TXT = const char*;
-using PF64 = const double*;
-using PF32 = const float*;
 
 constexpr double kInvalidDouble = -777.0;
 constexpr float kInvalidSingle = -777.0f;

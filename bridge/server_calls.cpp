@@ -13,16 +13,10 @@
 #include <utility>
 
 #include "bridge/row_call.h"
+#include "bridge/table_types.h"
 
 namespace esao::bridge {
 namespace {
-
-using I32 = int32_t;
-using F64 = double;
-using F32 = float;
-using TXT = const char*;
-using PF64 = const double*;
-using PF32 = const float*;
 
 // An argument as the request carries it. `pointee` holds the double a PF64 points to.
 template <typename T>

@@ -23,7 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/bridge/host_support.h"
+
 namespace {
+
+using esao::bridge::host::own_folder;
 
 using ReadVolts = double(__stdcall*)(int32_t channel);
 
@@ -101,11 +105,18 @@ Figures time_calls(ReadVolts read, long calls, bool pause, DWORD server, double 
   return figures;
 }
 
-std::wstring own_folder() {
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  while (length > 0 && path[length - 1] != L'\\' && path[length - 1] != L'/') --length;
-  return std::wstring(path, length);
+// stdead of the library beside this program: the 64-bit one in the 64-bit build.
+ReadVolts load_stdead() {
+#if defined(__x86_64__)
+  const std::wstring path = own_folder() + L"KELDOR_ESAOUSB_FP64.dll";
+#else
+  const std::wstring path = own_folder() + L"KELDOR_ESAOUSB_FP.dll";
+#endif
+  HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  void* address =
+      library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, "stdead")) : nullptr;
+  if (address == nullptr) std::fprintf(stderr, "bridge_call_cost: cannot use %ls\n", path.c_str());
+  return reinterpret_cast<ReadVolts>(address);
 }
 
 struct Run {
@@ -120,52 +131,12 @@ int cpu_count() {
   return __builtin_popcountll(process_mask);
 }
 
-DWORD find_server() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  DWORD server = 0;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more && server == 0;
-       more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ParentProcessID == GetCurrentProcessId() &&
-        _wcsicmp(entry.szExeFile, L"KELDOR_ESAOUSB_FP64_SERVER.exe") == 0) {
-      server = entry.th32ProcessID;
-    }
-  }
-  CloseHandle(snapshot);
-  return server;
-}
-
 // Runs the 32-bit side and reads its two lines of figures.
 bool run_direct_side(bool quick, Figures& back_to_back, Figures& paused) {
   std::wstring command = L"\"" + own_folder() + L"bridge_call_cost32.exe\"";
   if (quick) command += L" --quick";
-  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  HANDLE read_end, write_end;
-  if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) return false;
-  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = write_end;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION child{};
-  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &child);
-  CloseHandle(write_end);
   std::string output;
-  if (started) {
-    char buffer[512];
-    DWORD got;
-    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-      output.append(buffer, got);
-    }
-    WaitForSingleObject(child.hProcess, INFINITE);
-    CloseHandle(child.hProcess);
-    CloseHandle(child.hThread);
-  }
-  CloseHandle(read_end);
+  const bool started = esao::bridge::host::run_for_output(command, output);
   auto parse = [&](const char* label, Figures& figures) {
     const size_t at = output.find(label);
     return at != std::string::npos &&
@@ -176,18 +147,11 @@ bool run_direct_side(bool quick, Figures& back_to_back, Figures& paused) {
 }
 
 int measure(const Run& run, bool quick) {
-  const std::wstring path = own_folder() + L"KELDOR_ESAOUSB_FP64.dll";
-  HMODULE library = LoadLibraryW(path.c_str());
-  auto stdead =
-      library != nullptr
-          ? reinterpret_cast<ReadVolts>(reinterpret_cast<void*>(GetProcAddress(library, "stdead")))
-          : nullptr;
-  if (stdead == nullptr) {
-    std::fprintf(stderr, "bridge_call_cost: cannot use %ls\n", path.c_str());
-    return 1;
-  }
+  const ReadVolts stdead = load_stdead();
+  if (stdead == nullptr) return 1;
   const double expected = stdead(kChannel);  // starts the server
-  const DWORD server = find_server();
+  const std::vector<DWORD> servers = esao::bridge::host::own_servers();
+  const DWORD server = servers.empty() ? 0 : servers[0];
   if (expected == -777.0 || server == 0) {
     std::fprintf(stderr, "bridge_call_cost: no server answers (stdead(3) = %g)\n", expected);
     return 1;
@@ -239,16 +203,8 @@ int measure(const Run& run, bool quick) {
 #else
 
 int measure(const Run& run, bool) {
-  const std::wstring path = own_folder() + L"KELDOR_ESAOUSB_FP.dll";
-  HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  auto stdead =
-      library != nullptr
-          ? reinterpret_cast<ReadVolts>(reinterpret_cast<void*>(GetProcAddress(library, "stdead")))
-          : nullptr;
-  if (stdead == nullptr) {
-    std::fprintf(stderr, "bridge_call_cost32: cannot use %ls\n", path.c_str());
-    return 1;
-  }
+  const ReadVolts stdead = load_stdead();
+  if (stdead == nullptr) return 1;
   const double expected = stdead(kChannel);
   bool wrong = false;
   time_calls(stdead, run.back_to_back_calls / 10, false, 0, expected, wrong);

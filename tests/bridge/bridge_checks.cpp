@@ -11,8 +11,6 @@
 // the inputs of tests/bridge/differential_scenario.txt (ESAOUSB_SIM_SCENARIO). Prints one
 // line per check and "N passed, N failed"; exits non-zero on any failure.
 #include <windows.h>
-// After windows.h, which it needs.
-#include <tlhelp32.h>
 #include <xmmintrin.h>
 
 #include <atomic>
@@ -25,7 +23,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/bridge/host_support.h"
+
 namespace {
+
+using esao::bridge::host::own_folder;
+using esao::bridge::host::own_servers;
 
 int passed = 0, failed = 0;
 
@@ -34,15 +37,8 @@ void check(bool ok, const std::string& what) {
   (ok ? passed : failed)++;
 }
 
-std::wstring own_folder() {
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  while (length > 0 && path[length - 1] != L'\\' && path[length - 1] != L'/') --length;
-  return std::wstring(path, length);
-}
-
 const wchar_t kBridge[] = L"KELDOR_ESAOUSB_FP64.dll";
-const wchar_t kServer[] = L"KELDOR_ESAOUSB_FP64_SERVER.exe";
+const wchar_t* const kServer = esao::bridge::host::kServerName;
 const wchar_t kLibrary[] = L"KELDOR_ESAOUSB_FP.dll";
 const wchar_t kDriver[] = L"esaousb.dll";
 
@@ -103,24 +99,6 @@ double seconds_now() {
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&now);
   return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// The servers this process has started and that still run.
-std::vector<DWORD> own_servers() {
-  std::vector<DWORD> servers;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return servers;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more;
-       more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ParentProcessID == GetCurrentProcessId() &&
-        _wcsicmp(entry.szExeFile, kServer) == 0) {
-      servers.push_back(entry.th32ProcessID);
-    }
-  }
-  CloseHandle(snapshot);
-  return servers;
 }
 
 // Waits up to `seconds` for process `id` to end; true when it has.
@@ -307,30 +285,12 @@ int host_exit(int argc) {
   }
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" host-exit child";
-  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  HANDLE read_end, write_end;
-  CreatePipe(&read_end, &write_end, &inheritable, 0);
-  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = write_end;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION child{};
-  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &child);
-  CloseHandle(write_end);
-  check(started, "a child host starts");
+  std::string text;
+  const bool started =
+      esao::bridge::host::run_for_output(L"\"" + std::wstring(self) + L"\" host-exit child", text);
+  check(started, "a child host makes a call and ends");
   if (!started) return 1;
-  char text[32] = {};
-  DWORD got = 0;
-  ReadFile(read_end, text, sizeof text - 1, &got, nullptr);
-  CloseHandle(read_end);
-  WaitForSingleObject(child.hProcess, 30000);
-  CloseHandle(child.hProcess);
-  CloseHandle(child.hThread);
-  const DWORD server = std::strtoul(text, nullptr, 10);
+  const DWORD server = std::strtoul(text.c_str(), nullptr, 10);
   check(server != 0, "the child's call started a server");
   check(server != 0 && ends_within(server, 5000), "the server ends with its client");
   return 0;

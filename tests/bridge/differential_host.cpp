@@ -27,18 +27,12 @@
 #include <vector>
 
 #include "bridge/row_call.h"
+#include "bridge/table_types.h"
+#include "tests/bridge/host_support.h"
 
 namespace {
 
-using esao::bridge::Caller;
-using esao::bridge::Convention;
-
-using I32 = int32_t;
-using F64 = double;
-using F32 = float;
-using TXT = const char*;
-using PF64 = const double*;
-using PF32 = const float*;
+using namespace esao::bridge;
 
 #if defined(__x86_64__)
 constexpr wchar_t kLibrary[] = L"KELDOR_ESAOUSB_FP64.dll";
@@ -311,17 +305,10 @@ void set_rounding(uint32_t rounding) {
   __asm__ volatile("fldcw %0" : : "m"(control));
 }
 
-std::wstring own_folder() {
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  while (length > 0 && path[length - 1] != L'\\' && path[length - 1] != L'/') --length;
-  return std::wstring(path, length);
-}
-
 }  // namespace
 
 int main() {
-  const std::wstring path = own_folder() + kLibrary;
+  const std::wstring path = host::own_folder() + kLibrary;
   HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (library == nullptr) {
     std::fprintf(stderr, "cannot load %ls (error %lu)\n", path.c_str(), GetLastError());
