@@ -4,7 +4,7 @@
 // fault shared by the server and the 32-bit side of the differential test still shows).
 //
 //   bridge_checks64 CASE       CASE: semantics threads killed no-server no-library no-driver
-//                              unload host-exit
+//                              crash hang unload host-exit
 //
 // Each case works in a folder of its own beside the program, holding the 64-bit library and
 // those 32-bit parts the case wants, copied from the program's folder. The simulator reads
@@ -181,6 +181,29 @@ int killed() {
 // Run with every floating-point exception unmasked in MXCSR, from the server's start on: the
 // library must raise none into its host, even for signalling NaNs (a raised one would end
 // this program).
+// A server whose library crashes in a call ends at once (no debugger, no dialog); one whose
+// library never returns is ended after the call's time limit. Either way the call gets its
+// invalid-channel value and the next call starts a new server. The stand-in library's `ea`
+// crashes for channel 99 and never returns for 98.
+int broken_library(bool hangs) {
+  const std::wstring folder = case_folder(hangs ? "hang" : "crash", {kServer});
+  CopyFileW((own_folder() + L"bridge_stub\\" + kLibrary).c_str(), (folder + kLibrary).c_str(),
+            FALSE);
+  Bridge bridge;
+  check(bridge.load(folder), "loads");
+  check(bridge.ea(1) == 1, "the stand-in library answers");
+  const double start = seconds_now();
+  check(bridge.ea(hangs ? 98 : 99) == 777, "the broken call gets the invalid-channel value");
+  const double elapsed = seconds_now() - start;
+  const double limit = hangs ? 15.0 : 2.0;
+  check(elapsed < limit,
+        "within " + std::to_string(limit) + " s (" + std::to_string(elapsed) + " s)");
+  Sleep(200);
+  check(own_servers().empty(), "the broken server is gone");
+  check(bridge.ea(1) == 1, "the next call starts a new server");
+  return 0;
+}
+
 int semantics() {
   const std::wstring folder = case_folder("semantics", {kServer, kLibrary, kDriver});
   const unsigned int mxcsr = _mm_getcsr();
@@ -312,6 +335,8 @@ int main(int argc, char** argv) {
     missing_part("no_library", {kServer}, {kLibrary, kDriver});
   } else if (which == "no-driver") {
     missing_part("no_driver", {kServer, kLibrary}, {kDriver});
+  } else if (which == "crash" || which == "hang") {
+    broken_library(which == "hang");
   } else if (which == "unload") {
     unload();
   } else if (which == "host-exit") {
@@ -319,7 +344,7 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr,
                  "usage: bridge_checks64 semantics|threads|killed|no-server|no-library|"
-                 "no-driver|unload|host-exit\n");
+                 "no-driver|crash|hang|unload|host-exit\n");
     return 2;
   }
   std::printf("%d passed, %d failed\n", passed, failed);
