@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
+  fp-compiler fp-utils fpc-source llvm
   zip python3 util-linux
 )
 
