@@ -175,7 +175,7 @@ begin
   Result := False;
 end;
 
-{ ---- The frame of every call ---------------------------------------------------------- }
+{ ---- The frame of every call ------------------------------------------------------------------ }
 
 procedure FrameChecked;
 var
@@ -223,7 +223,7 @@ asm
   jmp FrameChecked
 end;
 
-{ ---- Comparing results ------------------------------------------------------------------ }
+{ ---- Comparing results ------------------------------------------------------------------------ }
 
 procedure SameInt(Got, Expected: LongInt);
 begin
@@ -325,7 +325,7 @@ begin
   if C.IsNil then Result := 'text nil' else Result := 'text "' + Shown(C.Text) + '"';
 end;
 
-{ ---- The model ---------------------------------------------------------------------------- }
+{ ---- The model -------------------------------------------------------------------------------- }
 
 function Pick(const C: TDoubleChannel): LongInt;
 begin
@@ -454,143 +454,162 @@ begin
   end;
 end;
 
-{ ---- Analog inputs ------------------------------------------------------------------------ }
+{ ---- Every channel, given as an integer, a double and a text ---------------------------------- }
 
-procedure CheckInputs;
+type
+  TIntegerCheck = procedure(Channel: LongInt);
+  { Channel: the one the double or the text selects under the current rounding mode. }
+  TDoubleCheck = procedure(Value: Double; Channel: LongInt);
+  TTextCheck = procedure(Text: PAnsiChar; Channel: LongInt);
+
+{ Runs the checks of one group of functions for every channel case; OnText may be nil. }
+procedure ForEachChannel(const What: AnsiString; OnInteger: TIntegerCheck;
+  OnDouble: TDoubleCheck; OnText: TTextCheck);
 var
-  I, Channel: LongInt;
+  I: Integer;
+begin
+  for I := Low(IntegerChannels) to High(IntegerChannels) do
+  begin
+    CaseText := Format('%s %d', [What, IntegerChannels[I]]);
+    OnInteger(IntegerChannels[I]);
+  end;
+  for I := 0 to High(DoubleChannels) do
+  begin
+    CaseText := What + ' ' + DoubleText(DoubleChannels[I].Value);
+    OnDouble(DoubleChannels[I].Value, Pick(DoubleChannels[I]));
+  end;
+  if Assigned(OnText) then
+    for I := 0 to High(TextChannels) do
+    begin
+      CaseText := What + ' ' + TextCaseName(TextChannels[I]);
+      OnText(TextArgument(TextChannels[I]), PickText(TextChannels[I]));
+    end;
+end;
+
+{ ---- Analog inputs ---------------------------------------------------------------------------- }
+
+procedure ReadInput(Channel: LongInt);
+var
   N: LongInt;
   X: Extended;
   P: PDouble;
   S: PSingle;
   T: PAnsiChar;
 begin
-  for I := Low(IntegerChannels) to High(IntegerChannels) do
-  begin
-    Channel := IntegerChannels[I];
-    CaseText := Format('channel %d', [Channel]);
-    Enter('ea'); N := Lib.ea(Channel); Leave; SameInt(N, RawOf(Channel));
-    Enter('stdea'); N := Lib.stdea(Channel); Leave; SameInt(N, RawOf(Channel));
-    Enter('cea'); N := Lib.cea(Channel); Leave; SameInt(N, RawOf(Channel));
-    Enter('ead'); X := Lib.ead(Channel); Leave; SameDouble(X, VoltsOf(Channel));
-    Enter('stdead'); X := Lib.stdead(Channel); Leave; SameDouble(X, VoltsOf(Channel));
-    Enter('cead'); X := Lib.cead(Channel); Leave; SameDouble(X, VoltsOf(Channel));
-    Enter('pead'); P := Lib.pead(Channel); Leave; SameStoredDouble(P, VoltsOf(Channel));
-    Enter('pstdead'); P := Lib.pstdead(Channel); Leave; SameStoredDouble(P, VoltsOf(Channel));
-    Enter('pstdeas'); S := Lib.pstdeas(Channel); Leave; SameStoredSingle(S, SingleOf(Channel));
-    Enter('pceas'); S := Lib.pceas(Channel); Leave; SameStoredSingle(S, SingleOf(Channel));
-    { The constant, whatever the channel. }
-    Enter('stdeas'); X := Lib.stdeas(Channel); Leave; SameSingle(X, ConstantSingleBits);
-    Enter('ceas'); X := Lib.ceas(Channel); Leave; SameSingle(X, ConstantSingleBits);
-    Enter('nea'); T := Lib.nea(Channel); Leave; SameText(T, PointsNameOf(Channel));
-    Enter('stdnea'); T := Lib.stdnea(Channel); Leave; SameText(T, PointsNameOf(Channel));
-    Enter('cnea'); T := Lib.cnea(Channel); Leave; SameText(T, PointsNameOf(Channel));
-    Enter('nead'); T := Lib.nead(Channel); Leave; SameText(T, VoltsNameOf(Channel));
-    Enter('stdnead'); T := Lib.stdnead(Channel); Leave; SameText(T, VoltsNameOf(Channel));
-    Enter('cnead'); T := Lib.cnead(Channel); Leave; SameText(T, VoltsNameOf(Channel));
-  end;
-
-  for I := 0 to High(DoubleChannels) do
-  begin
-    Channel := Pick(DoubleChannels[I]);
-    CaseText := 'channel ' + DoubleText(DoubleChannels[I].Value);
-    Enter('eadouble'); X := Lib.eadouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, VoltsOf(Channel));
-    Enter('stdeadouble'); X := Lib.stdeadouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, VoltsOf(Channel));
-    Enter('ceadouble'); X := Lib.ceadouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, VoltsOf(Channel));
-    Enter('neadouble'); T := Lib.neadouble(DoubleChannels[I].Value); Leave;
-    SameText(T, VoltsNameOf(Channel));
-    Enter('stdneadouble'); T := Lib.stdneadouble(DoubleChannels[I].Value); Leave;
-    SameText(T, VoltsNameOf(Channel));
-    Enter('cneadouble'); T := Lib.cneadouble(DoubleChannels[I].Value); Leave;
-    SameText(T, VoltsNameOf(Channel));
-  end;
-
-  for I := 0 to High(TextChannels) do
-  begin
-    Channel := PickText(TextChannels[I]);
-    CaseText := 'channel ' + TextCaseName(TextChannels[I]);
-    Enter('stdeadstr'); T := Lib.stdeadstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, VoltsTextOf(Channel));
-    Enter('ceadstr'); T := Lib.ceadstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, VoltsTextOf(Channel));
-    Enter('stdneadstr'); T := Lib.stdneadstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, VoltsNameOf(Channel));
-    Enter('cneadstr'); T := Lib.cneadstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, VoltsNameOf(Channel));
-  end;
+  Enter('ea'); N := Lib.ea(Channel); Leave; SameInt(N, RawOf(Channel));
+  Enter('stdea'); N := Lib.stdea(Channel); Leave; SameInt(N, RawOf(Channel));
+  Enter('cea'); N := Lib.cea(Channel); Leave; SameInt(N, RawOf(Channel));
+  Enter('ead'); X := Lib.ead(Channel); Leave; SameDouble(X, VoltsOf(Channel));
+  Enter('stdead'); X := Lib.stdead(Channel); Leave; SameDouble(X, VoltsOf(Channel));
+  Enter('cead'); X := Lib.cead(Channel); Leave; SameDouble(X, VoltsOf(Channel));
+  Enter('pead'); P := Lib.pead(Channel); Leave; SameStoredDouble(P, VoltsOf(Channel));
+  Enter('pstdead'); P := Lib.pstdead(Channel); Leave; SameStoredDouble(P, VoltsOf(Channel));
+  Enter('pstdeas'); S := Lib.pstdeas(Channel); Leave; SameStoredSingle(S, SingleOf(Channel));
+  Enter('pceas'); S := Lib.pceas(Channel); Leave; SameStoredSingle(S, SingleOf(Channel));
+  { The constant, whatever the channel. }
+  Enter('stdeas'); X := Lib.stdeas(Channel); Leave; SameSingle(X, ConstantSingleBits);
+  Enter('ceas'); X := Lib.ceas(Channel); Leave; SameSingle(X, ConstantSingleBits);
+  Enter('nea'); T := Lib.nea(Channel); Leave; SameText(T, PointsNameOf(Channel));
+  Enter('stdnea'); T := Lib.stdnea(Channel); Leave; SameText(T, PointsNameOf(Channel));
+  Enter('cnea'); T := Lib.cnea(Channel); Leave; SameText(T, PointsNameOf(Channel));
+  Enter('nead'); T := Lib.nead(Channel); Leave; SameText(T, VoltsNameOf(Channel));
+  Enter('stdnead'); T := Lib.stdnead(Channel); Leave; SameText(T, VoltsNameOf(Channel));
+  Enter('cnead'); T := Lib.cnead(Channel); Leave; SameText(T, VoltsNameOf(Channel));
 end;
 
-{ ---- Analog outputs ------------------------------------------------------------------------ }
-
-procedure CheckOutputNames;
+procedure ReadInputByDouble(Value: Double; Channel: LongInt);
 var
-  I, Channel: LongInt;
+  X: Extended;
   T: PAnsiChar;
 begin
-  for I := Low(IntegerChannels) to High(IntegerChannels) do
-  begin
-    Channel := IntegerChannels[I];
-    CaseText := Format('channel %d', [Channel]);
-    Enter('nsa'); T := Lib.nsa(Channel); Leave; SameText(T, OutputNameOf(Channel, False));
-    Enter('stdnsa'); T := Lib.stdnsa(Channel); Leave; SameText(T, OutputNameOf(Channel, False));
-    Enter('cnsa'); T := Lib.cnsa(Channel); Leave; SameText(T, OutputNameOf(Channel, False));
-    Enter('nsad'); T := Lib.nsad(Channel); Leave; SameText(T, OutputNameOf(Channel, True));
-    Enter('stdnsad'); T := Lib.stdnsad(Channel); Leave; SameText(T, OutputNameOf(Channel, True));
-    Enter('cnsad'); T := Lib.cnsad(Channel); Leave; SameText(T, OutputNameOf(Channel, True));
-  end;
-  for I := 0 to High(DoubleChannels) do
-  begin
-    Channel := Pick(DoubleChannels[I]);
-    CaseText := 'channel ' + DoubleText(DoubleChannels[I].Value);
-    Enter('nsadouble'); T := Lib.nsadouble(DoubleChannels[I].Value); Leave;
-    SameText(T, OutputNameOf(Channel, True));
-    Enter('stdnsadouble'); T := Lib.stdnsadouble(DoubleChannels[I].Value); Leave;
-    SameText(T, OutputNameOf(Channel, True));
-    Enter('cnsadouble'); T := Lib.cnsadouble(DoubleChannels[I].Value); Leave;
-    SameText(T, OutputNameOf(Channel, True));
-  end;
-  for I := 0 to High(TextChannels) do
-  begin
-    Channel := PickText(TextChannels[I]);
-    CaseText := 'channel ' + TextCaseName(TextChannels[I]);
-    Enter('stdnsadstr'); T := Lib.stdnsadstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, OutputNameOf(Channel, True));
-    Enter('cnsadstr'); T := Lib.cnsadstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, OutputNameOf(Channel, True));
-  end;
+  Enter('eadouble'); X := Lib.eadouble(Value); Leave; SameDouble(X, VoltsOf(Channel));
+  Enter('stdeadouble'); X := Lib.stdeadouble(Value); Leave; SameDouble(X, VoltsOf(Channel));
+  Enter('ceadouble'); X := Lib.ceadouble(Value); Leave; SameDouble(X, VoltsOf(Channel));
+  Enter('neadouble'); T := Lib.neadouble(Value); Leave; SameText(T, VoltsNameOf(Channel));
+  Enter('stdneadouble'); T := Lib.stdneadouble(Value); Leave; SameText(T, VoltsNameOf(Channel));
+  Enter('cneadouble'); T := Lib.cneadouble(Value); Leave; SameText(T, VoltsNameOf(Channel));
+end;
+
+procedure ReadInputByText(Text: PAnsiChar; Channel: LongInt);
+var
+  T: PAnsiChar;
+begin
+  Enter('stdeadstr'); T := Lib.stdeadstr(Text); Leave; SameText(T, VoltsTextOf(Channel));
+  Enter('ceadstr'); T := Lib.ceadstr(Text); Leave; SameText(T, VoltsTextOf(Channel));
+  Enter('stdneadstr'); T := Lib.stdneadstr(Text); Leave; SameText(T, VoltsNameOf(Channel));
+  Enter('cneadstr'); T := Lib.cneadstr(Text); Leave; SameText(T, VoltsNameOf(Channel));
+end;
+
+procedure CheckInputs;
+begin
+  ForEachChannel('channel', @ReadInput, @ReadInputByDouble, @ReadInputByText);
+end;
+
+{ ---- Analog outputs --------------------------------------------------------------------------- }
+
+procedure NameOutput(Channel: LongInt);
+var
+  T: PAnsiChar;
+begin
+  Enter('nsa'); T := Lib.nsa(Channel); Leave; SameText(T, OutputNameOf(Channel, False));
+  Enter('stdnsa'); T := Lib.stdnsa(Channel); Leave; SameText(T, OutputNameOf(Channel, False));
+  Enter('cnsa'); T := Lib.cnsa(Channel); Leave; SameText(T, OutputNameOf(Channel, False));
+  Enter('nsad'); T := Lib.nsad(Channel); Leave; SameText(T, OutputNameOf(Channel, True));
+  Enter('stdnsad'); T := Lib.stdnsad(Channel); Leave; SameText(T, OutputNameOf(Channel, True));
+  Enter('cnsad'); T := Lib.cnsad(Channel); Leave; SameText(T, OutputNameOf(Channel, True));
+end;
+
+procedure NameOutputByDouble(Value: Double; Channel: LongInt);
+var
+  T: PAnsiChar;
+begin
+  Enter('nsadouble'); T := Lib.nsadouble(Value); Leave;
+  SameText(T, OutputNameOf(Channel, True));
+  Enter('stdnsadouble'); T := Lib.stdnsadouble(Value); Leave;
+  SameText(T, OutputNameOf(Channel, True));
+  Enter('cnsadouble'); T := Lib.cnsadouble(Value); Leave;
+  SameText(T, OutputNameOf(Channel, True));
+end;
+
+procedure NameOutputByText(Text: PAnsiChar; Channel: LongInt);
+var
+  T: PAnsiChar;
+begin
+  Enter('stdnsadstr'); T := Lib.stdnsadstr(Text); Leave; SameText(T, OutputNameOf(Channel, True));
+  Enter('cnsadstr'); T := Lib.cnsadstr(Text); Leave; SameText(T, OutputNameOf(Channel, True));
+end;
+
+procedure CheckOutputNames;
+begin
+  ForEachChannel('output', @NameOutput, @NameOutputByDouble, @NameOutputByText);
+end;
+
+procedure ReadBackOutput(Channel: LongInt);
+var
+  N: LongInt;
+  X: Extended;
+begin
+  Enter('rsa'); N := Lib.rsa(Channel); Leave; SameInt(N, ReadBackPoints(Channel));
+  Enter('crsa'); N := Lib.crsa(Channel); Leave; SameInt(N, ReadBackPoints(Channel));
+  Enter('rsad'); X := Lib.rsad(Channel); Leave; SameDouble(X, ReadBackVolts(Channel));
+  Enter('stdrsad'); X := Lib.stdrsad(Channel); Leave; SameDouble(X, ReadBackVolts(Channel));
+  Enter('crsad'); X := Lib.crsad(Channel); Leave; SameDouble(X, ReadBackVolts(Channel));
+end;
+
+procedure ReadBackOutputByDouble(Value: Double; Channel: LongInt);
+var
+  X: Extended;
+begin
+  Enter('rsadouble'); X := Lib.rsadouble(Value); Leave; SameDouble(X, ReadBackVolts(Channel));
+  Enter('stdrsadouble'); X := Lib.stdrsadouble(Value); Leave;
+  SameDouble(X, ReadBackVolts(Channel));
+  Enter('crsadouble'); X := Lib.crsadouble(Value); Leave; SameDouble(X, ReadBackVolts(Channel));
 end;
 
 { The read-backs of every output against the model, through every family and form. }
 procedure CheckReadBacks;
-var
-  I, Channel: LongInt;
-  N: LongInt;
-  X: Extended;
 begin
-  for I := Low(IntegerChannels) to High(IntegerChannels) do
-  begin
-    Channel := IntegerChannels[I];
-    CaseText := Format('read-back of channel %d', [Channel]);
-    Enter('rsa'); N := Lib.rsa(Channel); Leave; SameInt(N, ReadBackPoints(Channel));
-    Enter('crsa'); N := Lib.crsa(Channel); Leave; SameInt(N, ReadBackPoints(Channel));
-    Enter('rsad'); X := Lib.rsad(Channel); Leave; SameDouble(X, ReadBackVolts(Channel));
-    Enter('stdrsad'); X := Lib.stdrsad(Channel); Leave; SameDouble(X, ReadBackVolts(Channel));
-    Enter('crsad'); X := Lib.crsad(Channel); Leave; SameDouble(X, ReadBackVolts(Channel));
-  end;
-  for I := 0 to High(DoubleChannels) do
-  begin
-    Channel := Pick(DoubleChannels[I]);
-    CaseText := 'read-back of channel ' + DoubleText(DoubleChannels[I].Value);
-    Enter('rsadouble'); X := Lib.rsadouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, ReadBackVolts(Channel));
-    Enter('stdrsadouble'); X := Lib.stdrsadouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, ReadBackVolts(Channel));
-    Enter('crsadouble'); X := Lib.crsadouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, ReadBackVolts(Channel));
-  end;
+  ForEachChannel('read-back of output', @ReadBackOutput, @ReadBackOutputByDouble, nil);
 end;
 
 procedure CheckSetPoints;
@@ -680,11 +699,15 @@ begin
           ExpectedVolts[Channel] := VoltsCases[I];
         end;
         case Member of
-          0: begin Enter('sad'); X := Lib.sad(Channel, Volts); Leave; SameDouble(X, Expected); end;
+          0: begin
+               Enter('sad'); X := Lib.sad(Channel, Volts); Leave; SameDouble(X, Expected);
+             end;
           1: begin
                Enter('stdsad'); X := Lib.stdsad(Channel, Volts); Leave; SameDouble(X, Expected);
              end;
-          2: begin Enter('csad'); X := Lib.csad(Channel, Volts); Leave; SameDouble(X, Expected); end;
+          2: begin
+               Enter('csad'); X := Lib.csad(Channel, Volts); Leave; SameDouble(X, Expected);
+             end;
           else
           begin
             { psad reads the volts through its pointer and returns its own area. }
@@ -864,100 +887,93 @@ begin
   end;
 end;
 
-{ ---- Binary inputs, relays, identity texts ---------------------------------------------- }
+{ ---- Binary inputs, relays, identity texts ---------------------------------------------------- }
 
-procedure CheckBinaryInputs;
+procedure ReadBinaryInput(Channel: LongInt);
 var
-  I, Channel, N: LongInt;
-  X: Extended;
+  N: LongInt;
   T: PAnsiChar;
 begin
-  for I := Low(IntegerChannels) to High(IntegerChannels) do
-  begin
-    Channel := IntegerChannels[I];
-    CaseText := Format('channel %d', [Channel]);
-    Enter('eb'); N := Lib.eb(Channel); Leave; SameInt(N, BinaryInputOf(Channel));
-    Enter('stdeb'); N := Lib.stdeb(Channel); Leave; SameInt(N, BinaryInputOf(Channel));
-    Enter('ceb'); N := Lib.ceb(Channel); Leave; SameInt(N, BinaryInputOf(Channel));
-    Enter('neb'); T := Lib.neb(Channel); Leave; SameText(T, BinaryInputNameOf(Channel));
-    Enter('stdneb'); T := Lib.stdneb(Channel); Leave; SameText(T, BinaryInputNameOf(Channel));
-    Enter('cneb'); T := Lib.cneb(Channel); Leave; SameText(T, BinaryInputNameOf(Channel));
-  end;
-  for I := 0 to High(DoubleChannels) do
-  begin
-    Channel := Pick(DoubleChannels[I]);
-    CaseText := 'channel ' + DoubleText(DoubleChannels[I].Value);
-    Enter('ebdouble'); X := Lib.ebdouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, BitsOf(BinaryInputOf(Channel)));
-    Enter('stdebdouble'); X := Lib.stdebdouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, BitsOf(BinaryInputOf(Channel)));
-    Enter('cebdouble'); X := Lib.cebdouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, BitsOf(BinaryInputOf(Channel)));
-    Enter('nebdouble'); T := Lib.nebdouble(DoubleChannels[I].Value); Leave;
-    SameText(T, BinaryInputNameOf(Channel));
-    Enter('stdnebdouble'); T := Lib.stdnebdouble(DoubleChannels[I].Value); Leave;
-    SameText(T, BinaryInputNameOf(Channel));
-    Enter('cnebdouble'); T := Lib.cnebdouble(DoubleChannels[I].Value); Leave;
-    SameText(T, BinaryInputNameOf(Channel));
-  end;
-  for I := 0 to High(TextChannels) do
-  begin
-    Channel := PickText(TextChannels[I]);
-    CaseText := 'channel ' + TextCaseName(TextChannels[I]);
-    Enter('stdebstr'); T := Lib.stdebstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, BinaryInputTextOf(Channel));
-    Enter('cebstr'); T := Lib.cebstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, BinaryInputTextOf(Channel));
-    Enter('stdnebstr'); T := Lib.stdnebstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, BinaryInputNameOf(Channel));
-    Enter('cnebstr'); T := Lib.cnebstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, BinaryInputNameOf(Channel));
-  end;
+  Enter('eb'); N := Lib.eb(Channel); Leave; SameInt(N, BinaryInputOf(Channel));
+  Enter('stdeb'); N := Lib.stdeb(Channel); Leave; SameInt(N, BinaryInputOf(Channel));
+  Enter('ceb'); N := Lib.ceb(Channel); Leave; SameInt(N, BinaryInputOf(Channel));
+  Enter('neb'); T := Lib.neb(Channel); Leave; SameText(T, BinaryInputNameOf(Channel));
+  Enter('stdneb'); T := Lib.stdneb(Channel); Leave; SameText(T, BinaryInputNameOf(Channel));
+  Enter('cneb'); T := Lib.cneb(Channel); Leave; SameText(T, BinaryInputNameOf(Channel));
 end;
 
-procedure CheckRelayReadBacks;
+procedure ReadBinaryInputByDouble(Value: Double; Channel: LongInt);
 var
-  I, Channel, N: LongInt;
   X: Extended;
   T: PAnsiChar;
 begin
-  for I := Low(IntegerChannels) to High(IntegerChannels) do
-  begin
-    Channel := IntegerChannels[I];
-    CaseText := Format('relay %d', [Channel]);
-    Enter('rsb'); N := Lib.rsb(Channel); Leave; SameInt(N, RelayOf(Channel));
-    Enter('stdrsb'); N := Lib.stdrsb(Channel); Leave; SameInt(N, RelayOf(Channel));
-    Enter('crsb'); N := Lib.crsb(Channel); Leave; SameInt(N, RelayOf(Channel));
-    Enter('nsb'); T := Lib.nsb(Channel); Leave; SameText(T, RelayNameOf(Channel));
-    Enter('stdnsb'); T := Lib.stdnsb(Channel); Leave; SameText(T, RelayNameOf(Channel));
-    Enter('cnsb'); T := Lib.cnsb(Channel); Leave; SameText(T, RelayNameOf(Channel));
-  end;
-  for I := 0 to High(DoubleChannels) do
-  begin
-    Channel := Pick(DoubleChannels[I]);
-    CaseText := 'relay ' + DoubleText(DoubleChannels[I].Value);
-    Enter('rsbdouble'); X := Lib.rsbdouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, BitsOf(RelayOf(Channel)));
-    Enter('stdrsbdouble'); X := Lib.stdrsbdouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, BitsOf(RelayOf(Channel)));
-    Enter('crsbdouble'); X := Lib.crsbdouble(DoubleChannels[I].Value); Leave;
-    SameDouble(X, BitsOf(RelayOf(Channel)));
-    Enter('nsbdouble'); T := Lib.nsbdouble(DoubleChannels[I].Value); Leave;
-    SameText(T, RelayNameOf(Channel));
-    Enter('stdnsbdouble'); T := Lib.stdnsbdouble(DoubleChannels[I].Value); Leave;
-    SameText(T, RelayNameOf(Channel));
-    Enter('cnsbdouble'); T := Lib.cnsbdouble(DoubleChannels[I].Value); Leave;
-    SameText(T, RelayNameOf(Channel));
-  end;
-  for I := 0 to High(TextChannels) do
-  begin
-    Channel := PickText(TextChannels[I]);
-    CaseText := 'relay ' + TextCaseName(TextChannels[I]);
-    Enter('stdnsbstr'); T := Lib.stdnsbstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, RelayNameOf(Channel));
-    Enter('cnsbstr'); T := Lib.cnsbstr(TextArgument(TextChannels[I])); Leave;
-    SameText(T, RelayNameOf(Channel));
-  end;
+  Enter('ebdouble'); X := Lib.ebdouble(Value); Leave;
+  SameDouble(X, BitsOf(BinaryInputOf(Channel)));
+  Enter('stdebdouble'); X := Lib.stdebdouble(Value); Leave;
+  SameDouble(X, BitsOf(BinaryInputOf(Channel)));
+  Enter('cebdouble'); X := Lib.cebdouble(Value); Leave;
+  SameDouble(X, BitsOf(BinaryInputOf(Channel)));
+  Enter('nebdouble'); T := Lib.nebdouble(Value); Leave; SameText(T, BinaryInputNameOf(Channel));
+  Enter('stdnebdouble'); T := Lib.stdnebdouble(Value); Leave;
+  SameText(T, BinaryInputNameOf(Channel));
+  Enter('cnebdouble'); T := Lib.cnebdouble(Value); Leave; SameText(T, BinaryInputNameOf(Channel));
+end;
+
+procedure ReadBinaryInputByText(Text: PAnsiChar; Channel: LongInt);
+var
+  T: PAnsiChar;
+begin
+  Enter('stdebstr'); T := Lib.stdebstr(Text); Leave; SameText(T, BinaryInputTextOf(Channel));
+  Enter('cebstr'); T := Lib.cebstr(Text); Leave; SameText(T, BinaryInputTextOf(Channel));
+  Enter('stdnebstr'); T := Lib.stdnebstr(Text); Leave; SameText(T, BinaryInputNameOf(Channel));
+  Enter('cnebstr'); T := Lib.cnebstr(Text); Leave; SameText(T, BinaryInputNameOf(Channel));
+end;
+
+procedure CheckBinaryInputs;
+begin
+  ForEachChannel('binary input', @ReadBinaryInput, @ReadBinaryInputByDouble,
+    @ReadBinaryInputByText);
+end;
+
+procedure ReadBackRelay(Channel: LongInt);
+var
+  N: LongInt;
+  T: PAnsiChar;
+begin
+  Enter('rsb'); N := Lib.rsb(Channel); Leave; SameInt(N, RelayOf(Channel));
+  Enter('stdrsb'); N := Lib.stdrsb(Channel); Leave; SameInt(N, RelayOf(Channel));
+  Enter('crsb'); N := Lib.crsb(Channel); Leave; SameInt(N, RelayOf(Channel));
+  Enter('nsb'); T := Lib.nsb(Channel); Leave; SameText(T, RelayNameOf(Channel));
+  Enter('stdnsb'); T := Lib.stdnsb(Channel); Leave; SameText(T, RelayNameOf(Channel));
+  Enter('cnsb'); T := Lib.cnsb(Channel); Leave; SameText(T, RelayNameOf(Channel));
+end;
+
+procedure ReadBackRelayByDouble(Value: Double; Channel: LongInt);
+var
+  X: Extended;
+  T: PAnsiChar;
+begin
+  Enter('rsbdouble'); X := Lib.rsbdouble(Value); Leave; SameDouble(X, BitsOf(RelayOf(Channel)));
+  Enter('stdrsbdouble'); X := Lib.stdrsbdouble(Value); Leave;
+  SameDouble(X, BitsOf(RelayOf(Channel)));
+  Enter('crsbdouble'); X := Lib.crsbdouble(Value); Leave; SameDouble(X, BitsOf(RelayOf(Channel)));
+  Enter('nsbdouble'); T := Lib.nsbdouble(Value); Leave; SameText(T, RelayNameOf(Channel));
+  Enter('stdnsbdouble'); T := Lib.stdnsbdouble(Value); Leave; SameText(T, RelayNameOf(Channel));
+  Enter('cnsbdouble'); T := Lib.cnsbdouble(Value); Leave; SameText(T, RelayNameOf(Channel));
+end;
+
+procedure ReadBackRelayByText(Text: PAnsiChar; Channel: LongInt);
+var
+  T: PAnsiChar;
+begin
+  Enter('stdnsbstr'); T := Lib.stdnsbstr(Text); Leave; SameText(T, RelayNameOf(Channel));
+  Enter('cnsbstr'); T := Lib.cnsbstr(Text); Leave; SameText(T, RelayNameOf(Channel));
+end;
+
+{ The relays' read-backs and names against the model. }
+procedure CheckRelayReadBacks;
+begin
+  ForEachChannel('relay', @ReadBackRelay, @ReadBackRelayByDouble, @ReadBackRelayByText);
 end;
 
 procedure CheckRelays;
@@ -1182,7 +1198,7 @@ begin
   end;
 end;
 
-{ ---- The cases ------------------------------------------------------------------------------ }
+{ ---- The cases -------------------------------------------------------------------------------- }
 
 procedure AddDoubleChannel(Value: Double; Nearest, TowardZero: LongInt);
 begin
