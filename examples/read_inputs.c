@@ -4,8 +4,10 @@
  *
  *   read_inputs [path of KELDOR_ESAOUSB_FP.dll]
  *
- * The driver esaousb.dll (the interface maker's, or the simulator) must sit beside the
- * library. Exit status: 0 when everything worked, 1 otherwise. */
+ * Without a path it loads KELDOR_ESAOUSB_FP.dll from the program's own folder. The driver
+ * esaousb.dll (the interface maker's, or the simulator) must sit beside the library: given
+ * a path, the library's own folder is searched for it, so the program can run from anywhere.
+ * Exit status: 0 when everything worked, 1 otherwise. */
 #define WIN32_LEAN_AND_MEAN
 #include <stdarg.h>
 #include <stdio.h>
@@ -47,8 +49,17 @@ static void print(const char* format, ...) {
 }
 
 int main(int argc, char** argv) {
-  const char* path = argc > 1 ? argv[1] : "KELDOR_ESAOUSB_FP.dll";
-  library = LoadLibraryA(path);
+  const char* path = "KELDOR_ESAOUSB_FP.dll";
+  if (argc > 1) {
+    /* LOAD_WITH_ALTERED_SEARCH_PATH searches the library's own folder for the driver; it
+     * needs a full path. */
+    static char full_path[MAX_PATH];
+    DWORD length = GetFullPathNameA(argv[1], sizeof full_path, full_path, NULL);
+    path = length > 0 && length < sizeof full_path ? full_path : argv[1];
+    library = LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+  } else {
+    library = LoadLibraryA(path);
+  }
   if (library == NULL) {
     fprintf(stderr, "read_inputs: cannot load %s (Windows error %lu)\n", path,
             (unsigned long)GetLastError());
@@ -85,7 +96,7 @@ int main(int argc, char** argv) {
 
   int32_t state = stdsb(0, 1);
   int32_t on = stdrsb(0);
-  print("relay 0: switched with %d, reads back %s\n", (int)state, on == 1 ? "on" : "off");
+  print("relay 0: recorded with state %d, reads back %s\n", (int)state, on == 1 ? "on" : "off");
   if (state != 1 || on != 1) ++failures;
 
   if (stdead(8) != -777.0) ++failures; /* input 8 does not exist */

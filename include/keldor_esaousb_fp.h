@@ -10,7 +10,9 @@
  *  - load the library by name, as measurement programs do (LoadLibrary, GetProcAddress):
  *    define KELDOR_ESAO_NO_PROTOTYPES before including it and use the pointer types
  *    keldor_<name>_fn, e.g. keldor_stdead_fn for stdead;
- *  - or call the functions directly through an import library of the DLL (the prototypes).
+ *  - or call the functions directly (the prototypes), linking with an import library of the
+ *    DLL from the package's lib/ folder: libKELDOR_ESAOUSB_FP.dll.a for MinGW gcc,
+ *    KELDOR_ESAOUSB_FP.lib for MSVC (USER_GUIDE.md has the commands).
  *
  * Conventions of every function:
  *  - Every operation takes a channel number and returns a value or a text. There are no
@@ -50,17 +52,24 @@
  * MultiByteToWideChar(850, ...)).
  *
  * The base family (no prefix) uses a register convention that C compilers do not express;
- * it is not declared here. titre and detail, which take no argument, are the same under
+ * it is not declared here (keldor_esaousb_fp.pas declares it for Pascal hosts, in whose
+ * default convention it is). titre and detail, which take no argument, are the same under
  * every convention and are declared with the c family.
  */
 #ifndef KELDOR_ESAOUSB_FP_H
 #define KELDOR_ESAOUSB_FP_H
 
-#include <stdint.h>
-
+/* ---- Target ----------------------------------------------------------------------------
+ * KELDOR_ESAOUSB_FP.dll is a 32-bit x86 Windows DLL: a 64-bit program cannot load it, and
+ * every declaration below is for 32-bit x86 only. */
 #if !defined(_WIN32)
-#error "KELDOR_ESAOUSB_FP.dll is a 32-bit Windows library"
+#error "keldor_esaousb_fp.h: KELDOR_ESAOUSB_FP.dll is a 32-bit Windows DLL: build the host for 32-bit Windows"
+#elif defined(_WIN64) || !(defined(_M_IX86) || defined(__i386__))
+#error "keldor_esaousb_fp.h: KELDOR_ESAOUSB_FP.dll is a 32-bit x86 DLL, which a 64-bit program cannot load: build the host for 32-bit x86"
 #endif
+/* ---- end of target ---------------------------------------------------------------------- */
+
+#include <stdint.h>
 
 /* The two calling conventions, each spelled once. std family: stdcall, the function removes
  * its arguments from the stack. c family: cdecl, the caller removes them. Both return
@@ -140,8 +149,8 @@ KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_STD, stdneb, (int32_t channel))
 KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_STD, stdnebdouble, (double channel))
 KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_STD, stdnebstr, (const char* channel))
 
-/* Relays 0..3: a state of exactly 1 switches on, any other state off; the result is the
- * state given, or -777. */
+/* Relays 0..3: the library records a state of exactly 1 as on, any other state as off (no
+ * driver call takes it); the result is the state given, or -777. */
 KELDOR_ESAO_FUNCTION(int32_t, KELDOR_ESAO_STD, stdsb, (int32_t channel, int32_t state))
 KELDOR_ESAO_FUNCTION(double, KELDOR_ESAO_STD, stdsbdouble, (double channel, double state))
 KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_STD, stdsbstr,

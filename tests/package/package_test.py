@@ -13,8 +13,10 @@ import zipfile
 # What the kit must hold, relative to its top folder.
 WANTED = [
     "KELDOR_ESAOUSB_FP.dll", "probe.exe", "USER_GUIDE.md", "CHOICES.md",
-    "include/keldor_esaousb_fp.h",
+    "include/keldor_esaousb_fp.h", "include/keldor_esaousb_fp.pas",
+    "lib/KELDOR_ESAOUSB_FP.def", "lib/libKELDOR_ESAOUSB_FP.dll.a", "lib/KELDOR_ESAOUSB_FP.lib",
     "examples/read_inputs.c", "examples/read_inputs.exe",
+    "examples/pascal_panel.pas", "examples/pascal_panel.exe", "simulator/pascal_panel.exe",
     "simulator/esaousb.dll", "simulator/KELDOR_ESAOUSB_FP.dll", "simulator/probe.exe",
     "simulator/read_inputs.exe", "simulator/SCENARIO.md", "simulator/scenario_example.txt",
     "x64/KELDOR_ESAOUSB_FP64.dll", "x64/KELDOR_ESAOUSB_FP64_SERVER.exe", "x64/KELDOR_ESAOUSB_FP.dll",
@@ -47,7 +49,7 @@ def main():
                 sys.exit("the packed DLL differs from the built one")
         guide = archive.read(f"{top}/USER_GUIDE.md").decode("utf-8")
         for section in ["## What each form does", "## Returned texts and pointers",
-                        "## Choices left open"]:
+                        "## Building a host", "## Choices left open"]:
             if section not in guide:
                 sys.exit(f"the user guide lacks {section!r}")
         choices = archive.read(f"{top}/CHOICES.md").decode("utf-8")

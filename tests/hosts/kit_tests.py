@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Runs the example hosts as a user runs them from the package: installed into a folder of
+their own, started from another folder, with the library given by a path that is neither
+the program's folder nor the current one.
+
+  kit_tests.py --build DIR --wine-run SCRIPT --stub DLL --work DIR [unittest arguments]
+
+The kit is installed once, by the test install (cmake --install), before the others run.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BUILD = WINE_RUN = STUB = WORK = None
+
+
+def kit():
+    return os.path.join(WORK, "kit")
+
+
+def wine(program, *args, cwd):
+    environment = {k: v for k, v in os.environ.items() if not k.startswith("ESAOUSB_SIM_")}
+    environment["ESAOUSB_SIM_TIME"] = "0"
+    # Files, not pipes: the Wine server outlives the program and holds its output handles.
+    with tempfile.TemporaryFile(dir=WORK) as out, tempfile.TemporaryFile(dir=WORK) as err:
+        done = subprocess.run([WINE_RUN, program, *args], stdin=subprocess.DEVNULL, stdout=out,
+                              stderr=err, env=environment, cwd=cwd, timeout=120)
+        out.seek(0)
+        err.seek(0)
+        return (done.returncode, out.read().decode("cp850", errors="replace"),
+                err.read().decode("cp850", errors="replace"))
+
+
+class KitTests(unittest.TestCase):
+    def test_install(self):
+        shutil.rmtree(kit(), ignore_errors=True)
+        done = subprocess.run(["cmake", "--install", BUILD, "--prefix", kit()],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        for name in ["examples/read_inputs.exe", "examples/pascal_panel.exe",
+                     "simulator/KELDOR_ESAOUSB_FP.dll", "simulator/esaousb.dll"]:
+            self.assertTrue(os.path.isfile(os.path.join(kit(), name)), name)
+        # Nothing beside the examples could stand in for the driver.
+        self.assertFalse(os.path.exists(os.path.join(kit(), "examples", "esaousb.dll")))
+        self.assertFalse(os.path.exists(os.path.join(kit(), "esaousb.dll")))
+
+    def check_example(self, program):
+        # From the kit's top folder, the library named relative to it, as the guide shows.
+        code, out, err = wine(os.path.join(kit(), "examples", program),
+                              "simulator/KELDOR_ESAOUSB_FP.dll", cwd=kit())
+        self.assertEqual(code, 0, out + err)
+        self.assertIn("all checks passed", out)
+        self.assertIn("A0 (volts)", out)
+        # From an unrelated folder, the library by its full path.
+        elsewhere = tempfile.mkdtemp(dir=WORK)
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        code, out, err = wine(os.path.join(kit(), "examples", program),
+                              os.path.join(kit(), "simulator", "KELDOR_ESAOUSB_FP.dll"),
+                              cwd=elsewhere)
+        self.assertEqual(code, 0, out + err)
+        self.assertIn("all checks passed", out)
+
+    def test_c_example_elsewhere(self):
+        self.check_example("read_inputs.exe")
+
+    def test_pascal_example_elsewhere(self):
+        self.check_example("pascal_panel.exe")
+
+    def test_pascal_example_no_driver(self):
+        # The library at the kit's top has no driver beside it: the loader says so.
+        code, out, err = wine(os.path.join(kit(), "examples", "pascal_panel.exe"),
+                              "KELDOR_ESAOUSB_FP.dll", cwd=kit())
+        self.assertEqual(code, 1, out + err)
+        self.assertIn("Windows error 126", err)
+        self.assertIn("esaousb.dll", err)
+
+    def test_pascal_example_missing_exports(self):
+        # A library that exports two of the functions: every missing one is named.
+        folder = tempfile.mkdtemp(dir=WORK)
+        self.addCleanup(shutil.rmtree, folder, True)
+        shutil.copy(STUB, os.path.join(folder, "KELDOR_ESAOUSB_FP.dll"))
+        code, out, err = wine(os.path.join(kit(), "examples", "pascal_panel.exe"),
+                              os.path.join(folder, "KELDOR_ESAOUSB_FP.dll"), cwd=folder)
+        self.assertEqual(code, 1, out + err)
+        self.assertIn("does not export:", err)
+        missing = err.split("does not export:", 1)[1].split()
+        self.assertEqual(len(missing), 109, err)
+        for name in ["ea", "sadouble", "psad", "stdeas", "cnsbstr", "titre"]:
+            self.assertIn(name, missing)
+        for name in ["stdtitre", "stdea"]:
+            self.assertNotIn(name, missing)
+
+
+def main():
+    global BUILD, WINE_RUN, STUB, WORK
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--stub", required=True)
+    parser.add_argument("--work", required=True)
+    options, rest = parser.parse_known_args()
+    BUILD, WINE_RUN, STUB, WORK = options.build, options.wine_run, options.stub, options.work
+    os.makedirs(WORK, exist_ok=True)
+    unittest.main(argv=[sys.argv[0]] + rest)
+
+
+if __name__ == "__main__":
+    main()
