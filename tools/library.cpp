@@ -2,10 +2,14 @@
 
 #include <cwchar>
 
-#include "tools/console_text.h"
+#include "host_common/windows_text.h"
+#include "tools/text_layout.h"
 
 namespace probe {
 namespace {
+
+using esao::host::utf8_of_wide;
+using esao::host::windows_path;
 
 // GetProcAddress gives a generic function pointer; converting through void (*)() says we
 // mean it.
@@ -63,9 +67,7 @@ void find_exports(Library& library) {
 void find_driver(Library& library) {
   library.driver = GetModuleHandleW(L"esaousb.dll");
   if (library.driver == nullptr) return;
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(library.driver, path, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) library.driver_path.assign(path, length);
+  library.driver_path = esao::host::module_path(library.driver);
   HMODULE d = library.driver;
   SimulatorHooks& s = library.simulator;
   s.get_output_bits = find<decltype(s.get_output_bits)>(d, "SimGetOutputBits", nullptr);
@@ -75,30 +77,6 @@ void find_driver(Library& library) {
 }
 
 }  // namespace
-
-std::wstring windows_path(const std::wstring& path) {
-  if (path.empty() || path[0] != L'/') return path;
-  // Under Wine a Unix path is converted by Wine itself; on Windows the function is absent
-  // and a leading slash means the root of the current drive, as usual.
-  using Convert = wchar_t* (*)(const char*);
-  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  Convert convert = kernel ? find<Convert>(kernel, "wine_get_dos_file_name", nullptr) : nullptr;
-  if (convert == nullptr) return path;
-  wchar_t* converted = convert(utf8_of_wide(path).c_str());
-  if (converted == nullptr) return path;
-  std::wstring result(converted);
-  HeapFree(GetProcessHeap(), 0, converted);
-  return result;
-}
-
-std::wstring probe_directory() {
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring directory(path, length < MAX_PATH ? length : 0);
-  size_t slash = directory.find_last_of(L"\\/");
-  directory.resize(slash == std::wstring::npos ? 0 : slash + 1);
-  return directory;
-}
 
 LoadResult load_library(const std::wstring& path, Library& library, std::string& message) {
   wchar_t full[MAX_PATH];

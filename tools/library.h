@@ -63,10 +63,4 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
 // "1.0.0.0: description" from a module's version resource, or "" without one.
 std::string version_of(const std::wstring& path);
 
-// A path as Windows reads it: under Wine, a Unix path ("/home/...") becomes its DOS form.
-std::wstring windows_path(const std::wstring& path);
-
-// The directory of the running probe, with a trailing separator.
-std::wstring probe_directory();
-
 }  // namespace probe

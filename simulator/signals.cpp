@@ -1,0 +1,106 @@
+#include "simulator/signals.h"
+
+#include <cmath>
+
+#include "host_common/words.h"
+
+namespace esao::sim {
+namespace {
+
+constexpr ArgumentSyntax kVoltsNamed(std::string_view name, std::string_view what) {
+  return {ArgumentKind::kVolts, name, what};
+}
+constexpr ArgumentSyntax kPeriod = {ArgumentKind::kSeconds, "PERIOD", "period seconds"};
+
+constexpr SignalSyntax kSignals[] = {
+    {SignalKind::kConstant, "constant", 1, {kVoltsNamed("V", "a voltage")}, "V volts"},
+    {SignalKind::kSine,
+     "sine",
+     3,
+     {kVoltsNamed("MEAN", "mean volts"), kVoltsNamed("AMPLITUDE", "amplitude volts"), kPeriod},
+     "MEAN + AMPLITUDE · sin(2π t / PERIOD) volts, t in seconds"},
+    {SignalKind::kRamp,
+     "ramp",
+     3,
+     {kVoltsNamed("FROM", "start volts"), kVoltsNamed("TO", "end volts"), kPeriod},
+     "from FROM to TO volts over PERIOD seconds, then back to FROM"},
+    {SignalKind::kNoise,
+     "noise",
+     2,
+     {kVoltsNamed("MEAN", "mean volts"), kVoltsNamed("AMPLITUDE", "amplitude volts")},
+     "MEAN ± AMPLITUDE volts, uniform; the same sequence on every run"},
+    {SignalKind::kFollowOutput,
+     "follows",
+     1,
+     {{ArgumentKind::kOutput, "output N", "an output"}},
+     "the voltage last set on output N (0 or 1) by the library; 0 V before"},
+    {SignalKind::kRaw,
+     "raw",
+     1,
+     {{ArgumentKind::kDriverResult, "R", "a driver reading"}},
+     "the raw driver result R itself (0..4294967295), not scaled or clamped"},
+};
+
+}  // namespace
+
+std::span<const SignalSyntax> signal_syntax() { return kSignals; }
+
+const SignalSyntax& syntax_of(SignalKind kind) {
+  for (const SignalSyntax& row : kSignals) {
+    if (row.kind == kind) return row;
+  }
+  return kSignals[0];  // every kind has a row; a test holds the table to that
+}
+
+const SignalSyntax* find_signal(std::string_view keyword) {
+  for (const SignalSyntax& row : kSignals) {
+    if (host::same_word(keyword, row.keyword)) return &row;
+  }
+  return nullptr;
+}
+
+uint32_t points_of_volts(double volts) {
+  if (!(volts > -5.0)) return 0;  // NaN reads as the bottom of the scale
+  if (volts >= 5.0) return 4095;
+  return static_cast<uint32_t>(std::lround((volts + 5.0) * (4095.0 / 10.0)));
+}
+
+uint32_t noise_seed(uint32_t seed, int input) {
+  uint32_t x = seed * 2654435761u ^ static_cast<uint32_t>(input + 1) * 40503u;
+  return x == 0 ? 0x9E3779B9u : x;
+}
+
+uint32_t raw_reading(const Signal& signal, double seconds, uint32_t& noise_state,
+                     const double (&output_volts)[kOutputCount]) {
+  constexpr double kTwoPi = 6.283185307179586;
+  const double* a = signal.arguments;
+  switch (signal.kind) {
+    case SignalKind::kConstant:
+      return points_of_volts(a[0]);
+    case SignalKind::kSine: {
+      double phase = std::fmod(seconds, a[2]) / a[2];
+      return points_of_volts(a[0] + a[1] * std::sin(kTwoPi * phase));
+    }
+    case SignalKind::kRamp: {
+      double phase = std::fmod(seconds, a[2]) / a[2];
+      return points_of_volts(a[0] + (a[1] - a[0]) * phase);
+    }
+    case SignalKind::kNoise: {
+      // xorshift32: cheap, and the same sequence on every run.
+      uint32_t x = noise_state;
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      noise_state = x;
+      double unit = static_cast<double>(x >> 8) * (1.0 / 16777216.0);  // [0, 1)
+      return points_of_volts(a[0] + a[1] * (2.0 * unit - 1.0));
+    }
+    case SignalKind::kFollowOutput:
+      return points_of_volts(output_volts[static_cast<int>(a[0])]);
+    case SignalKind::kRaw:
+      return static_cast<uint32_t>(a[0]);
+  }
+  return 0;
+}
+
+}  // namespace esao::sim

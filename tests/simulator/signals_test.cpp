@@ -1,0 +1,99 @@
+// The table of signals and what each signal reads.
+#include "simulator/signals.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace esao::sim {
+namespace {
+
+TEST(SignalTable, EveryKindHasOneRowAndEveryKeywordOneKind) {
+  const SignalKind kinds[] = {SignalKind::kConstant, SignalKind::kSine,         SignalKind::kRamp,
+                              SignalKind::kNoise,    SignalKind::kFollowOutput, SignalKind::kRaw};
+  std::set<std::string> keywords;
+  for (SignalKind kind : kinds) {
+    int rows = 0;
+    for (const SignalSyntax& row : signal_syntax()) rows += row.kind == kind;
+    EXPECT_EQ(rows, 1) << static_cast<int>(kind);
+    EXPECT_EQ(syntax_of(kind).kind, kind);
+  }
+  for (const SignalSyntax& row : signal_syntax()) {
+    EXPECT_TRUE(keywords.insert(std::string(row.keyword)).second) << row.keyword;
+    EXPECT_EQ(find_signal(row.keyword), &row);
+    EXPECT_GE(row.argument_count, 1);
+    EXPECT_LE(row.argument_count, kMaxSignalArguments);
+  }
+  EXPECT_EQ(signal_syntax().size(), std::size(kinds));
+  EXPECT_EQ(find_signal("SINE"), &syntax_of(SignalKind::kSine));
+  EXPECT_EQ(find_signal("sensor"), nullptr);
+}
+
+TEST(Signals, PointsOfVoltsRoundToNearestAndSaturate) {
+  const struct {
+    double volts;
+    uint32_t points;
+  } cases[] = {{-5.0, 0},
+               {-6.0, 0},
+               {-1e300, 0},
+               {5.0, 4095},
+               {7.0, 4095},
+               {0.0, 2048},
+               {4.0, 3686},
+               {1.75, 2764},
+               {-4.873015873015873, 52},
+               {2.5, 3071},
+               {__builtin_nan(""), 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(points_of_volts(c.volts), c.points) << c.volts;
+  }
+}
+
+TEST(Signals, ReadingsFollowTheirDefinition) {
+  const double outputs[kOutputCount] = {7.0, 2.5};
+  uint32_t noise = noise_seed(1, 0);
+  const struct {
+    Signal signal;
+    double seconds;
+    uint32_t points;
+  } cases[] = {
+      {{SignalKind::kConstant, {1.75, 0, 0}}, 123.0, 2764},
+      {{SignalKind::kSine, {0, 4, 20}}, 5.0, 3686},    // the top, a quarter period in
+      {{SignalKind::kSine, {0, 4, 20}}, 15.0, 410},    // the bottom: -4 V
+      {{SignalKind::kSine, {0, 4, 20}}, 25.0, 3686},   // periodic
+      {{SignalKind::kRamp, {-2, 2, 10}}, 5.0, 2048},   // half-way
+      {{SignalKind::kRamp, {-2, 2, 10}}, 0.0, 1229},   // the start: -2 V
+      {{SignalKind::kRamp, {-2, 2, 10}}, 12.5, 1638},  // a quarter into the second period
+      {{SignalKind::kFollowOutput, {1, 0, 0}}, 0.0, 3071},
+      {{SignalKind::kFollowOutput, {0, 0, 0}}, 0.0, 4095},  // 7 V saturates
+      {{SignalKind::kRaw, {4294967295.0, 0, 0}}, 0.0, 4294967295u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(syntax_of(c.signal.kind).keyword);
+    EXPECT_EQ(raw_reading(c.signal, c.seconds, noise, outputs), c.points) << c.seconds;
+  }
+  EXPECT_EQ(noise, noise_seed(1, 0));  // only noise signals advance the generator
+}
+
+TEST(Signals, NoiseStaysInItsBandAndRepeatsFromItsSeed) {
+  const double outputs[kOutputCount] = {0, 0};
+  Signal noise{SignalKind::kNoise, {1.0, 0.5, 0}};
+  uint32_t first = noise_seed(7, 3), second = noise_seed(7, 3), other = noise_seed(8, 3);
+  std::set<uint32_t> seen;
+  bool differs = false;
+  for (int i = 0; i < 200; ++i) {
+    uint32_t a = raw_reading(noise, 0, first, outputs);
+    EXPECT_EQ(raw_reading(noise, 0, second, outputs), a);
+    differs |= raw_reading(noise, 0, other, outputs) != a;
+    EXPECT_GE(a, points_of_volts(0.5));
+    EXPECT_LE(a, points_of_volts(1.5));
+    seen.insert(a);
+  }
+  EXPECT_TRUE(differs);
+  EXPECT_GT(seen.size(), 100u);
+  EXPECT_NE(noise_seed(0, 0), 0u);  // xorshift would stay at 0 for ever
+}
+
+}  // namespace
+}  // namespace esao::sim

@@ -1,0 +1,112 @@
+// One channel at a time: read an input, set an output in points or volts, set a relay, and
+// show what the library reads back.
+#include <cstring>
+
+#include "host_common/inputs.h"
+#include "host_common/windows_text.h"
+#include "tools/commands.h"
+#include "tools/console.h"
+#include "tools/text_layout.h"
+
+namespace probe {
+namespace {
+
+using esao::host::kInputLabels;
+
+// What the simulator received on an output, when the driver is the simulator.
+void print_driver_received(const Library& library, int output) {
+  uint64_t bits;
+  if (library.simulator.get_output_bits == nullptr) return;
+  if (library.simulator.get_output_bits(output, &bits) == 0) {
+    print_field("driver received", "nothing yet");
+    return;
+  }
+  double volts;
+  std::memcpy(&volts, &bits, sizeof volts);
+  print_field("driver received", exact(volts) + " V (simulator)");
+}
+
+std::string output_name(const Library& library, int output, bool in_volts) {
+  const Exports& e = library.exports;
+  if (in_volts) return e.stdnsad ? utf8_of_cp850(e.stdnsad(output)) : not_exported("stdnsad");
+  return e.stdnsa ? utf8_of_cp850(e.stdnsa(output)) : not_exported("stdnsa");
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+int run_read(const Library& library, int input) {
+  const Exports& e = library.exports;
+  out().write(format("input %d (%s)\n", input, kInputLabels[input]));
+  print_field("name (nea)", e.stdnea ? utf8_of_cp850(e.stdnea(input)) : not_exported("stdnea"));
+  print_field("points (ea)",
+              e.stdea ? format("%d", static_cast<int>(e.stdea(input))) : not_exported("stdea"));
+  print_field("name (nead)", e.stdnead ? utf8_of_cp850(e.stdnead(input)) : not_exported("stdnead"));
+  print_field("volts (ead)", e.stdead ? exact(e.stdead(input)) : not_exported("stdead"));
+  return require("read", {{"stdea", e.stdea != nullptr}, {"stdead", e.stdead != nullptr}})
+             ? kDone
+             : kMissingExport;
+}
+
+int run_set_points(const Library& library, int output, int32_t points) {
+  const Exports& e = library.exports;
+  if (!require("set-points", {{"stdsa", e.stdsa != nullptr}, {"crsa", e.crsa != nullptr}})) {
+    return kMissingExport;
+  }
+  out().write(format("output %d: %s\n", output, output_name(library, output, false).c_str()));
+  int32_t returned = e.stdsa(output, points);
+  print_field("set (sa)", format("%d points, returned %d", static_cast<int>(points),
+                                 static_cast<int>(returned)));
+  int32_t back = e.crsa(output);
+  print_field("read back (rsa)", format("%d points", static_cast<int>(back)));
+  print_driver_received(library, output);
+  // The memory keeps the low 16 bits of the points.
+  if (returned != points || back != static_cast<int32_t>(static_cast<uint16_t>(points))) {
+    err().write("probe: the library's answer differs from the points set\n");
+    return kMismatch;
+  }
+  return kDone;
+}
+
+int run_set_volts(const Library& library, int output, double volts) {
+  const Exports& e = library.exports;
+  if (!require("set-volts", {{"stdsad", e.stdsad != nullptr}, {"stdrsad", e.stdrsad != nullptr}})) {
+    return kMissingExport;
+  }
+  out().write(format("output %d: %s\n", output, output_name(library, output, true).c_str()));
+  double returned = e.stdsad(output, volts);
+  print_field("set (sad)", exact(volts) + " V, returned " + exact(returned));
+  double back = e.stdrsad(output);
+  print_field("read back (rsad)", exact(back) + " V");
+  print_driver_received(library, output);
+  if (!same_bits(returned, volts) || !same_bits(back, volts)) {
+    err().write("probe: the library's answer differs from the volts set\n");
+    return kMismatch;
+  }
+  return kDone;
+}
+
+int run_relay(const Library& library, int relay, bool on) {
+  const Exports& e = library.exports;
+  if (!require("relay", {{"stdsb", e.stdsb != nullptr}, {"stdrsb", e.stdrsb != nullptr}})) {
+    return kMissingExport;
+  }
+  std::string name = e.stdnsb ? utf8_of_cp850(e.stdnsb(relay)) : not_exported("stdnsb");
+  out().write(format("relay %d: %s\n", relay, name.c_str()));
+  int32_t state = on ? 1 : 0;
+  int32_t returned = e.stdsb(relay, state);
+  print_field("set (sb)", format("%s (state %d), returned %d", on ? "on" : "off",
+                                 static_cast<int>(state), static_cast<int>(returned)));
+  int32_t back = e.stdrsb(relay);
+  print_field("read back (rsb)", back == 1   ? "on"
+                                 : back == 0 ? "off"
+                                             : format("%d", static_cast<int>(back)));
+  if (returned != state || back != state) {
+    err().write("probe: the library's answer differs from the state set\n");
+    return kMismatch;
+  }
+  return kDone;
+}
+
+}  // namespace probe

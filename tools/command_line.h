@@ -1,0 +1,54 @@
+// The probe's command line: what a user can ask for, read into commands before anything
+// is loaded, so that a malformed chain runs nothing. Plain C++, no Windows header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace probe {
+
+enum ExitCode : int {
+  kDone = 0,
+  kMismatch = 1,       // the library answered otherwise than it should (a read-back differs)
+  kUsage = 2,          // malformed command line
+  kNoLibrary = 3,      // the library could not be loaded
+  kMissingExport = 4,  // an export the command needs is missing
+};
+
+// What `probe --help` prints.
+extern const char* const kHelp;
+
+struct UsageError {
+  std::string message;
+};
+
+struct WatchOptions {
+  double rate = 2.0;
+  double seconds = 0.0;  // 0: until Ctrl+C
+  bool csv = false;
+  bool points = false;
+  std::vector<int> inputs;  // every input when none is named
+};
+
+struct Command {
+  enum class Kind { kPanel, kRead, kSetPoints, kSetVolts, kRelay, kWatch };
+  Kind kind = Kind::kPanel;
+  int channel = 0;
+  int32_t points = 0;
+  double volts = 0.0;
+  bool on = false;
+  WatchOptions watch;
+};
+
+struct Invocation {
+  bool help = false;
+  std::string dll;  // UTF-8; empty: the library next to the probe
+  std::vector<Command> commands;
+};
+
+// Reads the arguments (without the program's name, UTF-8); throws UsageError.
+Invocation read_invocation(const std::vector<std::string>& args);
+
+}  // namespace probe

@@ -1,0 +1,34 @@
+// The probe's commands, each run on a loaded library; each returns an ExitCode.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "tools/command_line.h"
+#include "tools/library.h"
+
+namespace probe {
+
+int run(const Library& library, const Command& command);
+
+int run_panel(const Library& library);            // panel.cpp
+int run_read(const Library& library, int input);  // channel_commands.cpp
+int run_set_points(const Library& library, int output, int32_t points);
+int run_set_volts(const Library& library, int output, double volts);
+int run_relay(const Library& library, int relay, bool on);
+int run_watch(const Library& library, const WatchOptions& options);  // watch.cpp
+
+// What the probe shows in place of a value whose export is missing.
+std::string not_exported(const char* name);
+
+struct Need {
+  const char* name;
+  bool present;
+};
+// Says which of the exports a command needs the library lacks; true when it has them all.
+bool require(const char* command, std::initializer_list<Need> needs);
+
+// "  label             value" lines of read and set-*.
+void print_field(const char* label, const std::string& value);
+
+}  // namespace probe
