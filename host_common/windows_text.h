@@ -24,6 +24,11 @@ std::wstring windows_path(const std::wstring& path);
 // The folder of `module` (nullptr: the program), with a trailing separator; empty if unknown.
 std::wstring module_directory(HMODULE module);
 
+// "Windows error 2: The system cannot find the file specified", the system's own text of
+// `code` with its "%1" placeholders filled with `insert` (a file name, say), and no other
+// placeholder left in.
+std::string windows_error_text(DWORD code, std::string_view insert = "");
+
 // A module's path; empty if unknown.
 std::wstring module_path(HMODULE module);
 

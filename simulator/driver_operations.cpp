@@ -1,5 +1,6 @@
 // The five operations of the interface maker's driver, with the conventions declared in
-// driver/vendor_api.h: each is logged, then answered by the simulated interface.
+// driver/vendor_api.h: each takes the scenario's latency, is logged and recorded, and is
+// answered by the simulated interface.
 #include <cstring>
 
 #include "driver/vendor_api.h"
@@ -8,17 +9,24 @@
 
 namespace {
 
+using esao::sim::begin_driver_call;
 using esao::sim::log_line;
 using esao::sim::logging;
+using esao::sim::record_call;
 using esao::sim::simulated_interface;
 
 // The voltage travels as bits up to here: loading a signalling NaN into the x87 unit under
 // the host's setting could raise.
-void log_output(int32_t channel, uint64_t bits) {
+void log_output(int32_t channel, uint64_t bits, bool taken) {
   esao::x87::ExtendedPrecision guard;
   double volts;
   std::memcpy(&volts, &bits, sizeof volts);
-  log_line("DRVMetValeur(output %d, %.17g V)", static_cast<int>(channel), volts);
+  const char* why = "";
+  if (!taken) {
+    why = simulated_interface().setup().unplugged ? " (not applied: the interface is unplugged)"
+                                                  : " (not applied: the output ignores it)";
+  }
+  log_line("DRVMetValeur(output %d, %.17g V)%s", static_cast<int>(channel), volts, why);
 }
 
 }  // namespace
@@ -26,31 +34,45 @@ void log_output(int32_t channel, uint64_t bits) {
 extern "C" {
 
 ESAO_DRIVER_EAX_CALL void StartDll(int32_t code) {
+  double now = begin_driver_call();
   simulated_interface().log_call(SIM_OP_START_DLL, code);
+  simulated_interface().advance(now);
+  record_call(now, SIM_OP_START_DLL, code);
   if (logging()) log_line("StartDll(%d)", static_cast<int>(code));
 }
 
 ESAO_DRIVER_CALL void DRVInitInterface() {
+  double now = begin_driver_call();
   simulated_interface().log_call(SIM_OP_INIT_INTERFACE, 0);
+  simulated_interface().advance(now);
+  record_call(now, SIM_OP_INIT_INTERFACE, 0);
   if (logging()) log_line("DRVInitInterface()");
 }
 
 ESAO_DRIVER_CALL uint32_t DRVCodeCanal(int32_t channel) {
+  double now = begin_driver_call();
   simulated_interface().log_call(SIM_OP_CODE_CANAL, channel);
-  return simulated_interface().sensor_code(channel);
+  uint32_t code = simulated_interface().sensor_code(channel, now);
+  record_call(now, SIM_OP_CODE_CANAL, channel, 0, true, code);
+  return code;
 }
 
 ESAO_DRIVER_CALL uint32_t DRVContenuCanal(int32_t channel) {
+  double now = begin_driver_call();
   simulated_interface().log_call(SIM_OP_CONTENU_CANAL, channel);
-  return simulated_interface().reading(channel, esao::sim::seconds_now());
+  uint32_t reading = simulated_interface().reading(channel, now);
+  record_call(now, SIM_OP_CONTENU_CANAL, channel, 0, true, reading);
+  return reading;
 }
 
 ESAO_DRIVER_CALL void DRVMetValeur(int32_t channel, double volts) {
   uint64_t bits;
   std::memcpy(&bits, &volts, sizeof bits);
+  double now = begin_driver_call();
   simulated_interface().log_call(SIM_OP_MET_VALEUR, channel, bits);
-  simulated_interface().set_output(channel, bits);
-  if (logging()) log_output(channel, bits);
+  bool taken = simulated_interface().set_output(channel, bits, now);
+  record_call(now, SIM_OP_MET_VALEUR, channel, bits);
+  if (logging()) log_output(channel, bits, taken);
 }
 
 }  // extern "C"

@@ -7,10 +7,17 @@
  *
  * Unscripted inputs are alive: each carries a sensor code and a moving signal, from the
  * built-in defaults or from a scenario file (ESAOUSB_SIM_SCENARIO, or esaousb_scenario.txt
- * next to the simulator; the format is in docs/scenario.md). Environment:
- *   ESAOUSB_SIM_SCENARIO  path of the scenario file
+ * next to the simulator), which can also unplug the interface, add latency and faults and
+ * schedule changes; the format is in SCENARIO.md (docs/scenario.md). Environment:
+ *   ESAOUSB_SIM_SCENARIO  path of the scenario file (read again when it changes)
  *   ESAOUSB_SIM_TIME      freezes the simulation clock at this many seconds (for tests)
- *   ESAOUSB_SIM_LOG       appends start-up and output calls to this file ("stderr": there) */
+ *   ESAOUSB_SIM_TICK      moves that clock on by this many seconds at every driver call
+ *   ESAOUSB_SIM_LOG       appends start-up, output calls and scenario events to this file
+ *                         ("stderr": there)
+ *   ESAOUSB_SIM_RECORD    writes every driver call to this file as CSV
+ *
+ * Every function here is cdecl. A returned text stays valid until the next call of the same
+ * function (for SimDescribeInput: for the same input). */
 #ifndef ESAOUSB_SIM_H
 #define ESAOUSB_SIM_H
 
@@ -53,14 +60,28 @@ uint32_t SimCallCount(void);
 int32_t SimGetCall(uint32_t index, SimCall* call);
 void SimClearLog(void);
 
-/* The scenario file in use (UTF-8 path; empty text for the built-in inputs), and its
- * unreadable lines, one "line N: why" per line (empty text when there are none). */
+/* The scenario file named or found (UTF-8 path; empty text when there is none), and the
+ * messages of its latest reading, one "line N: why" per line, at most ten of each kind and
+ * then "and N more errors" (empty text when there are none). A file with errors is not
+ * applied at all. Warnings (a line that repeats another's subject) do not stop it. */
 const char* SimScenarioPath(void);
 const char* SimScenarioErrors(void);
-/* What input 0..7 carries now, as a scenario line ("input A0 sensor 31 sine 0 4 20"),
- * followed by " (scripted)" when a test has fixed its reading or code. The text stays
- * valid until the next call for the same input; "" for other channels. */
+const char* SimScenarioWarnings(void);
+/* One line saying what is in use: the file's path, "built-in inputs (no scenario file)",
+ * or the path with why it is not (or no longer) what the file says. */
+const char* SimScenarioSummary(void);
+/* What input 0..7 carries now, as a scenario line with its faults ("input A0 sensor 31 sine
+ * 0 4 20 stuck"), followed by " (scripted)" when a test has fixed its reading or code and
+ * " (unplugged)" while the interface is; "" for other channels. */
 const char* SimDescribeInput(int32_t channel);
+/* The interface's own state as scenario lines, one a line: "unplug", "unplugged reading R
+ * code C", "latency MS JITTER", "output N ignores", then the scheduled changes still to come
+ * ("at 10 plug"); empty text for a plugged, prompt interface with nothing scheduled. */
+const char* SimDescribeInterface(void);
+/* Reads `text` (UTF-8) as a scenario file and, when it has no errors, puts it in place of the
+ * scenario in use, as the clock reads now; files it names are found from the current folder.
+ * Returns 0 when applied, else the number of errors (see SimScenarioErrors). */
+int32_t SimApplyScenario(const char* text);
 
 #ifdef __cplusplus
 }

@@ -4,10 +4,11 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cwchar>
 
 #include "fpu/x87.h"
+#include "host_common/numbers.h"
 #include "host_common/windows_text.h"
+#include "simulator/record_format.h"
 #include "simulator/scenario_reader.h"
 
 namespace esao::sim {
@@ -18,88 +19,257 @@ using host::utf8_of_wide;
 using host::windows_path;
 
 Interface the_interface;
-std::string the_scenario_path;
-std::string the_scenario_errors;
+
+// ---- the clock -------------------------------------------------------------------------
 
 LARGE_INTEGER clock_origin;
 double clock_frequency = 1.0;
-bool clock_frozen = false;
-double frozen_seconds = 0.0;
+bool clock_fixed = false;  // ESAOUSB_SIM_TIME or ESAOUSB_SIM_TICK
+double fixed_seconds = 0.0;
+double tick_seconds = 0.0;  // ESAOUSB_SIM_TICK: the fixed clock moves this much per call
+
+double real_seconds() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart - clock_origin.QuadPart) / clock_frequency;
+}
+
+// ---- messages and the log ----------------------------------------------------------------
 
 HANDLE log_handle = INVALID_HANDLE_VALUE;
 bool log_to_stderr = false;
+HANDLE record_handle = INVALID_HANDLE_VALUE;
 
-void write_to(HANDLE handle, const std::string& text) {
+void write_to(HANDLE handle, std::string_view text) {
   DWORD written;
   if (handle != INVALID_HANDLE_VALUE && handle != nullptr) {
     WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   }
 }
 
+// A message for the user: on the standard error, and in the log file if there is one.
 void complain(const std::string& message) {
   std::string line = "esaousb simulator: " + message + "\n";
   write_to(GetStdHandle(STD_ERROR_HANDLE), line);
   if (!log_to_stderr) write_to(log_handle, line);
 }
 
-bool read_file(const std::wstring& path, std::string& contents) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  char buffer[4096];
-  DWORD got;
-  contents.clear();
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    contents.append(buffer, got);
-    if (contents.size() > (1u << 20)) break;  // a scenario is a few lines
+// Each line of `lines` as a message, after `prefix`.
+void complain_lines(const std::string& prefix, const std::string& lines) {
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    complain(prefix + lines.substr(start, end - start));
+    start = end == std::string::npos ? lines.size() : end + 1;
   }
-  CloseHandle(file);
-  return true;
+}
+
+void log_lines(const std::string& prefix, const std::string& lines) {
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    log_line("%s%s", prefix.c_str(), lines.substr(start, end - start).c_str());
+    start = end == std::string::npos ? lines.size() : end + 1;
+  }
+}
+
+std::wstring path_from_environment(const wchar_t* name) {
+  return windows_path(environment_variable(name));
+}
+
+HANDLE open_for_writing(const std::wstring& path, DWORD access, DWORD disposition,
+                        const char* variable) {
+  HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    complain("cannot open " + utf8_of_wide(path) + " (" + variable +
+             "): " + host::windows_error_text(GetLastError(), utf8_of_wide(path)));
+  }
+  return handle;
 }
 
 void open_log() {
-  std::wstring target = windows_path(environment_variable(L"ESAOUSB_SIM_LOG"));
+  std::wstring target = path_from_environment(L"ESAOUSB_SIM_LOG");
   if (target.empty()) return;
   if (target == L"stderr") {
     log_to_stderr = true;
     return;
   }
-  log_handle = CreateFileW(target.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (log_handle == INVALID_HANDLE_VALUE) {
-    complain("cannot open the log file " + utf8_of_wide(target) + " (ESAOUSB_SIM_LOG)");
+  log_handle = open_for_writing(target, FILE_APPEND_DATA, OPEN_ALWAYS, "ESAOUSB_SIM_LOG");
+}
+
+void open_record() {
+  std::wstring target = path_from_environment(L"ESAOUSB_SIM_RECORD");
+  if (target.empty()) return;
+  record_handle = open_for_writing(target, GENERIC_WRITE, CREATE_ALWAYS, "ESAOUSB_SIM_RECORD");
+  write_to(record_handle, std::string(kRecordHeader) + "\n");
+}
+
+// ---- files ------------------------------------------------------------------------------
+
+// Reads a whole file of at most `limit` bytes; `size` is its size even when it is larger
+// (then nothing is read).
+bool read_file(const std::wstring& path, uint64_t limit, std::string& contents, uint64_t& size,
+               std::string& why) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    why = host::windows_error_text(GetLastError(), utf8_of_wide(path));
+    return false;
+  }
+  LARGE_INTEGER file_size;
+  contents.clear();
+  bool ok = GetFileSizeEx(file, &file_size) != 0;
+  size = ok ? static_cast<uint64_t>(file_size.QuadPart) : 0;
+  if (ok && size <= limit) {
+    contents.resize(static_cast<size_t>(size));
+    DWORD got = 0;
+    size_t at = 0;
+    while (at < contents.size() &&
+           ReadFile(file, contents.data() + at, static_cast<DWORD>(contents.size() - at), &got,
+                    nullptr) &&
+           got > 0) {
+      at += got;
+    }
+    contents.resize(at);  // a file that shrank while being read
+  }
+  if (!ok) why = host::windows_error_text(GetLastError(), utf8_of_wide(path));
+  CloseHandle(file);
+  return ok;
+}
+
+std::wstring folder_of(const std::wstring& path) {
+  size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+bool is_absolute(const std::wstring& path) {
+  return (path.size() > 1 && path[1] == L':') ||
+         (!path.empty() && (path[0] == L'\\' || path[0] == L'/'));
+}
+
+// Loads the files a scenario names, relative to `folder` ("" for the current one).
+FileLoader loader_in(const std::wstring& folder) {
+  return [folder](const std::string& name, std::string& contents, std::string& why) {
+    std::wstring path = windows_path(host::wide_of_utf8(name));
+    if (!is_absolute(path)) path = folder + path;
+    uint64_t size = 0;
+    if (!read_file(path, kReplayFileLimit, contents, size, why)) return false;
+    if (size > kReplayFileLimit) {
+      why = "it is " + std::to_string(size) + " bytes, over the limit of 64 MiB";
+      return false;
+    }
+    return true;
+  };
+}
+
+// ---- the scenario file ------------------------------------------------------------------
+
+std::wstring scenario_file;  // named or next to the simulator; empty when there is none
+bool scenario_named = false;
+std::string the_path, the_summary;
+bool file_in_use = false;  // some version of the file is applied
+Messages errors("errors"), warnings("warnings");
+std::string the_errors, the_warnings;
+
+// What the file was when last read: to tell a change without reading it.
+struct Stamp {
+  bool exists = false;
+  uint64_t size = 0;
+  uint64_t written = 0;
+  bool operator==(const Stamp&) const = default;
+};
+Stamp read_stamp;
+double last_check = 0.0;  // real seconds
+constexpr double kCheckInterval = 0.25;
+
+Stamp stamp_of(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
+  return {
+      true, (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+      (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime};
+}
+
+void keep_messages() {
+  the_errors = errors.text();
+  the_warnings = warnings.text();
+}
+
+// Reads the scenario file; `first` at load, else a reread. Nothing of a file with errors is
+// used: at load the built-in inputs stay, on a reread the last good version.
+void read_scenario_file(bool first) {
+  read_stamp = stamp_of(scenario_file);
+  errors.clear();
+  warnings.clear();
+  std::string text, why;
+  uint64_t size = 0;
+  bool readable = read_file(scenario_file, kScenarioFileLimit, text, size, why);
+  bool applied = false;
+  Scenario scenario;
+  if (!readable) {
+    errors.add("cannot read " + the_path + ": " + why);
+  } else if (std::string refusal = refuse_size(size); !refusal.empty()) {
+    errors.add(refusal);
+  } else {
+    applied = read_scenario(text, default_scenario(), loader_in(folder_of(scenario_file)), scenario,
+                            errors, warnings);
+  }
+  keep_messages();
+  if (applied) {
+    the_interface.use_scenario(scenario, seconds_now());
+    the_summary = the_path;
+    file_in_use = true;
+  } else if (file_in_use) {
+    the_summary = the_path + " (its last good version: the file now has errors)";
+  } else {
+    the_summary = the_path + " (refused; the built-in inputs are in use)";
+  }
+  std::string prefix = the_path + ": ";
+  complain_lines(prefix, the_warnings);
+  if (!applied) {
+    complain_lines(prefix, the_errors);
+    complain(prefix + (file_in_use ? "nothing of it is applied; keeping its last good version"
+                                   : "nothing of it is applied; using the built-in inputs"));
+  }
+  if (logging()) {
+    if (!first)
+      log_line("%s changed: %s", the_path.c_str(), applied ? "read again and applied" : "refused");
+    if (applied) log_lines("active: ", the_interface.active_faults());
   }
 }
 
 // The scenario named by ESAOUSB_SIM_SCENARIO, or else esaousb_scenario.txt next to this DLL.
 void load_scenario(HINSTANCE self) {
-  std::wstring path = windows_path(environment_variable(L"ESAOUSB_SIM_SCENARIO"));
-  bool named = !path.empty();
-  if (!named) {
-    path = host::module_directory(self);
-    if (path.empty()) return;
-    path += L"esaousb_scenario.txt";
+  scenario_file = path_from_environment(L"ESAOUSB_SIM_SCENARIO");
+  scenario_named = !scenario_file.empty();
+  if (!scenario_named) {
+    std::wstring folder = host::module_directory(self);
+    if (!folder.empty()) scenario_file = folder + L"esaousb_scenario.txt";
   }
-  std::string text;
-  if (!read_file(path, text)) {
-    if (named) {
-      complain("cannot read the scenario " + utf8_of_wide(path) +
-               " (ESAOUSB_SIM_SCENARIO); using the built-in inputs");
-      the_scenario_errors = "cannot read the file\n";
-    }
+  the_summary = "built-in inputs (no scenario file)";
+  if (scenario_file.empty()) return;
+  last_check = real_seconds();
+  if (!scenario_named && !stamp_of(scenario_file).exists) return;  // none beside it: fine
+  the_path = utf8_of_wide(scenario_file);
+  read_scenario_file(true);
+}
+
+// A few times a second at most, and only then a look at the file's size and time.
+void check_scenario_file() {
+  if (scenario_file.empty()) return;
+  double now = real_seconds();
+  if (now - last_check < kCheckInterval) return;
+  last_check = now;
+  Stamp stamp = stamp_of(scenario_file);
+  if (stamp == read_stamp) return;
+  if (!stamp.exists) {
+    read_stamp = stamp;
+    if (logging()) log_line("%s is gone; keeping what was read", the_path.c_str());
     return;
   }
-  the_scenario_path = utf8_of_wide(path);
-  Scenario scenario = the_interface.scenario();
-  apply_scenario(text, scenario, the_scenario_errors);
-  the_interface.use_scenario(scenario);
-  size_t start = 0;
-  while (start < the_scenario_errors.size()) {
-    size_t end = the_scenario_errors.find('\n', start);
-    complain(the_scenario_path + ": " + the_scenario_errors.substr(start, end - start) +
-             " (line ignored)");
-    start = end + 1;
-  }
+  if (the_path.empty()) the_path = utf8_of_wide(scenario_file);
+  read_scenario_file(false);
 }
 
 void start_clock() {
@@ -107,16 +277,32 @@ void start_clock() {
   QueryPerformanceFrequency(&frequency);
   clock_frequency = static_cast<double>(frequency.QuadPart);
   QueryPerformanceCounter(&clock_origin);
-  std::wstring fixed = environment_variable(L"ESAOUSB_SIM_TIME");
-  if (!fixed.empty()) {
-    wchar_t* end;
-    double seconds = std::wcstod(fixed.c_str(), &end);
-    if (*end == 0) {
-      clock_frozen = true;
-      frozen_seconds = seconds;
-    } else {
-      complain("ESAOUSB_SIM_TIME is not a number of seconds; the clock runs");
-    }
+  auto number = [](const wchar_t* name, double low, double high, double& value) {
+    std::string text = utf8_of_wide(environment_variable(name));
+    if (text.empty()) return false;
+    if (host::read_double(text, value) && value >= low && value <= high) return true;
+    char range[64];
+    std::snprintf(range, sizeof range, "%.10g..%.10g", low, high);
+    complain(utf8_of_wide(name) + " '" + text + "' is not a number of seconds " + range +
+             "; it is ignored and the clock runs");
+    return false;
+  };
+  if (number(L"ESAOUSB_SIM_TIME", 0, kLatestSeconds, fixed_seconds)) clock_fixed = true;
+  if (number(L"ESAOUSB_SIM_TICK", 1e-9, 1000, tick_seconds)) {
+    clock_fixed = true;
+  } else {
+    tick_seconds = 0.0;
+  }
+}
+
+void wait_milliseconds(double ms) {
+  if (!(ms > 0)) return;
+  double until = real_seconds() + ms / 1000.0;
+  // Sleep for the bulk, then spin the last millisecond: Sleep's granularity is coarse.
+  for (double left = until - real_seconds(); left > 0.0015; left = until - real_seconds()) {
+    Sleep(static_cast<DWORD>((left - 0.001) * 1000.0));
+  }
+  while (real_seconds() < until) {
   }
 }
 
@@ -124,14 +310,34 @@ void start_clock() {
 
 Interface& simulated_interface() { return the_interface; }
 
-double seconds_now() {
-  if (clock_frozen) return frozen_seconds;
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart - clock_origin.QuadPart) / clock_frequency;
+double begin_driver_call() {
+  double latency = the_interface.latency_ms();
+  if (latency > 0) {
+    esao::x87::ExtendedPrecision guard;
+    wait_milliseconds(latency);
+  }
+  if (tick_seconds > 0) {
+    esao::x87::ExtendedPrecision guard;
+    fixed_seconds += tick_seconds;
+  }
+  check_scenario_file();
+  return seconds_now();
 }
 
-void restart_clock() { QueryPerformanceCounter(&clock_origin); }
+void record_call(double seconds, int32_t op, int32_t argument, uint64_t volts_bits, bool has_result,
+                 uint32_t result) {
+  if (record_handle == INVALID_HANDLE_VALUE) return;
+  esao::x87::ExtendedPrecision guard;
+  // One write a call, so that a host that crashes leaves every call before it on disk.
+  write_to(record_handle, record_line(seconds, op, argument, volts_bits, has_result, result));
+}
+
+double seconds_now() { return clock_fixed ? fixed_seconds : real_seconds(); }
+
+void restart_clock() {
+  QueryPerformanceCounter(&clock_origin);
+  if (tick_seconds > 0) fixed_seconds = 0.0;
+}
 
 bool logging() { return log_to_stderr || log_handle != INVALID_HANDLE_VALUE; }
 
@@ -139,7 +345,7 @@ bool logging() { return log_to_stderr || log_handle != INVALID_HANDLE_VALUE; }
 // own.
 void log_line(const char* format, ...) {
   x87::ExtendedPrecision guard;
-  char text[256];
+  char text[512];
   int length = std::snprintf(text, sizeof text, "%10.3f s  ", seconds_now());
   va_list arguments;
   va_start(arguments, format);
@@ -150,16 +356,37 @@ void log_line(const char* format, ...) {
   write_to(log_handle, line);
 }
 
-const std::string& scenario_path() { return the_scenario_path; }
-const std::string& scenario_errors() { return the_scenario_errors; }
+const std::string& scenario_path() { return the_path; }
+const std::string& scenario_errors() { return the_errors; }
+const std::string& scenario_warnings() { return the_warnings; }
+const std::string& scenario_summary() { return the_summary; }
+
+int apply_scenario_text(std::string_view text) {
+  x87::ExtendedPrecision guard;
+  Scenario scenario;
+  bool applied =
+      read_scenario(text, default_scenario(), loader_in(L""), scenario, errors, warnings);
+  keep_messages();
+  if (applied) {
+    the_interface.use_scenario(scenario, seconds_now());
+    the_summary = "a scenario given by SimApplyScenario";
+    if (logging()) log_lines("active: ", the_interface.active_faults());
+  }
+  return applied ? 0 : errors.count();
+}
 
 }  // namespace esao::sim
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     DisableThreadLibraryCalls(self);
+    esao::x87::ExtendedPrecision guard;
     esao::sim::open_log();
+    esao::sim::open_record();
     esao::sim::start_clock();
+    esao::sim::the_interface.on_change([](const std::string& change) {
+      if (esao::sim::logging()) esao::sim::log_line("%s", change.c_str());
+    });
     esao::sim::load_scenario(self);
   }
   return TRUE;

@@ -1,9 +1,12 @@
-// The simulator's side of Windows: start-up (DllMain), the simulation clock, the text log,
-// and the scenario file, read once at load. The driver operations and the scripting exports
-// reach the one simulated interface of the process through here.
+// The simulator's side of Windows: start-up (DllMain), the simulation clock, latency, the
+// text log, the record of calls, and the scenario file: read at load, and read again when
+// it changes. The driver operations and the scripting exports reach the one simulated
+// interface of the process through here.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "simulator/interface.h"
 
@@ -11,7 +14,16 @@ namespace esao::sim {
 
 Interface& simulated_interface();
 
-// Seconds since load (or since the last restart), or the fixed time of ESAOUSB_SIM_TIME.
+// What every driver operation does first: waits out the scenario's latency, moves a ticking
+// clock on, rereads the scenario file if it changed (checked a few times a second), and
+// gives the time of the call.
+double begin_driver_call();
+
+// Records a call (ESAOUSB_SIM_RECORD) when a record is being written.
+void record_call(double seconds, int32_t op, int32_t argument, uint64_t volts_bits = 0,
+                 bool has_result = false, uint32_t result = 0);
+
+// Seconds since load (or since the last restart), or the time ESAOUSB_SIM_TIME fixes.
 double seconds_now();
 void restart_clock();
 
@@ -20,9 +32,15 @@ void restart_clock();
 bool logging();
 void log_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The scenario file in use (UTF-8; empty for the built-in inputs), and the messages of
-// reading it, one "line N: why" per line.
+// The scenario: the file named or found (UTF-8; "" when there is none), the messages of its
+// latest reading, and one line saying what is in use.
 const std::string& scenario_path();
 const std::string& scenario_errors();
+const std::string& scenario_warnings();
+const std::string& scenario_summary();
+
+// Reads a scenario text given by a test (SimApplyScenario); files it names are taken from
+// the current folder. Returns the number of errors (0: applied).
+int apply_scenario_text(std::string_view text);
 
 }  // namespace esao::sim

@@ -1,6 +1,7 @@
 // The simulator's own exports, declared in esaousb_sim.h, through which tests script it.
 #include <string>
 
+#include "fpu/x87.h"
 #include "simulator/esaousb_sim.h"
 #include "simulator/plumbing.h"
 
@@ -17,8 +18,8 @@ void SimSetSensorCode(int32_t channel, uint32_t result) {
 }
 
 void SimReset(void) {
-  simulated_interface().reset();
   esao::sim::restart_clock();
+  simulated_interface().reset();
   SimClearLog();
 }
 
@@ -40,11 +41,28 @@ const char* SimScenarioPath(void) { return esao::sim::scenario_path().c_str(); }
 
 const char* SimScenarioErrors(void) { return esao::sim::scenario_errors().c_str(); }
 
+const char* SimScenarioWarnings(void) { return esao::sim::scenario_warnings().c_str(); }
+
+const char* SimScenarioSummary(void) { return esao::sim::scenario_summary().c_str(); }
+
 const char* SimDescribeInput(int32_t channel) {
   static std::string descriptions[esao::sim::kInputCount];
   if (channel < 0 || channel >= esao::sim::kInputCount) return "";
+  simulated_interface().advance(esao::sim::seconds_now());
   descriptions[channel] = simulated_interface().describe_input(channel);
   return descriptions[channel].c_str();
+}
+
+const char* SimDescribeInterface(void) {
+  static std::string description;
+  simulated_interface().advance(esao::sim::seconds_now());
+  description = simulated_interface().describe_interface();
+  return description.c_str();
+}
+
+int32_t SimApplyScenario(const char* text) {
+  if (text == nullptr) return 0;
+  return esao::sim::apply_scenario_text(text);
 }
 
 }  // extern "C"

@@ -54,6 +54,9 @@ int run_set_points(const Library& library, int output, int32_t points) {
   if (!require("set-points", {{"stdsa", e.stdsa != nullptr}, {"crsa", e.crsa != nullptr}})) {
     return kMissingExport;
   }
+  if (points < 0 || points > 4095) {
+    warn(format("%d points is outside the converter's range, 0..4095", static_cast<int>(points)));
+  }
   out().write(format("output %d: %s\n", output, output_name(library, output, false).c_str()));
   int32_t returned = e.stdsa(output, points);
   print_field("set (sa)", format("%d points, returned %d", static_cast<int>(points),
@@ -61,9 +64,11 @@ int run_set_points(const Library& library, int output, int32_t points) {
   int32_t back = e.crsa(output);
   print_field("read back (rsa)", format("%d points", static_cast<int>(back)));
   print_driver_received(library, output);
-  // The memory keeps the low 16 bits of the points.
-  if (returned != points || back != static_cast<int32_t>(static_cast<uint16_t>(points))) {
-    err().write("probe: the library's answer differs from the points set\n");
+  if (returned != points || back != points) {
+    err().write(
+        format("probe: the library's answer differs from the %d points set (returned %d, "
+               "read back %d)\n",
+               static_cast<int>(points), static_cast<int>(returned), static_cast<int>(back)));
     return kMismatch;
   }
   return kDone;
@@ -74,6 +79,12 @@ int run_set_volts(const Library& library, int output, double volts) {
   if (!require("set-volts", {{"stdsad", e.stdsad != nullptr}, {"stdrsad", e.stdrsad != nullptr}})) {
     return kMissingExport;
   }
+  // The outputs' spans: 0..10 V for the yellow output, -5..+5 V for the green one.
+  double low = output == 0 ? 0.0 : -5.0, high = output == 0 ? 10.0 : 5.0;
+  if (!(volts >= low && volts <= high)) {
+    warn(format("%s V is outside output %d's span, %g..%g V", exact(volts).c_str(), output, low,
+                high));
+  }
   out().write(format("output %d: %s\n", output, output_name(library, output, true).c_str()));
   double returned = e.stdsad(output, volts);
   print_field("set (sad)", exact(volts) + " V, returned " + exact(returned));
@@ -81,7 +92,8 @@ int run_set_volts(const Library& library, int output, double volts) {
   print_field("read back (rsad)", exact(back) + " V");
   print_driver_received(library, output);
   if (!same_bits(returned, volts) || !same_bits(back, volts)) {
-    err().write("probe: the library's answer differs from the volts set\n");
+    err().write("probe: the library's answer differs from the " + exact(volts) +
+                " V set (returned " + exact(returned) + ", read back " + exact(back) + ")\n");
     return kMismatch;
   }
   return kDone;
@@ -102,6 +114,9 @@ int run_relay(const Library& library, int relay, bool on) {
   print_field("read back (rsb)", back == 1   ? "on"
                                  : back == 0 ? "off"
                                              : format("%d", static_cast<int>(back)));
+  print_field("on the interface",
+              "nothing moves: the library recorded the state, and no "
+              "driver call takes relays");
   if (returned != state || back != state) {
     err().write("probe: the library's answer differs from the state set\n");
     return kMismatch;

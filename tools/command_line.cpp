@@ -10,50 +10,67 @@ const char* const kHelp =
     R"(probe: looks at the acquisition interface through KELDOR_ESAOUSB_FP.dll, the way a
 measurement program does.
 
-Usage: probe [--dll PATH] COMMAND [ARGUMENTS] [then COMMAND [ARGUMENTS]]...
+Usage: probe [--dll PATH] [--scenario FILE] COMMAND [ARGUMENTS] [then COMMAND [ARGUMENTS]]...
 
 Commands:
   panel                      title, description, every input (names, raw points, volts),
                              both outputs (names, read-backs), relays and binary inputs
   read INPUT                 one input: its two names, raw points and volts
+  inputs                     the two binary inputs: names and values
+  read-back                  what the library remembers: both outputs in points and volts,
+                             and the four relay states
   set-points OUTPUT POINTS   sets an analog output in converter points (0..4095 across its
                              span) and shows what the library reads back
   set-volts OUTPUT VOLTS     sets an analog output in volts and shows the read-back
-  relay RELAY on|off         switches a relay and shows the read-back
-  watch [--rate HZ] [--seconds S] [--csv] [--points] [--inputs LIST]
-                             reads the inputs HZ times a second (default 2) for S seconds
-                             (default: until Ctrl+C), as an aligned table, or as CSV for a
-                             spreadsheet or a plotting tool; --points shows raw points
-                             instead of volts; LIST is inputs separated by commas
+  relay RELAY on|off         records a relay state in the library and shows the read-back;
+                             no driver call takes relays, so nothing on the interface moves
+  watch [--rate HZ] [--seconds S] [--count N] [--csv] [--separator C] [--points]
+        [--timestamps] [--inputs LIST]
+                             reads the inputs HZ times a second (default 2) for S seconds or
+                             N readings (default: until Ctrl+C), as an aligned table, or as
+                             CSV for a spreadsheet or a plotting tool; --points shows raw
+                             points instead of volts; --timestamps adds the local time in
+                             ISO 8601; --separator ';' writes CSV with semicolons and decimal
+                             commas, as spreadsheets set to a decimal comma read it
+                             (--separator tab: tabs); LIST is inputs separated by commas
 
   INPUT is 0..7 or A0 A1 B0 B1 C0 C1 D0 D1; OUTPUT is 0 (yellow, 0..10 V) or 1 (green,
-  -5..+5 V); RELAY is 0..3 or A B C D. Numbers take a point as decimal separator.
+  -5..+5 V); RELAY is 0..3 or A B C D. Numbers take a point as decimal separator. Commands
+  and labels may be written in any case.
 
   The library remembers outputs and relays only inside one process, and every run of the
   probe is a new process: chain commands with "then" to see a setting and its effect together.
 
 Options:
-  --dll PATH   the library to load; default: KELDOR_ESAOUSB_FP.dll next to the probe. The
-               driver esaousb.dll is looked for beside the library first.
-  --help       this text
+  --dll PATH        the library to load; default: KELDOR_ESAOUSB_FP.dll next to the probe.
+                    The driver esaousb.dll is looked for beside the library first.
+  --scenario FILE   the scenario the simulator runs (as ESAOUSB_SIM_SCENARIO would name it)
+  --help            this text
 
 Examples:
   probe panel
   probe read B0
   probe set-volts 1 2.5 then read C1       (on the simulator, input C1 follows output 1)
-  probe set-points 0 4095 then relay 2 on then panel
+  probe set-points 0 4095 then relay 2 on then read-back
   probe watch --rate 10 --seconds 5
   probe watch --csv --rate 20 --seconds 60 --inputs A0,A1 > inputs.csv
+  probe watch --csv --separator ";" --timestamps --count 100 > for_a_spreadsheet.csv
+  probe --scenario bench.txt panel
   probe --dll "C:\Mesures\KELDOR_ESAOUSB_FP.dll" panel
 
-Exit status: 0 done; 1 the library answered otherwise than expected (a read-back differs);
-2 malformed command line; 3 the library could not be loaded; 4 an export the command needs
-is missing (the panel shows what it can and says what is missing, but does not fail).
+Exit status: 0 done; 1 the library answered otherwise than expected (a read-back differs
+from what was set); 2 malformed command line; 3 the library could not be loaded; 4 an export
+the command needs is missing, or the library has none of them (the panel shows what it can
+and says what is missing, but does not fail); 5 the simulator did not apply the scenario (its
+messages say why) or --scenario was given without the simulator; 6 the output could not be
+written (a closed pipe, a full disk); 130 interrupted by Ctrl+C (the rest of the chain is not
+run).
 )";
 
 namespace {
 
 using esao::host::lower;
+using esao::host::lower_case;
 using esao::host::quoted;
 using esao::host::read_double;
 using esao::host::read_int32;
@@ -90,7 +107,7 @@ int relay_of(std::string_view word) {
 class CommandReader {
  public:
   CommandReader(const std::vector<std::string>& args, size_t at) : args_(args), at_(at) {}
-  bool done() const { return at_ >= args_.size() || args_[at_] == "then"; }
+  bool done() const { return at_ >= args_.size() || same_word(args_[at_], "then"); }
   size_t position() const { return at_; }
   std::string_view next(const char* what) {
     if (done()) throw UsageError{std::string("missing ") + what};
@@ -99,13 +116,13 @@ class CommandReader {
   // "--name value" or "--name=value".
   bool option(std::string_view name, std::string_view& value) {
     std::string_view word = args_[at_];
-    if (word == name) {
+    if (same_word(word, name)) {
       ++at_;
       if (done()) throw UsageError{std::string(name) + " needs a value"};
       value = args_[at_++];
       return true;
     }
-    if (word.size() > name.size() && word.substr(0, name.size()) == name &&
+    if (word.size() > name.size() && same_word(word.substr(0, name.size()), name) &&
         word[name.size()] == '=') {
       value = word.substr(name.size() + 1);
       ++at_;
@@ -114,11 +131,12 @@ class CommandReader {
     return false;
   }
   bool flag(std::string_view name) {
-    if (args_[at_] != name) return false;
+    if (!same_word(args_[at_], name)) return false;
     ++at_;
     return true;
   }
   std::string_view peek() const { return args_[at_]; }
+  std::string_view last() const { return args_[at_ - 1]; }
 
  private:
   const std::vector<std::string>& args_;
@@ -139,6 +157,20 @@ WatchOptions read_watch_options(CommandReader& reader) {
         throw UsageError{"--seconds " + quoted(value) + ": give a duration above 0" +
                          number_hint(value)};
       }
+    } else if (reader.option("--count", value)) {
+      if (!esao::host::read_uint64(value, options.count) || options.count == 0 ||
+          options.count > 1000000000) {
+        throw UsageError{"--count " + quoted(value) + ": give a number of readings, 1..1000000000"};
+      }
+    } else if (reader.option("--separator", value)) {
+      if (value == "," || value == ";" || value == "\t" || same_word(value, "tab")) {
+        options.separator = value == "," ? ',' : value == ";" ? ';' : '\t';
+        options.csv = true;
+      } else {
+        throw UsageError{"--separator " + quoted(value) + ": give ',' or ';' or tab"};
+      }
+    } else if (reader.flag("--timestamps")) {
+      options.timestamps = true;
     } else if (reader.option("--inputs", value)) {
       options.inputs.clear();
       while (!value.empty()) {
@@ -162,10 +194,14 @@ WatchOptions read_watch_options(CommandReader& reader) {
 }
 
 Command read_command(CommandReader& reader) {
-  std::string_view name = reader.next("command");
+  std::string name = lower_case(reader.next("command"));
   Command command;
   if (name == "panel") {
     command.kind = Command::Kind::kPanel;
+  } else if (name == "inputs") {
+    command.kind = Command::Kind::kInputs;
+  } else if (name == "read-back") {
+    command.kind = Command::Kind::kReadBack;
   } else if (name == "read") {
     command.kind = Command::Kind::kRead;
     command.channel = input_of(reader.next("input: read INPUT"));
@@ -198,10 +234,10 @@ Command read_command(CommandReader& reader) {
     command.kind = Command::Kind::kWatch;
     command.watch = read_watch_options(reader);
   } else {
-    throw UsageError{"unknown command " + quoted(name)};
+    throw UsageError{"unknown command " + quoted(reader.last())};
   }
   if (!reader.done()) {
-    throw UsageError{"unexpected " + quoted(reader.peek()) + " after " + std::string(name)};
+    throw UsageError{"unexpected " + quoted(reader.peek()) + " after " + name};
   }
   return command;
 }
@@ -218,11 +254,14 @@ Invocation read_invocation(const std::vector<std::string>& args) {
     } else if (reader.option("--dll", value)) {
       if (value.empty()) throw UsageError{"--dll needs the path of the library"};
       invocation.dll = value;
+    } else if (reader.option("--scenario", value)) {
+      if (value.empty()) throw UsageError{"--scenario needs the path of a scenario file"};
+      invocation.scenario = value;
     } else {
       throw UsageError{"unknown option " + quoted(reader.peek())};
     }
   }
-  if (!reader.done() && (reader.peek() == "-h" || reader.peek() == "help")) {
+  if (!reader.done() && (reader.peek() == "-h" || same_word(reader.peek(), "help"))) {
     invocation.help = true;
     return invocation;
   }

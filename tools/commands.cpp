@@ -11,6 +11,10 @@ int run(const Library& library, const Command& command) {
       return run_panel(library);
     case Command::Kind::kRead:
       return run_read(library, command.channel);
+    case Command::Kind::kInputs:
+      return run_inputs(library);
+    case Command::Kind::kReadBack:
+      return run_read_back(library);
     case Command::Kind::kSetPoints:
       return run_set_points(library, command.channel, command.points);
     case Command::Kind::kSetVolts:
@@ -41,5 +45,7 @@ bool require(const char* command, std::initializer_list<Need> needs) {
 void print_field(const char* label, const std::string& value) {
   out().write("  " + pad_right(label, 18) + value + "\n");
 }
+
+void warn(const std::string& message) { err().write("probe: warning: " + message + "\n"); }
 
 }  // namespace probe

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "tools/command_line.h"
 #include "tools/library.h"
@@ -12,11 +13,17 @@ namespace probe {
 int run(const Library& library, const Command& command);
 
 int run_panel(const Library& library);            // panel.cpp
+int run_inputs(const Library& library);           //
+int run_read_back(const Library& library);        //
 int run_read(const Library& library, int input);  // channel_commands.cpp
 int run_set_points(const Library& library, int output, int32_t points);
 int run_set_volts(const Library& library, int output, double volts);
 int run_relay(const Library& library, int relay, bool on);
 int run_watch(const Library& library, const WatchOptions& options);  // watch.cpp
+
+// True once the user pressed Ctrl+C (or Ctrl+Break): a running watch stops and the rest of
+// the chain is not run (probe_main.cpp).
+bool interrupted();
 
 // What the probe shows in place of a value whose export is missing.
 std::string not_exported(const char* name);
@@ -30,5 +37,8 @@ bool require(const char* command, std::initializer_list<Need> needs);
 
 // "  label             value" lines of read and set-*.
 void print_field(const char* label, const std::string& value);
+
+// A warning on the standard error: "probe: warning: ...".
+void warn(const std::string& message);
 
 }  // namespace probe

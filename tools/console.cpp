@@ -4,30 +4,53 @@
 
 namespace probe {
 
-Stream::Stream(DWORD which) : handle_(GetStdHandle(which)) {
+Stream::Stream(DWORD which, bool failures_matter)
+    : handle_(GetStdHandle(which)), failures_matter_(failures_matter) {
   DWORD mode;
   console_ =
       handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr && GetConsoleMode(handle_, &mode) != 0;
 }
 
 void Stream::write(std::string_view utf8) {
-  if (handle_ == INVALID_HANDLE_VALUE || handle_ == nullptr || utf8.empty()) return;
-  DWORD written;
+  if (utf8.empty()) return;
+  if (handle_ == INVALID_HANDLE_VALUE || handle_ == nullptr) {
+    if (failures_matter_) throw OutputFailed{ERROR_INVALID_HANDLE};
+    return;
+  }
   if (console_) {
     std::wstring wide = esao::host::wide_of_utf8(utf8);
-    WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-  } else {
-    WriteFile(handle_, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    std::wstring_view left = wide;
+    while (!left.empty()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(handle_, left.data(), static_cast<DWORD>(left.size()), &written,
+                         nullptr) ||
+          written == 0) {
+        if (failures_matter_) throw OutputFailed{GetLastError()};
+        return;
+      }
+      left.remove_prefix(written);
+    }
+    return;
+  }
+  // A pipe or a file may take less than asked: write the rest until all is gone.
+  while (!utf8.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle_, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) ||
+        written == 0) {
+      if (failures_matter_) throw OutputFailed{GetLastError()};
+      return;
+    }
+    utf8.remove_prefix(written);
   }
 }
 
 Stream& out() {
-  static Stream stream(STD_OUTPUT_HANDLE);
+  static Stream stream(STD_OUTPUT_HANDLE, true);
   return stream;
 }
 
 Stream& err() {
-  static Stream stream(STD_ERROR_HANDLE);
+  static Stream stream(STD_ERROR_HANDLE, false);
   return stream;
 }
 

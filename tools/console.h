@@ -12,18 +12,26 @@
 
 namespace probe {
 
+// Thrown when the standard output cannot take what is written (a closed pipe, a full
+// disk): the probe stops at once rather than report what nobody can read.
+struct OutputFailed {
+  DWORD error;
+};
+
 class Stream {
  public:
-  explicit Stream(DWORD which);
+  Stream(DWORD which, bool failures_matter);
+  // Writes everything, or throws OutputFailed when failures matter (else drops it).
   void write(std::string_view utf8);
 
  private:
   HANDLE handle_;
   bool console_;
+  bool failures_matter_;
 };
 
-Stream& out();
-Stream& err();
+Stream& out();  // failures stop the probe
+Stream& err();  // failures are ignored: there is nowhere left to say so
 
 // A text of the library (code page 850, NUL-terminated) as UTF-8.
 std::string utf8_of_cp850(const char* text);

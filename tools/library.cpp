@@ -23,24 +23,6 @@ Function find(HMODULE module, const char* name, std::vector<std::string>* missin
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
 }
 
-std::string windows_message(DWORD code) {
-  wchar_t* text = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message;
-  if (length > 0 && text != nullptr) {
-    message = utf8_of_wide(std::wstring_view(text, length));
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.')) {
-      message.pop_back();
-    }
-  }
-  if (text != nullptr) LocalFree(text);
-  return format("Windows error %lu%s%s", static_cast<unsigned long>(code),
-                message.empty() ? "" : ": ", message.c_str());
-}
-
 void find_exports(Library& library) {
   HMODULE m = library.module;
   std::vector<std::string>* missing = &library.missing;
@@ -62,6 +44,8 @@ void find_exports(Library& library) {
   e.stdnsb = find<keldor_stdnsb_fn>(m, "stdnsb", missing);
   e.stdeb = find<keldor_stdeb_fn>(m, "stdeb", missing);
   e.stdneb = find<keldor_stdneb_fn>(m, "stdneb", missing);
+  // Exports holds nothing but one function pointer per export the probe looks up.
+  library.export_count = sizeof(Exports) / sizeof(void (*)());
 }
 
 void find_driver(Library& library) {
@@ -74,6 +58,8 @@ void find_driver(Library& library) {
   s.scenario_path = find<decltype(s.scenario_path)>(d, "SimScenarioPath", nullptr);
   s.scenario_errors = find<decltype(s.scenario_errors)>(d, "SimScenarioErrors", nullptr);
   s.describe_input = find<decltype(s.describe_input)>(d, "SimDescribeInput", nullptr);
+  s.scenario_summary = find<decltype(s.scenario_summary)>(d, "SimScenarioSummary", nullptr);
+  s.describe_interface = find<decltype(s.describe_interface)>(d, "SimDescribeInterface", nullptr);
 }
 
 }  // namespace
@@ -103,7 +89,8 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
   DWORD error = GetLastError();
   SetErrorMode(old_mode);
   if (library.module == nullptr) {
-    message = "cannot load the library " + shown + ": " + windows_message(error);
+    message =
+        "cannot load the library " + shown + ": " + esao::host::windows_error_text(error, shown);
     if (error == ERROR_MOD_NOT_FOUND) {
       message +=
           "\n  (the library needs the interface driver esaousb.dll beside it or on the PATH)";

@@ -36,12 +36,14 @@ struct Exports {
   keldor_stdneb_fn stdneb;
 };
 
-// Present only when esaousb.dll is the simulator.
+// Present only when esaousb.dll is the simulator (the later ones only in recent versions).
 struct SimulatorHooks {
   int32_t (*get_output_bits)(int32_t channel, uint64_t* bits);
   const char* (*scenario_path)();
   const char* (*scenario_errors)();
   const char* (*describe_input)(int32_t channel);
+  const char* (*scenario_summary)();
+  const char* (*describe_interface)();
 };
 
 struct Library {
@@ -49,6 +51,7 @@ struct Library {
   std::wstring path;
   Exports exports{};
   std::vector<std::string> missing;
+  size_t export_count = 0;   // looked up, found or not
   HMODULE driver = nullptr;  // esaousb.dll as loaded with the library
   std::wstring driver_path;
   SimulatorHooks simulator{};

@@ -1,4 +1,5 @@
-// The panel: everything the library says about every channel, at one glance.
+// The panel: everything the library says about every channel, at one glance; and two of its
+// sections on their own, the binary inputs and the read-backs.
 #include <algorithm>
 #include <vector>
 
@@ -14,17 +15,125 @@ namespace {
 using esao::host::kInputCount;
 using esao::host::utf8_of_wide;
 
-struct PanelRow {
+struct Row {
   std::string index;  // "0", or "" for a second line
   std::string name;
   std::string reading;
   std::string unit;
 };
+using Rows = std::vector<Row>;
 
-void print_rows(const std::vector<PanelRow>& rows, size_t name_columns) {
-  for (const PanelRow& row : rows) {
-    out().write("  " + pad_right(row.index, 3) + pad_right(row.name, name_columns) + " " +
+template <typename Function>
+std::string name(Function function, const char* export_name, int channel) {
+  return function ? utf8_of_cp850(function(channel)) : not_exported(export_name);
+}
+
+template <typename Function>
+std::string integer(Function function, int channel) {
+  return function ? format("%d", static_cast<int>(function(channel))) : std::string("-");
+}
+
+template <typename Function>
+std::string volts(Function function, int channel) {
+  return function ? volts_short(function(channel)) : std::string("-");
+}
+
+Rows input_rows(const Exports& e) {
+  Rows rows;
+  for (int i = 0; i < kInputCount; ++i) {
+    rows.push_back({format("%d", i), name(e.stdnea, "stdnea", i), integer(e.stdea, i), "points"});
+    rows.push_back({"", name(e.stdnead, "stdnead", i), volts(e.stdead, i), "V"});
+  }
+  return rows;
+}
+
+Rows output_rows(const Exports& e) {
+  Rows rows;
+  for (int o = 0; o < 2; ++o) {
+    rows.push_back({format("%d", o), name(e.stdnsa, "stdnsa", o), integer(e.crsa, o), "points"});
+    rows.push_back({"", name(e.stdnsad, "stdnsad", o), volts(e.stdrsad, o), "V"});
+  }
+  return rows;
+}
+
+Rows relay_rows(const Exports& e) {
+  Rows rows;
+  for (int r = 0; r < 4; ++r) {
+    std::string state = "-";
+    if (e.stdrsb) {
+      int32_t on = e.stdrsb(r);
+      state = on == 1 ? "on" : on == 0 ? "off" : format("%d", static_cast<int>(on));
+    }
+    rows.push_back({format("%d", r), name(e.stdnsb, "stdnsb", r), state, ""});
+  }
+  return rows;
+}
+
+Rows binary_rows(const Exports& e) {
+  Rows rows;
+  for (int b = 0; b < 2; ++b) {
+    rows.push_back({format("%d", b), name(e.stdneb, "stdneb", b), integer(e.stdeb, b), ""});
+  }
+  return rows;
+}
+
+// The names' column fits the longest name of every section shown.
+size_t name_columns(std::initializer_list<const Rows*> sections) {
+  size_t columns = 24;
+  for (const Rows* rows : sections) {
+    for (const Row& row : *rows) columns = std::max(columns, columns_of(row.name));
+  }
+  return columns;
+}
+
+void print_section(const char* title, const Rows& rows, size_t columns) {
+  out().write(std::string(title) + "\n");
+  for (const Row& row : rows) {
+    out().write("  " + pad_right(row.index, 3) + pad_right(row.name, columns) + " " +
                 pad_left(row.reading, 9) + (row.unit.empty() ? "" : " " + row.unit) + "\n");
+  }
+}
+
+constexpr char kOutputsTitle[] = "Analog outputs (read-backs: what this process set; zero at load)";
+constexpr char kRelaysTitle[] = "Relays (states the library recorded: no driver call takes relays)";
+
+void print_lines(const std::string& prefix, const std::string& lines) {
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    out().write(prefix + lines.substr(start, end - start) + "\n");
+    start = end == std::string::npos ? lines.size() : end + 1;
+  }
+}
+
+void print_modules(const Library& library) {
+  out().write("Library   " + utf8_of_wide(library.path) + "\n");
+  std::string version = version_of(library.path);
+  if (!version.empty()) out().write("          version " + version + "\n");
+  if (!library.driver_path.empty()) {
+    out().write("Driver    " + utf8_of_wide(library.driver_path) + "\n");
+    std::string driver_version = version_of(library.driver_path);
+    if (!driver_version.empty()) out().write("          version " + driver_version + "\n");
+  }
+  const SimulatorHooks& sim = library.simulator;
+  if (sim.scenario_path == nullptr) return;
+  std::string in_use;
+  if (sim.scenario_summary != nullptr) {
+    in_use = sim.scenario_summary();
+  } else {
+    in_use = sim.scenario_path();
+    if (in_use.empty()) in_use = "built-in inputs (no scenario file)";
+  }
+  out().write("Scenario  " + in_use + "\n");
+  if (sim.scenario_errors != nullptr) print_lines("          error ", sim.scenario_errors());
+}
+
+void print_simulation(const SimulatorHooks& sim) {
+  if (sim.describe_input == nullptr) return;
+  out().write("\nSimulated inputs (the driver is the simulator)\n");
+  if (sim.describe_interface != nullptr) print_lines("  ", sim.describe_interface());
+  for (int i = 0; i < kInputCount; ++i) {
+    out().write(std::string("  ") + sim.describe_input(i) + "\n");
   }
 }
 
@@ -37,80 +146,21 @@ int run_panel(const Library& library) {
   out().write(title + "\n");
   if (!detail.empty()) out().write(detail + "\n");
   out().write("\n");
+  print_modules(library);
 
-  out().write("Library   " + utf8_of_wide(library.path) + "\n");
-  std::string version = version_of(library.path);
-  if (!version.empty()) out().write("          version " + version + "\n");
-  if (!library.driver_path.empty()) {
-    out().write("Driver    " + utf8_of_wide(library.driver_path) + "\n");
-    std::string driver_version = version_of(library.driver_path);
-    if (!driver_version.empty()) out().write("          version " + driver_version + "\n");
-  }
-  const SimulatorHooks& sim = library.simulator;
-  if (sim.scenario_path != nullptr) {
-    std::string path = sim.scenario_path();
-    out().write("Scenario  " +
-                (path.empty() ? std::string("built-in inputs (no scenario file)") : path) + "\n");
-    std::string errors = sim.scenario_errors != nullptr ? sim.scenario_errors() : "";
-    size_t start = 0;
-    while (start < errors.size()) {
-      size_t end = errors.find('\n', start);
-      out().write("          ignored " + errors.substr(start, end - start) + "\n");
-      start = end == std::string::npos ? errors.size() : end + 1;
-    }
-  }
+  Rows inputs = input_rows(e), outputs = output_rows(e), relays = relay_rows(e),
+       binaries = binary_rows(e);
+  size_t columns = name_columns({&inputs, &outputs, &relays, &binaries});
+  out().write("\n");
+  print_section("Analog inputs", inputs, columns);
+  out().write("\n");
+  print_section(kOutputsTitle, outputs, columns);
+  out().write("\n");
+  print_section(kRelaysTitle, relays, columns);
+  out().write("\n");
+  print_section("Binary inputs", binaries, columns);
 
-  auto name = [](auto function, const char* export_name, int channel) {
-    return function ? utf8_of_cp850(function(channel)) : not_exported(export_name);
-  };
-  auto integer = [](auto function, int channel) {
-    return function ? format("%d", static_cast<int>(function(channel))) : std::string("-");
-  };
-  auto volts = [](auto function, int channel) {
-    return function ? volts_short(function(channel)) : std::string("-");
-  };
-
-  std::vector<PanelRow> inputs, outputs, relays, binaries;
-  for (int i = 0; i < kInputCount; ++i) {
-    inputs.push_back({format("%d", i), name(e.stdnea, "stdnea", i), integer(e.stdea, i), "points"});
-    inputs.push_back({"", name(e.stdnead, "stdnead", i), volts(e.stdead, i), "V"});
-  }
-  for (int o = 0; o < 2; ++o) {
-    outputs.push_back({format("%d", o), name(e.stdnsa, "stdnsa", o), integer(e.crsa, o), "points"});
-    outputs.push_back({"", name(e.stdnsad, "stdnsad", o), volts(e.stdrsad, o), "V"});
-  }
-  for (int r = 0; r < 4; ++r) {
-    std::string state = "-";
-    if (e.stdrsb) {
-      int32_t on = e.stdrsb(r);
-      state = on == 1 ? "on" : on == 0 ? "off" : format("%d", static_cast<int>(on));
-    }
-    relays.push_back({format("%d", r), name(e.stdnsb, "stdnsb", r), state, ""});
-  }
-  for (int b = 0; b < 2; ++b) {
-    binaries.push_back({format("%d", b), name(e.stdneb, "stdneb", b), integer(e.stdeb, b), ""});
-  }
-
-  size_t columns = 24;
-  for (const auto* rows : {&inputs, &outputs, &relays, &binaries}) {
-    for (const PanelRow& row : *rows) columns = std::max(columns, columns_of(row.name));
-  }
-
-  out().write("\nAnalog inputs\n");
-  print_rows(inputs, columns);
-  out().write("\nAnalog outputs (read-backs: what this process set; zero at load)\n");
-  print_rows(outputs, columns);
-  out().write("\nRelays\n");
-  print_rows(relays, columns);
-  out().write("\nBinary inputs\n");
-  print_rows(binaries, columns);
-
-  if (sim.describe_input != nullptr) {
-    out().write("\nSimulated inputs (the driver is the simulator)\n");
-    for (int i = 0; i < kInputCount; ++i) {
-      out().write(std::string("  ") + sim.describe_input(i) + "\n");
-    }
-  }
+  print_simulation(library.simulator);
 
   if (!library.missing.empty()) {
     std::string list;
@@ -120,6 +170,27 @@ int run_panel(const Library& library) {
     out().write("\nNot exported by this library: " + list + "\n");
   }
   return kDone;
+}
+
+int run_inputs(const Library& library) {
+  const Exports& e = library.exports;
+  Rows binaries = binary_rows(e);
+  print_section("Binary inputs", binaries, name_columns({&binaries}));
+  return require("inputs", {{"stdeb", e.stdeb != nullptr}}) ? kDone : kMissingExport;
+}
+
+int run_read_back(const Library& library) {
+  const Exports& e = library.exports;
+  Rows outputs = output_rows(e), relays = relay_rows(e);
+  size_t columns = name_columns({&outputs, &relays});
+  print_section(kOutputsTitle, outputs, columns);
+  out().write("\n");
+  print_section(kRelaysTitle, relays, columns);
+  return require("read-back", {{"crsa", e.crsa != nullptr},
+                               {"stdrsad", e.stdrsad != nullptr},
+                               {"stdrsb", e.stdrsb != nullptr}})
+             ? kDone
+             : kMissingExport;
 }
 
 }  // namespace probe

@@ -4,10 +4,10 @@
 // and watching the inputs live or as CSV. `probe --help` lists the commands.
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
-#include "host_common/inputs.h"
 #include "host_common/windows_text.h"
 #include "tools/commands.h"
 #include "tools/console.h"
@@ -18,6 +18,16 @@ namespace {
 
 using esao::host::utf8_of_wide;
 
+std::atomic<bool> interruption{false};
+
+BOOL WINAPI on_console_signal(DWORD signal) {
+  if (signal == CTRL_C_EVENT || signal == CTRL_BREAK_EVENT) {
+    interruption = true;
+    return TRUE;
+  }
+  return FALSE;
+}
+
 std::vector<std::string> arguments() {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -27,17 +37,40 @@ std::vector<std::string> arguments() {
   return args;
 }
 
-int main_of_probe() {
-  Invocation invocation;
-  try {
-    invocation = read_invocation(arguments());
-  } catch (const UsageError& error) {
-    err().write("probe: " + error.message + "\nRun 'probe --help' for the commands.\n");
-    return kUsage;
+// Refuses a library that has none of the exports: a wrong file named with --dll (the
+// simulator, a system DLL) would otherwise give a panel of nothing but missing names.
+bool is_the_library(const Library& library) {
+  if (library.missing.size() < library.export_count) return true;
+  err().write("probe: " + utf8_of_wide(library.path) +
+              " is not KELDOR_ESAOUSB_FP.dll: it exports none of the library's functions\n");
+  return false;
+}
+
+// The simulator says whether it took its scenario; a run on inputs nobody wrote would look
+// like a success.
+int check_scenario(const Library& library, const Invocation& invocation) {
+  const SimulatorHooks& sim = library.simulator;
+  if (sim.scenario_errors == nullptr) {
+    if (invocation.scenario.empty()) return kDone;
+    err().write("probe: --scenario needs the simulator as the driver, and " +
+                (library.driver_path.empty()
+                     ? std::string("no esaousb.dll was loaded")
+                     : utf8_of_wide(library.driver_path) + " is not the simulator") +
+                "\n");
+    return kScenarioRefused;
   }
-  if (invocation.help) {
-    out().write(kHelp);
-    return kDone;
+  std::string errors = sim.scenario_errors();
+  if (errors.empty()) return kDone;
+  std::string what = sim.scenario_summary ? sim.scenario_summary() : sim.scenario_path();
+  err().write("probe: the simulator did not apply its scenario: " + what +
+              "\n  (its messages above say why; no command was run)\n");
+  return kScenarioRefused;
+}
+
+int run_all(const Invocation& invocation) {
+  if (!invocation.scenario.empty()) {
+    SetEnvironmentVariableW(L"ESAOUSB_SIM_SCENARIO",
+                            esao::host::wide_of_utf8(invocation.scenario).c_str());
   }
   std::wstring path = invocation.dll.empty()
                           ? esao::host::module_directory(nullptr) + L"KELDOR_ESAOUSB_FP.dll"
@@ -48,15 +81,47 @@ int main_of_probe() {
     err().write("probe: " + message + "\n");
     return kNoLibrary;
   }
+  if (!is_the_library(library)) return kMissingExport;
+  if (int status = check_scenario(library, invocation); status != kDone) return status;
   for (size_t i = 0; i < invocation.commands.size(); ++i) {
+    if (interrupted()) break;
     if (i > 0) out().write("\n");
     int status = run(library, invocation.commands[i]);
     if (status != kDone) return status;
   }
-  return kDone;
+  return interrupted() ? kInterrupted : kDone;
+}
+
+int main_of_probe() {
+  Invocation invocation;
+  try {
+    invocation = read_invocation(arguments());
+  } catch (const UsageError& error) {
+    err().write("probe: " + error.message + "\nRun 'probe --help' for the commands.\n");
+    return kUsage;
+  }
+  SetConsoleCtrlHandler(on_console_signal, TRUE);
+  int status;
+  try {
+    if (invocation.help) {
+      out().write(kHelp);
+      return kDone;
+    }
+    status = run_all(invocation);
+  } catch (const OutputFailed& failure) {
+    err().write("probe: cannot write the output: " + esao::host::windows_error_text(failure.error) +
+                "\n");
+    return kOutputFailed;
+  }
+  if (status == kInterrupted)
+    err().write("probe: interrupted; the rest of the chain was not run\n");
+  return status;
 }
 
 }  // namespace
+
+bool interrupted() { return interruption; }
+
 }  // namespace probe
 
 int main() { return probe::main_of_probe(); }

@@ -27,6 +27,20 @@ std::string exact(double value) {
 
 std::string volts_short(double value) { return format("%+.4f", value); }
 
+std::string iso8601(const LocalTime& t) {
+  int offset = t.offset_minutes < 0 ? -t.offset_minutes : t.offset_minutes;
+  return format("%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second, t.milliseconds, t.offset_minutes < 0 ? '-' : '+', offset / 60,
+                offset % 60);
+}
+
+std::string with_decimal_comma(std::string number) {
+  for (char& c : number) {
+    if (c == '.') c = ',';
+  }
+  return number;
+}
+
 size_t columns_of(std::string_view utf8) {
   size_t count = 0;
   for (char c : utf8) {

@@ -16,6 +16,17 @@ std::string exact(double value);
 // Volts in the panel: sign and four decimals ("+2.5000").
 std::string volts_short(double value);
 
+// A local time in ISO 8601 with milliseconds and the offset from UTC:
+// "2026-12-22T10:11:12.345+01:00".
+struct LocalTime {
+  int year, month, day, hour, minute, second, milliseconds;
+  int offset_minutes;  // local time minus UTC
+};
+std::string iso8601(const LocalTime& time);
+
+// A number for a spreadsheet set to a decimal comma: "2.5" becomes "2,5".
+std::string with_decimal_comma(std::string number);
+
 // Characters on screen: every character of our texts takes one column.
 size_t columns_of(std::string_view utf8);
 std::string pad_right(std::string_view utf8, size_t columns);

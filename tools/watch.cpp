@@ -1,9 +1,9 @@
 // Watching the inputs: readings at a steady rate, as an aligned table or as CSV.
+#include <windows.h>
+
 #include <algorithm>
-#include <atomic>
 
 #include "host_common/inputs.h"
-#include "host_common/windows_text.h"
 #include "tools/commands.h"
 #include "tools/console.h"
 #include "tools/text_layout.h"
@@ -12,16 +12,6 @@ namespace probe {
 namespace {
 
 using esao::host::kInputLabels;
-
-std::atomic<bool> stop_requested{false};
-
-BOOL WINAPI on_console_signal(DWORD signal) {
-  if (signal == CTRL_C_EVENT || signal == CTRL_BREAK_EVENT) {
-    stop_requested = true;
-    return TRUE;
-  }
-  return FALSE;
-}
 
 class Clock {
  public:
@@ -36,9 +26,9 @@ class Clock {
     QueryPerformanceCounter(&now);
     return static_cast<double>(now.QuadPart - start_.QuadPart) / frequency_;
   }
-  // Sleeps until `deadline` seconds after the start, or a stop request.
+  // Sleeps until `deadline` seconds after the start, or an interruption.
   void wait_until(double deadline) const {
-    for (double left = deadline - seconds(); left > 0 && !stop_requested;
+    for (double left = deadline - seconds(); left > 0 && !interrupted();
          left = deadline - seconds()) {
       Sleep(static_cast<DWORD>(std::min(left * 1000.0, 50.0)));
     }
@@ -49,6 +39,22 @@ class Clock {
   LARGE_INTEGER start_;
 };
 
+// The local time now, with its offset from UTC.
+std::string timestamp() {
+  FILETIME utc, local;
+  GetSystemTimeAsFileTime(&utc);
+  FileTimeToLocalFileTime(&utc, &local);
+  SYSTEMTIME t;
+  FileTimeToSystemTime(&local, &t);
+  auto ticks = [](const FILETIME& f) {
+    return static_cast<int64_t>((uint64_t{f.dwHighDateTime} << 32) | f.dwLowDateTime);
+  };
+  // 100 ns ticks; the offset is whole minutes.
+  int64_t offset = (ticks(local) - ticks(utc)) / 600000000;
+  return iso8601({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds,
+                  static_cast<int>(offset)});
+}
+
 }  // namespace
 
 int run_watch(const Library& library, const WatchOptions& options) {
@@ -57,18 +63,29 @@ int run_watch(const Library& library, const WatchOptions& options) {
                      : !require("watch", {{"stdead", e.stdead != nullptr}})) {
     return kMissingExport;
   }
-  SetConsoleCtrlHandler(on_console_signal, TRUE);
   const char* unit = options.points ? "points" : "V";
+  const bool decimal_comma = options.separator == ';';
+  const std::string separator(1, options.separator);
+  auto number = [&](std::string text) {
+    return decimal_comma ? with_decimal_comma(std::move(text)) : text;
+  };
 
   if (options.csv) {
     std::string header = "time_s";
+    if (options.timestamps) header += separator + "timestamp";
     for (int input : options.inputs) {
-      header += format(",%s_%s", kInputLabels[input], options.points ? "points" : "V");
+      header += separator + kInputLabels[input] + "_" + unit;
     }
     out().write(header + "\n");
   } else {
-    std::string duration =
-        options.seconds > 0 ? format("for %g s", options.seconds) : "until Ctrl+C";
+    std::string duration = options.seconds > 0 ? format("for %g s", options.seconds)
+                           : options.count > 0 ? ""
+                                               : "until Ctrl+C";
+    if (options.count > 0) {
+      duration =
+          format("%s%s%llu reading%s", duration.c_str(), duration.empty() ? "" : " or ",
+                 static_cast<unsigned long long>(options.count), options.count == 1 ? "" : "s");
+    }
     out().write(format("Watching %u input%s in %s, %g readings a second, %s\n",
                        static_cast<unsigned>(options.inputs.size()),
                        options.inputs.size() == 1 ? "" : "s",
@@ -80,6 +97,7 @@ int run_watch(const Library& library, const WatchOptions& options) {
       }
     }
     std::string header = pad_left("time s", 9);
+    if (options.timestamps) header += "  " + pad_right("local time", 29);
     for (int input : options.inputs) {
       header += pad_left(format("%s %s", kInputLabels[input], unit), 10);
     }
@@ -88,27 +106,28 @@ int run_watch(const Library& library, const WatchOptions& options) {
 
   Clock clock;
   const double period = 1.0 / options.rate;
-  for (long sample = 0; !stop_requested; ++sample) {
-    double due = sample * period;
+  for (uint64_t sample = 0; !interrupted(); ++sample) {
+    if (options.count > 0 && sample >= options.count) break;
+    double due = static_cast<double>(sample) * period;
     if (options.seconds > 0 && due >= options.seconds - 1e-9) break;
     clock.wait_until(due);
-    if (stop_requested) break;
+    if (interrupted()) break;
     double at = clock.seconds();
-    std::string row = options.csv ? format("%.3f", at) : format("%9.3f", at);
+    std::string row = options.csv ? number(format("%.3f", at)) : format("%9.3f", at);
+    if (options.timestamps) row += options.csv ? separator + timestamp() : "  " + timestamp();
     for (int input : options.inputs) {
+      if (options.csv) row += separator;
       if (options.points) {
         int value = static_cast<int>(e.stdea(input));
-        row += options.csv ? format(",%d", value) : format("%10d", value);
+        row += options.csv ? format("%d", value) : format("%10d", value);
       } else {
         double value = e.stdead(input);
-        if (options.csv) row += ',';
-        row += options.csv ? exact(value) : format("%+10.4f", value);
+        row += options.csv ? number(exact(value)) : format("%+10.4f", value);
       }
     }
     out().write(row + "\n");
   }
-  SetConsoleCtrlHandler(on_console_signal, FALSE);
-  return kDone;
+  return interrupted() ? kInterrupted : kDone;
 }
 
 }  // namespace probe

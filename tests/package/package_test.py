@@ -19,6 +19,7 @@ WANTED = [
     "examples/pascal_panel.pas", "examples/pascal_panel.exe", "simulator/pascal_panel.exe",
     "simulator/esaousb.dll", "simulator/KELDOR_ESAOUSB_FP.dll", "simulator/probe.exe",
     "simulator/read_inputs.exe", "simulator/SCENARIO.md", "simulator/scenario_example.txt",
+    "simulator/esaousb_sim.h", "simulator/scripting_example.c", "simulator/scripting_example.exe",
     "x64/KELDOR_ESAOUSB_FP64.dll", "x64/KELDOR_ESAOUSB_FP64_SERVER.exe", "x64/KELDOR_ESAOUSB_FP.dll",
 ]
 

@@ -27,13 +27,16 @@ std::string refusal(const Args& args) {
 }
 
 TEST(CommandLine, HelpInEachSpelling) {
-  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"help"}, Args{"--help", "panel"},
-                           Args{"--dll", "x.dll", "--help"}}) {
+  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"help"}, Args{"HELP"}, Args{"--Help"},
+                           Args{"--help", "panel"}, Args{"--dll", "x.dll", "--help"}}) {
     Invocation invocation = read(args);
     EXPECT_TRUE(invocation.help) << args[0];
     EXPECT_TRUE(invocation.commands.empty());
   }
-  EXPECT_NE(std::string(kHelp).find("Usage: probe [--dll PATH] COMMAND"), std::string::npos);
+  std::string help = kHelp;
+  EXPECT_NE(help.find("Usage: probe [--dll PATH] [--scenario FILE] COMMAND"), std::string::npos);
+  // No driver call takes relays: the help never claims the probe switches one.
+  EXPECT_EQ(help.find("switch"), std::string::npos);
 }
 
 struct OneCommand {
@@ -56,6 +59,14 @@ TEST(CommandLine, EachCommandAndItsChannel) {
       {{"relay", "C", "off"}, Kind::kRelay, 2},
       {{"relay", "d", "ON"}, Kind::kRelay, 3},
       {{"watch"}, Kind::kWatch, 0},
+      {{"inputs"}, Kind::kInputs, 0},
+      {{"read-back"}, Kind::kReadBack, 0},
+      // Commands, like channels, in any case.
+      {{"PANEL"}, Kind::kPanel, 0},
+      {{"Read", "c1"}, Kind::kRead, 5},
+      {{"READ-BACK"}, Kind::kReadBack, 0},
+      {{"Set-Volts", "1", "2"}, Kind::kSetVolts, 1},
+      {{"WATCH", "--CSV"}, Kind::kWatch, 0},
   };
   for (const OneCommand& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -96,6 +107,16 @@ TEST(CommandLine, WatchOptions) {
   EXPECT_TRUE(all.csv);
   EXPECT_TRUE(all.points);
   EXPECT_EQ(all.inputs, (std::vector<int>{0, 1, 3}));
+  WatchOptions more =
+      read({"watch", "--count", "5", "--timestamps", "--separator", ";"}).commands[0].watch;
+  EXPECT_EQ(more.count, 5u);
+  EXPECT_TRUE(more.timestamps);
+  EXPECT_EQ(more.separator, ';');
+  EXPECT_TRUE(more.csv);  // a separator is for CSV
+  EXPECT_EQ(read({"watch", "--separator=tab"}).commands[0].watch.separator, '\t');
+  EXPECT_EQ(read({"watch", "--separator", ","}).commands[0].watch.separator, ',');
+  EXPECT_EQ(read({"watch", "--count", "0x10"}).commands[0].watch.count, 16u);
+  EXPECT_EQ(read({"watch"}).commands[0].watch.count, 0u);
   // A later --inputs replaces an earlier one.
   EXPECT_EQ(read({"watch", "--inputs", "0", "--inputs=D1"}).commands[0].watch.inputs,
             (std::vector<int>{7}));
@@ -111,6 +132,12 @@ TEST(CommandLine, ChainsAndTheLibrary) {
   EXPECT_EQ(invocation.commands[1].channel, 5);
   EXPECT_EQ(invocation.commands[2].watch.seconds, 1.0);
   EXPECT_EQ(read({"--dll=lib.dll", "panel"}).dll, "lib.dll");
+  Invocation scenario = read({"--scenario", "bench.txt", "--DLL", "lib.dll", "panel", "THEN",
+                              "inputs", "Then", "read-back"});
+  EXPECT_EQ(scenario.scenario, "bench.txt");
+  EXPECT_EQ(scenario.dll, "lib.dll");
+  ASSERT_EQ(scenario.commands.size(), 3u);
+  EXPECT_EQ(scenario.commands[2].kind, Kind::kReadBack);
 }
 
 struct Refused {
@@ -152,6 +179,15 @@ TEST(CommandLine, RefusesWhatItCannotRunWithAReason) {
       {{"watch", "--inputs", "A0,Z9"}, "input 'Z9' is not"},
       {{"watch", "--inputs", ""}, "--inputs needs at least one input"},
       {{"watch", "--bogus"}, "watch does not know '--bogus'"},
+      {{"watch", "--count", "0"}, "--count '0': give a number of readings, 1..1000000000"},
+      {{"watch", "--count", "-1"}, "--count '-1'"},
+      {{"watch", "--count", "1000000001"}, "--count '1000000001'"},
+      {{"watch", "--count", "99999999999999999999"}, "--count '99999999999999999999'"},
+      {{"watch", "--separator", "|"}, "--separator '|': give ',' or ';' or tab"},
+      {{"watch", "--separator"}, "--separator needs a value"},
+      {{"inputs", "0"}, "unexpected '0' after inputs"},
+      {{"--scenario"}, "--scenario needs a value"},
+      {{"--scenario="}, "--scenario needs the path of a scenario file"},
       {{"panel", "then"}, "'then' must be followed by a command"},
       {{"then", "panel"}, "no command given"},
       {{"--dll"}, "--dll needs a value"},

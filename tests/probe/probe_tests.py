@@ -10,73 +10,18 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
-BIN = WINE_RUN = STUB = WORK = None
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import wine_runner  # noqa: E402
+from wine_runner import LABELS, ScenarioFiles, field, probe, volts_of_points, wine  # noqa: E402
 
-LABELS = ["A0", "A1", "B0", "B1", "C0", "C1", "D0", "D1"]
-
-
-class Run:
-    def __init__(self, code, out, err):
-        self.code = code
-        self.out = out.decode("utf-8", errors="replace")
-        self.err = err.decode("utf-8", errors="replace")
-        self.raw_out = out
-
-    def __repr__(self):
-        return f"exit {self.code}\n--- stdout\n{self.out}--- stderr\n{self.err}"
-
-
-def wine(program, *args, env=None, cwd=None):
-    environment = {k: v for k, v in os.environ.items() if not k.startswith("ESAOUSB_SIM_")}
-    environment.update(env or {})
-    # Files, not pipes: the Wine server that the first Wine process starts inherits the
-    # output handles and outlives the program by seconds, so reading a pipe to its end
-    # would wait for the server.
-    with tempfile.TemporaryFile(dir=WORK) as out, tempfile.TemporaryFile(dir=WORK) as err:
-        completed = subprocess.run([WINE_RUN, program, *args], stdin=subprocess.DEVNULL,
-                                   stdout=out, stderr=err, env=environment, cwd=cwd or WORK,
-                                   timeout=120)
-        out.seek(0)
-        err.seek(0)
-        return Run(completed.returncode, out.read(), err.read())
-
-
-def probe(*args, env=None, program=None):
-    return wine(program or os.path.join(BIN, "probe.exe"), *args, env=env)
-
-
-class ScenarioFiles:
-    """Scenario files in a scratch folder of the test's own."""
-
-    def __init__(self, test):
-        self.folder = tempfile.mkdtemp(prefix=test.id().rsplit(".", 1)[-1] + "-", dir=WORK)
-        test.addCleanup(shutil.rmtree, self.folder, True)
-
-    def write(self, text, name="scenario.txt"):
-        path = os.path.join(self.folder, name)
-        with open(path, "w", encoding="utf-8") as file:
-            file.write(text)
-        return path
-
-    def env(self, text, **more):
-        env = {"ESAOUSB_SIM_SCENARIO": self.write(text), "ESAOUSB_SIM_TIME": "0"}
-        env.update(more)
-        return env
-
-
-def field(output, label):
-    """The value of a "  label   value" line of read / set-* output."""
-    match = re.search(r"^  " + re.escape(label) + r" +(.*)$", output, re.M)
-    return match.group(1) if match else None
-
-
-def volts_of_points(points):
-    return points * 10 / 4095 - 5
+STUB = STRESS = None
 
 
 class ProbeTests(unittest.TestCase):
@@ -88,16 +33,23 @@ class ProbeTests(unittest.TestCase):
     # ---- help ------------------------------------------------------------------------
 
     def test_help(self):
-        for flag in ["--help", "-h", "help"]:
+        for flag in ["--help", "-h", "help", "HELP", "--Help"]:
             with self.subTest(flag=flag):
                 run = probe(flag)
                 self.assertRan(run)
-                self.assertIn("Usage: probe [--dll PATH] COMMAND", run.out)
-                for command in ["panel", "read INPUT", "set-points OUTPUT POINTS",
-                                "set-volts OUTPUT VOLTS", "relay RELAY on|off", "watch ["]:
+                self.assertIn("Usage: probe [--dll PATH] [--scenario FILE] COMMAND", run.out)
+                for command in ["panel", "read INPUT", "inputs", "read-back",
+                                "set-points OUTPUT POINTS", "set-volts OUTPUT VOLTS",
+                                "relay RELAY on|off", "watch [", "--count N", "--timestamps",
+                                "--separator C"]:
                     self.assertIn(command, run.out)
                 self.assertIn("Examples:", run.out)
-                self.assertIn("Exit status:", run.out)
+                for code in ["0 done", "1 the library answered", "2 malformed", "3 the library",
+                             "4 an export", "5 the simulator did not apply", "6 the output",
+                             "130 interrupted"]:
+                    self.assertIn(code, " ".join(run.out.split()))
+                # No driver call takes relays: the probe never claims to switch one.
+                self.assertNotIn("switch", run.out)
 
     # ---- panel -----------------------------------------------------------------------
 
@@ -184,116 +136,38 @@ class ProbeTests(unittest.TestCase):
         run = probe("read", "D1", env=env)
         self.assertEqual(field(run.out, "name (nea)"), "D1 C200")
 
-    # ---- the living simulator ----------------------------------------------------------
-
-    def test_scenario(self):
-        files = ScenarioFiles(self)
-        scenario = ("# a comment line\n"
-                    "input A0 sensor 31 sine 0 4 20   # 4 V at a quarter period\n"
-                    "input 1 ramp -2 2 10\n"
-                    "input B0 constant 1.75\n"
-                    "input B1 noise 1 0.5\n"
-                    "input C1 follows output 1\n"
-                    "input D0 follows output 0\n")
-        at_five = files.env(scenario, ESAOUSB_SIM_TIME="5")
-        # At 5 s: the sine is at its top (4 V), the 10 s ramp half-way (0 V). -5 V is 0 points,
-        # +5 V 4095, to the nearest point: 4 V is 3685.5 -> 3686, 0 V 2047.5 -> 2048,
-        # 1.75 V 2764.125 -> 2764.
-        expected = {"A0": 3686, "A1": 2048, "B0": 2764}
-        for label, points in expected.items():
-            with self.subTest(signal=label):
-                run = probe("read", label, env=at_five)
-                self.assertRan(run)
-                self.assertEqual(field(run.out, "points (ea)"), str(points))
-        with self.subTest(signal="noise, same seed, same readings"):
-            first = probe("watch", "--csv", "--points", "--rate", "50", "--seconds", "0.1",
-                          "--inputs", "B1", env=at_five)
-            second = probe("watch", "--csv", "--points", "--rate", "50", "--seconds", "0.1",
-                           "--inputs", "B1", env=at_five)
-            self.assertRan(first)
-            values = [int(line.split(",")[1]) for line in first.out.splitlines()[1:]]
-            self.assertEqual(values,
-                             [int(line.split(",")[1]) for line in second.out.splitlines()[1:]])
-            self.assertGreater(len(set(values)), 1, values)
-            for value in values:
-                self.assertTrue(1229 <= value <= 3071, value)  # 0.5 V .. 1.5 V
-        with self.subTest(signal="follows an output"):
-            run = probe("read", "C1", "then", "set-volts", "1", "2.5", "then", "read", "C1",
-                        "then", "set-volts", "0", "7", "then", "read", "D0", env=at_five)
-            self.assertRan(run)
-            points = re.findall(r"(?m)^  points \(ea\) +(\d+)$", run.out)
-            self.assertEqual(points, ["2048", "3071", "4095"])  # 0 V, 2.5 V, 7 V saturates
-        with self.subTest(signal="built-in inputs move"):
-            run = probe("watch", "--csv", "--points", "--rate", "20", "--seconds", "0.5",
-                        "--inputs", "A0,B1")
-            self.assertRan(run)
-            rows = [line.split(",") for line in run.out.splitlines()[1:]]
-            self.assertGreater(len({row[1] for row in rows}), 1, run.out)  # the slow sine
-            self.assertEqual(len({row[2] for row in rows}), 1, run.out)  # a constant
-            panel = probe("panel")
-            self.assertIn("Scenario  built-in inputs (no scenario file)", panel.out)
-            self.assertIn("  input C1 sensor 255 follows output 1", panel.out)
-        with self.subTest(signal="malformed lines are reported and skipped"):
-            env = files.env("input 0 sensor 18 raw 100\ninput 1 sinus 1 2 3\n"
-                            "input 9 constant 1\ninput 2 sine 0 1 0\ninput 3 constant 2,5\n"
-                            "bogus\ninput 4 raw 200\n")
-            run = probe("panel", env=env)
-            self.assertRan(run)
-            for line, why in [(2, "unknown word 'sinus'"), (3, "input '9' is not 0..7"),
-                              (4, "period of a sine must be above 0"),
-                              (5, "'2,5' is not a number"), (6, "unknown line 'bogus'")]:
-                self.assertRegex(run.err, rf"esaousb simulator: .*scenario\.txt: line {line}: "
-                                          rf".*{re.escape(why)}")
-                self.assertRegex(run.out, rf"(?m)^ +ignored line {line}: ")
-            self.assertRegex(run.out, r"(?m)^  0  A0 Thermomètre .* 100 points$")
-            self.assertRegex(run.out, r"(?m)^  4  C0 .* 200 points$")
-        with self.subTest(signal="a scenario file that cannot be read"):
-            run = probe("read", "0", env={"ESAOUSB_SIM_SCENARIO": os.path.join(WORK, "absent.txt")})
-            self.assertRan(run)
-            self.assertIn("cannot read the scenario", run.err)
-        with self.subTest(signal="the scenario file next to the simulator"):
-            folder = files.folder
-            for name in ["probe.exe", "KELDOR_ESAOUSB_FP.dll", "esaousb.dll"]:
-                shutil.copy(os.path.join(BIN, name), folder)
-            files.write("input B1 raw 1234\n", name="esaousb_scenario.txt")
-            run = probe("panel", program=os.path.join(folder, "probe.exe"))
-            self.assertRan(run)
-            self.assertRegex(run.out, r"(?m)^Scenario +\S*esaousb_scenario\.txt$")
-            self.assertRegex(run.out, r"(?m)^  3  B1 .* 1234 points$")
-        with self.subTest(signal="the text log of the outputs"):
-            log = os.path.join(files.folder, "calls.log")
-            run = probe("set-volts", "1", "-0.1", "then", "set-points", "0", "4095",
-                        env={"ESAOUSB_SIM_LOG": log})
-            self.assertRan(run)
-            with open(log, encoding="utf-8") as file:
-                text = file.read()
-            order = [re.search(pattern, text, re.M) for pattern in
-                     [r"s  StartDll\(0\)$", r"s  DRVInitInterface\(\)$",
-                      r"s  DRVMetValeur\(output 1, -0\.10000000000000001 V\)$",
-                      r"s  DRVMetValeur\(output 0, 10 V\)$"]]
-            self.assertTrue(all(order), text)
-            self.assertEqual([m.start() for m in order], sorted(m.start() for m in order))
-
     # ---- outputs and relays ------------------------------------------------------------
 
     def test_outputs(self):
-        # (output, volts given, text of the volts as set, read back and received)
-        for output, volts, shown in [(0, "2.5", "2.5"), (1, "-0.1", "-0.1"), (0, "12.5", "12.5"),
-                                     (1, "-0", "-0"), (1, "+1e-3", "0.001")]:
+        # (output, volts given, text of the volts as set, read back and received, warned)
+        for output, volts, shown, warned in [
+                (0, "2.5", "2.5", False), (1, "-0.1", "-0.1", False), (0, "12.5", "12.5", True),
+                (1, "-0", "-0", False), (1, "+1e-3", "0.001", False), (0, "10", "10", False),
+                (0, "-0.5", "-0.5", True), (1, "5.25", "5.25", True), (1, "-5", "-5", False)]:
             with self.subTest(set_volts=(output, volts)):
                 run = probe("set-volts", str(output), volts)
                 self.assertRan(run)
+                span = "0..10 V" if output == 0 else "-5..5 V"
+                warning = f"probe: warning: {shown} V is outside output {output}'s span, {span}"
+                (self.assertIn if warned else self.assertNotIn)(warning, run.err)
                 self.assertRegex(run.out.splitlines()[0], rf"^output {output}: SA{output} ")
                 self.assertEqual(field(run.out, "set (sad)"), f"{shown} V, returned {shown}")
                 self.assertEqual(field(run.out, "read back (rsad)"), f"{shown} V")
                 self.assertEqual(field(run.out, "driver received"), f"{shown} V (simulator)")
-        # (output, points, read-back, volts the driver received)
+        # (output, points, read-back, volts the driver received). Outside 0..4095 the probe
+        # warns; where the read-back differs from the points set (the memory keeps 16 bits),
+        # it exits 1.
         for output, points, back, volts in [(0, 4095, 4095, "10"), (1, 0, 0, "-5"),
                                             (0, 5000, 5000, None), (0, -1, 65535, None),
                                             (0, 70000, 4464, None)]:
             with self.subTest(set_points=(output, points)):
                 run = probe("set-points", str(output), str(points))
-                self.assertRan(run)
+                self.assertRan(run, 0 if back == points else 1)
+                warning = f"probe: warning: {points} points is outside the converter's range"
+                (self.assertIn if not 0 <= points <= 4095 else self.assertNotIn)(warning, run.err)
+                if back != points:
+                    self.assertIn(f"differs from the {points} points set (returned {points}, "
+                                  f"read back {back})", run.err)
                 self.assertEqual(field(run.out, "set (sa)"), f"{points} points, returned {points}")
                 self.assertEqual(field(run.out, "read back (rsa)"), f"{back} points")
                 received = field(run.out, "driver received")
@@ -324,11 +198,35 @@ class ProbeTests(unittest.TestCase):
                 self.assertEqual(field(run.out, "set (sb)"),
                                  f"{'on' if on else 'off'} (state {int(on)}), returned {int(on)}")
                 self.assertEqual(field(run.out, "read back (rsb)"), "on" if on else "off")
+                # The library records the state; nothing is switched on the interface.
+                self.assertEqual(field(run.out, "on the interface"),
+                                 "nothing moves: the library recorded the state, and no driver "
+                                 "call takes relays")
+                self.assertNotIn("switch", run.out + run.err)
         run = probe("relay", "3", "on", "then", "relay", "3", "off", "then", "relay", "1", "on",
                     "then", "panel")
         self.assertRan(run)
         self.assertRegex(run.out, r"(?m)^  1  relais B +on$")
         self.assertRegex(run.out, r"(?m)^  3  relais D +off$")
+        self.assertIn("Relays (states the library recorded: no driver call takes relays)", run.out)
+
+    def test_inputs_and_read_backs(self):
+        run = probe("INPUTS", "then", "set-points", "0", "100", "then", "Relay", "b", "on",
+                    "THEN", "read-back")
+        self.assertRan(run)
+        self.assertRegex(run.out, r"(?m)^Binary inputs\n  0  EB fictive 0 +0\n  1  EB fictive 1 +1$")
+        read_back = run.out[run.out.index("Analog outputs (read-backs"):]
+        for pattern in [r"^  0  SA0 jaune \(0\.\.4095\) +100 points$",
+                        # Points and volts are remembered apart.
+                        r"^     SA0 jaune \(0\.\.10volts\) +\+0\.0000 V$",
+                        r"^  1  SA1 verte \(0\.\.4095\) +0 points$",
+                        r"^  1  relais B +on$", r"^  2  relais C +off$"]:
+            self.assertRegex(read_back, "(?m)" + pattern)
+        self.assertNotIn("Analog inputs", read_back)
+        stub = probe("--dll", STUB, "read-back")
+        self.assertRan(stub, 4)
+        self.assertIn("this library does not export crsa, stdrsad, stdrsb, which read-back needs",
+                      stub.err)
 
     # ---- watch -----------------------------------------------------------------------
 
@@ -372,6 +270,36 @@ class ProbeTests(unittest.TestCase):
             self.assertRan(run)
             self.assertEqual(run.out.splitlines(), ["time_s,B1_points", run.out.splitlines()[1]])
             self.assertTrue(run.out.splitlines()[1].endswith(",2052"))
+        with self.subTest("a count of readings"):
+            run = probe("watch", "--csv", "--count", "3", "--rate", "100", "--inputs", "A0",
+                        env=env)
+            self.assertRan(run)
+            self.assertEqual(len(run.out.splitlines()), 4, run.out)
+            run = probe("watch", "--count", "2", "--rate", "100", "--seconds", "10", env=env)
+            self.assertRan(run)
+            self.assertIn("for 10 s or 2 readings", run.out.splitlines()[0])
+            self.assertEqual(len(run.out.splitlines()), 12, run.out)
+        iso = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d"
+        with self.subTest("semicolons, decimal commas and timestamps for a spreadsheet"):
+            run = probe("watch", "--separator", ";", "--timestamps", "--count", "2", "--rate",
+                        "100", "--inputs", "A0,B1", env=env)
+            self.assertRan(run)
+            lines = run.out.splitlines()
+            self.assertEqual(lines[0], "time_s;timestamp;A0_V;B1_V")
+            for line in lines[1:]:
+                time_s, stamp, a0, b1 = line.split(";")
+                self.assertRegex(time_s, r"^\d+,\d{3}$")
+                self.assertRegex(stamp, "^" + iso + "$")
+                self.assertEqual((a0, b1), ("-4,873015873015873", "0,010989010989010988"))
+        with self.subTest("tabs, and timestamps in the table"):
+            run = probe("watch", "--separator", "tab", "--points", "--count", "1",
+                        "--inputs", "A0", env=env)
+            self.assertRan(run)
+            self.assertEqual(run.out.splitlines()[0], "time_s\tA0_points")
+            self.assertRegex(run.out.splitlines()[1], r"^\d+\.\d{3}\t52$")
+            run = probe("watch", "--timestamps", "--count", "1", "--inputs", "A0", env=env)
+            self.assertRan(run)
+            self.assertRegex(run.out.splitlines()[-1], r"^ +\d+\.\d{3}  " + iso + r" +-4\.8730$")
 
     # ---- errors ----------------------------------------------------------------------
 
@@ -399,6 +327,11 @@ class ProbeTests(unittest.TestCase):
             (["watch", "--seconds=-1"], "--seconds '-1'"),
             (["watch", "--inputs", "A0,Z9"], "input 'Z9'"),
             (["watch", "--bogus"], "watch does not know '--bogus'"),
+            (["watch", "--count", "0"], "--count '0': give a number of readings, 1..1000000000"),
+            (["watch", "--count", "-3"], "--count '-3'"),
+            (["watch", "--count", "2.5"], "--count '2.5'"),
+            (["watch", "--separator", "|"], "--separator '|': give ',' or ';' or tab"),
+            (["--scenario", "", "panel"], "--scenario needs the path of a scenario file"),
             (["panel", "then"], "'then' must be followed by a command"),
             (["--dll"], "--dll needs a value"),
             (["--bogus", "panel"], "unknown option '--bogus'"),
@@ -414,9 +347,9 @@ class ProbeTests(unittest.TestCase):
                 self.assertEqual(run.out, "")
 
     def test_missing_library(self):
-        folder = tempfile.mkdtemp(prefix="missing-", dir=WORK)
+        folder = tempfile.mkdtemp(prefix="missing-", dir=wine_runner.WORK)
         self.addCleanup(shutil.rmtree, folder, True)
-        shutil.copy(os.path.join(BIN, "probe.exe"), folder)
+        shutil.copy(os.path.join(wine_runner.BIN, "probe.exe"), folder)
         alone = os.path.join(folder, "probe.exe")
         with self.subTest("no DLL next to the probe"):
             run = probe("panel", program=alone)
@@ -444,14 +377,14 @@ class ProbeTests(unittest.TestCase):
             # The DLL alone in a folder that is neither the probe's nor the working one.
             library_folder = os.path.join(folder, "library")
             os.mkdir(library_folder)
-            shutil.copy(os.path.join(BIN, "KELDOR_ESAOUSB_FP.dll"), library_folder)
+            shutil.copy(os.path.join(wine_runner.BIN, "KELDOR_ESAOUSB_FP.dll"), library_folder)
             run = wine(alone, "--dll", os.path.join(library_folder, "KELDOR_ESAOUSB_FP.dll"),
                        "panel", cwd=folder)
             self.assertRan(run, 3)
             self.assertIn("esaousb.dll", run.err)
             self.assertIn("Windows error 126", run.err)
         with self.subTest("the example host without its library"):
-            shutil.copy(os.path.join(BIN, "read_inputs.exe"), folder)
+            shutil.copy(os.path.join(wine_runner.BIN, "read_inputs.exe"), folder)
             run = wine(os.path.join(folder, "read_inputs.exe"), cwd=folder)
             self.assertRan(run, 1)
             self.assertIn("cannot load KELDOR_ESAOUSB_FP.dll", run.err)
@@ -495,17 +428,122 @@ class ProbeTests(unittest.TestCase):
             self.assertEqual(run.out.splitlines()[1].split(",")[1], "700")
 
 
+class NoFalseSuccess(unittest.TestCase):
+    """Where the probe cannot do what was asked, it says so and exits non-zero."""
+
+    def assertRan(self, run, code):
+        self.assertEqual(run.code, code, run)
+
+    def test_output_failures(self):
+        with self.subTest("a full disk"):
+            with open("/dev/full", "wb") as full:
+                run = wine(wine_runner.probe_path(), "panel", stdout=full)
+            self.assertRan(run, 6)
+            self.assertIn("probe: cannot write the output: Windows error", run.err)
+        with self.subTest("a pipe closed by its reader stops a watch at once"):
+            with tempfile.TemporaryFile(dir=wine_runner.WORK) as err:
+                started = time.monotonic()
+                process = subprocess.Popen(
+                    wine_runner.command(wine_runner.probe_path(), "watch", "--csv", "--rate",
+                                        "50"),
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=err,
+                    env=wine_runner.environment(), cwd=wine_runner.WORK)
+                lines = [process.stdout.readline() for _ in range(3)]
+                process.stdout.close()
+                try:
+                    code = process.wait(timeout=20)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    self.fail("the watch went on writing into a closed pipe")
+                err.seek(0)
+                message = err.read().decode("utf-8", errors="replace")
+            self.assertTrue(lines[0].startswith(b"time_s,A0_V"), lines)
+            self.assertEqual(code, 6, message)
+            self.assertIn("probe: cannot write the output", message)
+            self.assertLess(time.monotonic() - started, 15)
+
+    def test_a_library_with_none_of_the_exports(self):
+        for dll in [os.path.join(wine_runner.BIN, "esaousb.dll"),
+                    "C:\\windows\\system32\\kernel32.dll"]:
+            with self.subTest(dll=dll):
+                run = probe("--dll", dll, "panel")
+                self.assertRan(run, 4)
+                self.assertRegex(run.err, r"probe: .*(esaousb|kernel32)\.dll is not "
+                                          r"KELDOR_ESAOUSB_FP\.dll: it exports none of")
+                self.assertEqual(run.out, "")
+
+    def test_windows_texts_have_their_placeholders_filled(self):
+        files = ScenarioFiles(self)
+        fake = files.write("not a library\n", "fake.dll")
+        run = probe("--dll", fake, "panel")
+        self.assertRan(run, 3)
+        self.assertRegex(run.err, r"cannot load the library .*fake\.dll: Windows error 193")
+        self.assertNotIn("%1", run.err)
+        self.assertGreaterEqual(run.err.count("fake.dll"), 2, run.err)  # %1 is the file
+
+    def test_ctrl_c_ends_the_whole_chain(self):
+        with tempfile.TemporaryFile(dir=wine_runner.WORK) as out, \
+                tempfile.TemporaryFile(dir=wine_runner.WORK) as err:
+            process = subprocess.Popen(
+                wine_runner.command(wine_runner.probe_path(), "watch", "--rate", "20", "then",
+                                    "panel"),
+                stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=wine_runner.environment(),
+                cwd=wine_runner.WORK)
+            # Once the watch is writing rows, interrupt it as Ctrl+C in a terminal would.
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                out.seek(0)
+                if out.read().count(b"\n") >= 12:
+                    break
+                time.sleep(0.05)
+            process.send_signal(signal.SIGINT)
+            try:
+                code = process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                self.fail("Ctrl+C did not stop the probe")
+            out.seek(0)
+            err.seek(0)
+            run = wine_runner.Run(code, out.read(), err.read())
+        self.assertRan(run, 130)
+        self.assertIn("probe: interrupted; the rest of the chain was not run", run.err)
+        self.assertIn("Watching 8 inputs", run.out)
+        self.assertNotIn("Analog inputs", run.out)  # the panel after it never ran
+
+    def test_stress_command_line(self):
+        # The stress run's own command line is checked here, with the other programs'.
+        cases = [(["--calls", "-5"], "--calls '-5'"),
+                 (["--calls", "18446744073709551616"], "--calls '18446744073709551616'"),
+                 (["--seed", "x"], "--seed 'x'"), (["--show"], "--show needs a value"),
+                 (["--bogus"], "unknown option '--bogus'")]
+        for args, message in cases:
+            with self.subTest(args=args):
+                run = wine(STRESS, *args)
+                self.assertRan(run, 2)
+                self.assertIn(message, run.err)
+                self.assertIn("usage: esao_stress", run.err)
+        run = wine(STRESS, "--help")
+        self.assertRan(run, 0)
+        for option in ["--calls N", "--seed S", "--show N", "--trace FROM"]:
+            self.assertIn(option, run.out)
+        run = wine(STRESS, "--calls", "0x10", "--seed", "7")
+        self.assertRan(run, 0)
+        self.assertIn("16 passed, 0 failed", run.out)
+
+
 def main():
-    global BIN, WINE_RUN, STUB, WORK
+    global STUB, STRESS
+    if wine_runner.listed(sys.argv, [ProbeTests, NoFalseSuccess]):
+        return
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--wine-run", required=True)
     parser.add_argument("--stub", required=True)
+    parser.add_argument("--stress", required=True)
     parser.add_argument("--work", required=True)
     args, rest = parser.parse_known_args()
-    BIN, WINE_RUN, STUB = args.bin, args.wine_run, args.stub
-    WORK = os.path.abspath(args.work)
-    os.makedirs(WORK, exist_ok=True)
+    wine_runner.configure(args.bin, args.wine_run, args.work)
+    STUB, STRESS = args.stub, args.stress
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -40,5 +40,17 @@ TEST(TextLayout, ColumnsCountCharactersNotBytes) {
   EXPECT_EQ(format("%s", ""), "");
 }
 
+TEST(TextLayout, Iso8601TimesCarryMillisecondsAndTheirOffset) {
+  EXPECT_EQ(iso8601({2026, 12, 22, 9, 5, 7, 42, 60}), "2026-12-22T09:05:07.042+01:00");
+  EXPECT_EQ(iso8601({2026, 1, 2, 23, 59, 59, 999, 0}), "2026-01-02T23:59:59.999+00:00");
+  EXPECT_EQ(iso8601({1999, 7, 1, 0, 0, 0, 0, -330}), "1999-07-01T00:00:00.000-05:30");
+}
+
+TEST(TextLayout, DecimalCommasForSpreadsheetsThatWantThem) {
+  EXPECT_EQ(with_decimal_comma("-4.873015873015873"), "-4,873015873015873");
+  EXPECT_EQ(with_decimal_comma("5"), "5");
+  EXPECT_EQ(with_decimal_comma("1e-05"), "1e-05");
+}
+
 }  // namespace
 }  // namespace probe

@@ -8,16 +8,41 @@
 #include <string>
 
 #include "simulator/builtin_scenario.h"
+#include "simulator/scenario_reader.h"
 #include "simulator/signals.h"
+#include "tests/simulator/scenario_fixture.h"
 
 namespace esao::sim {
 namespace {
 
-std::string docs() {
-  std::ifstream file(ESAO_SCENARIO_DOCS, std::ios::binary);
+std::string file_text(const char* path) {
+  std::ifstream file(path, std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+std::string docs() { return file_text(ESAO_SCENARIO_DOCS); }
+
+// Any file an example replays: a watch CSV with a column of points for every input.
+testing::Files replayed_files(const std::string& text) {
+  std::string csv = "time_s";
+  for (const char* label : host::kInputLabels) csv += std::string(",") + label + "_points";
+  csv += "\n0,1,2,3,4,5,6,7,8\n";
+  testing::Files files;
+  for (size_t at = text.find("replay "); at != std::string::npos;
+       at = text.find("replay ", at + 1)) {
+    size_t start = at + 7, end = text.find_first_of(" \n", start);
+    files[text.substr(start, end - start)] = csv;
+  }
+  return files;
+}
+
+bool starts_statement(const std::string& line) {
+  for (const char* keyword : {"input ", "seed ", "at ", "unplug", "plug", "latency ", "output "}) {
+    if (line.rfind(keyword, 0) == 0) return true;
+  }
+  return false;
 }
 
 // The rows of the documentation's table of signals, as the table makes them.
@@ -26,7 +51,11 @@ std::string signal_rows() {
   for (const SignalSyntax& row : signal_syntax()) {
     std::string usage(row.keyword);
     for (int i = 0; i < row.argument_count; ++i) usage += " " + std::string(row.arguments[i].name);
-    rows += "| `" + usage + "` | " + std::string(row.reading) + " |\n";
+    if (!row.options.empty()) usage += " " + std::string(row.options);
+    // A '|' inside a cell of a Markdown table is written "\|".
+    std::string cell;
+    for (char c : usage) cell += c == '|' ? std::string("\\|") : std::string(1, c);
+    rows += "| `" + cell + "` | " + std::string(row.reading) + " |\n";
   }
   return rows;
 }
@@ -45,6 +74,29 @@ TEST(ScenarioDocs, ShowTheBuiltInInputsAsTheSimulatorReadsThem) {
   EXPECT_NE(docs().find(block), std::string::npos)
       << "docs/scenario.md should show the built-in inputs as:\n"
       << block;
+}
+
+TEST(ScenarioDocs, EveryExampleReadsWithoutAnError) {
+  std::string text = docs();
+  int examples = 0;
+  for (size_t open = text.find("```\n"); open != std::string::npos;
+       open = text.find("```\n", open)) {
+    size_t close = text.find("```\n", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    std::string block = text.substr(open + 4, close - open - 4);
+    open = close + 4;
+    // Scenario examples, not the syntax summary (in capitals), shell sessions or CSV.
+    if (!starts_statement(block) || block.find("INPUT") != std::string::npos) continue;
+    ++examples;
+    testing::Read r = testing::read(block, replayed_files(block), default_scenario());
+    EXPECT_TRUE(r.accepted) << block << r.errors.text();
+  }
+  EXPECT_GE(examples, 8);
+  std::string example = file_text(ESAO_SCENARIO_EXAMPLE);
+  ASSERT_FALSE(example.empty());
+  testing::Read r = testing::read(example, {}, default_scenario());
+  EXPECT_TRUE(r.accepted) << r.errors.text();
+  EXPECT_TRUE(r.warnings.empty()) << r.warnings.text();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The scenario reader: what each line sets, and the message of each line it cannot read.
+// The scenario reader: what each line sets, the message of each line it cannot read, and a
+// file applied whole or not at all.
 #include "simulator/scenario_reader.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +8,13 @@
 
 #include "simulator/builtin_scenario.h"
 #include "simulator/scenario_describer.h"
+#include "tests/simulator/scenario_fixture.h"
 
 namespace esao::sim {
 namespace {
 
-// A scenario in which every input reads a raw 0 from sensor 0, so that what a line sets
-// shows in the description of its input.
-Scenario blank() {
-  Scenario scenario;
-  for (InputSetup& input : scenario.inputs) input = {0, Signal{SignalKind::kRaw, {0, 0, 0}}};
-  return scenario;
-}
+using testing::blank;
+using testing::read;
 
 struct Accepted {
   const char* text;
@@ -25,7 +22,7 @@ struct Accepted {
   const char* description;
 };
 
-TEST(ScenarioReader, LinesSetWhatTheyName) {
+TEST(ScenarioReader, InputLinesSetWhatTheyName) {
   const Accepted cases[] = {
       {"input A0 constant 1.75", 0, "input A0 sensor 0 constant 1.75"},
       {"input 1 sensor 18", 1, "input A1 sensor 18 raw 0"},
@@ -37,27 +34,101 @@ TEST(ScenarioReader, LinesSetWhatTheyName) {
       {"input D1 follows OUTPUT 0", 7, "input D1 sensor 0 follows output 0"},
       {"\tinput   7\traw 0xFFFFFFFF   # the top\r", 7, "input D1 sensor 0 raw 4294967295"},
       {"input A0 constant 1e-3", 0, "input A0 sensor 0 constant 0.001"},
+      {"input A0 constant -1000", 0, "input A0 sensor 0 constant -1000"},
+      {"input A0 sine 0 1 0.001", 0, "input A0 sensor 0 sine 0 1 0.001"},
+      // Faults, alone or with a signal, in any order.
+      {"input A0 stuck", 0, "input A0 sensor 0 raw 0 stuck"},
+      {"input A0 glitch 0.01 400 sine 0 1 2", 0, "input A0 sensor 0 sine 0 1 2 glitch 0.01 400"},
+      {"input A0 garbage 0xABCD", 0, "input A0 sensor 0 raw 0 garbage 0xABCD"},
+      {"input A0 garbage RANDOM unclamped", 0, "input A0 sensor 0 raw 0 garbage random unclamped"},
+      {"input A0 unclamped stuck glitch 1 65535", 0,
+       "input A0 sensor 0 raw 0 stuck glitch 1 65535 unclamped"},
+      {"input A0 stuck glitch 0.5 3\ninput A0 healthy garbage 1", 0,
+       "input A0 sensor 0 raw 0 garbage 0x0001"},
       // A later line changes only what it names.
       {"input A0 sensor 5\ninput A0 constant 2", 0, "input A0 sensor 5 constant 2"},
-      // A line with an error leaves its input as it was.
-      {"input A0 sensor 5\ninput A0 sensor 6 sine 1 2", 0, "input A0 sensor 5 raw 0"},
+      {"input A0 stuck\ninput A0 constant 2", 0, "input A0 sensor 0 constant 2 stuck"},
+      // A replay, its column and its modes.
+      {"input A0 replay run.csv", 0, "input A0 sensor 0 replay run.csv hold step"},
+      {"input A1 replay \"a file.csv\" B1 loop linear", 1,
+       "input A1 sensor 0 replay \"a file.csv\" B1 loop linear"},
+      {"input A1 replay run.csv LINEAR stuck", 1,
+       "input A1 sensor 0 replay run.csv hold linear stuck"},
   };
+  const testing::Files files = {{"run.csv", "time_s,A0_points,A1_points,B1_V\n0,1,2,0\n"},
+                                {"a file.csv", "time_s,A0_points,A1_points,B1_V\n0,1,2,0\n"}};
   for (const Accepted& c : cases) {
     SCOPED_TRACE(c.text);
-    Scenario scenario = blank();
-    std::string errors;
-    apply_scenario(c.text, scenario, errors);
-    EXPECT_EQ(describe_input(scenario, c.input), c.description);
+    testing::Read r = read(c.text, files);
+    EXPECT_TRUE(r.accepted) << r.errors.text();
+    EXPECT_EQ(describe_input(r.scenario.start, c.input), c.description);
   }
 }
 
-TEST(ScenarioReader, SeedAndCommentsAndBlankLines) {
-  Scenario scenario = blank();
-  std::string errors;
-  EXPECT_EQ(apply_scenario("# a comment\n\n   \nseed 7\n#input A0 raw 9\n", scenario, errors), 0);
-  EXPECT_EQ(errors, "");
-  EXPECT_EQ(scenario.seed, 7u);
-  EXPECT_EQ(describe_input(scenario, 0), "input A0 sensor 0 raw 0");
+struct InterfaceCase {
+  const char* text;
+  const char* description;
+};
+
+TEST(ScenarioReader, InterfaceLinesSetTheInterface) {
+  const InterfaceCase cases[] = {
+      {"unplug", "unplug\n"},
+      {"unplug\nplug", ""},
+      {"unplugged reading 0 code 0x12345678", "unplugged reading 0 code 0x12345678\n"},
+      {"unplugged code 7", "unplugged reading 0xFFFFFFFF code 7\n"},
+      {"latency 5", "latency 5\n"},
+      {"latency 5 2", "latency 5 2\n"},
+      {"latency 0", ""},
+      {"output 1 ignores", "output 1 ignores\n"},
+      {"output 0 IGNORES\noutput 0 works", ""},
+      {"unplug\nlatency 20 20\noutput 0 ignores", "unplug\nlatency 20 20\noutput 0 ignores\n"},
+  };
+  for (const InterfaceCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    testing::Read r = read(c.text);
+    EXPECT_TRUE(r.accepted) << r.errors.text();
+    EXPECT_EQ(describe_interface(r.scenario.start), c.description);
+  }
+  EXPECT_EQ(read("seed 7").scenario.start.seed, 7u);
+  EXPECT_EQ(read("seed 4294967295").scenario.start.seed, 4294967295u);
+}
+
+TEST(ScenarioReader, CommentsBlankLinesAndLineEnds) {
+  testing::Read r = read("# a comment\n\n   \r\n#input A0 raw 9\r\ninput A1 raw 3\r\n");
+  EXPECT_TRUE(r.accepted);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_EQ(describe_input(r.scenario.start, 0), "input A0 sensor 0 raw 0");
+  EXPECT_EQ(describe_input(r.scenario.start, 1), "input A1 sensor 0 raw 3");
+  EXPECT_EQ(describe_input(read("input A0 raw 5").scenario.start, 0), "input A0 sensor 0 raw 5");
+}
+
+TEST(ScenarioReader, AtLinesAreScheduledInTheOrderOfTheirTimes) {
+  testing::Read r = read(
+      "at 10 plug\n"
+      "at 2.5 input A0 constant 1   # a comment\n"
+      "unplug\n"
+      "at 10 input B0 replay \"my run.csv\"\n"
+      "AT 0 latency 3\n",
+      {{"my run.csv", "time_s,B0_points\n0,1\n"}});
+  ASSERT_TRUE(r.accepted) << r.errors.text();
+  EXPECT_TRUE(r.scenario.start.unplugged);  // the plain line applies from the start
+  ASSERT_EQ(r.scenario.changes.size(), 4u);
+  const struct {
+    double seconds;
+    int line;
+    const char* text;
+  } expected[] = {{0, 5, "latency 3"},
+                  {2.5, 2, "input A0 constant 1"},
+                  {10, 1, "plug"},
+                  {10, 4, "input B0 replay \"my run.csv\""}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(r.scenario.changes[i].seconds, expected[i].seconds);
+    EXPECT_EQ(r.scenario.changes[i].line, expected[i].line);
+    EXPECT_EQ(r.scenario.changes[i].text, expected[i].text);
+  }
+  sim::Setup setup = r.scenario.start;
+  r.scenario.changes[2].apply(setup);
+  EXPECT_FALSE(setup.unplugged);
 }
 
 struct Refused {
@@ -67,18 +138,25 @@ struct Refused {
 
 TEST(ScenarioReader, EachUnreadableLineSaysWhy) {
   const Refused cases[] = {
-      {"bogus", "unknown line 'bogus' (expected input or seed)"},
+      {"bogus",
+       "unknown line 'bogus' (expected input, seed, at, unplug, plug, unplugged, latency or "
+       "output)"},
       {"input", "'input' needs an input: 0..7 or A0 A1 B0 B1 C0 C1 D0 D1"},
       {"input 9 constant 1", "input '9' is not 0..7 or A0 A1 B0 B1 C0 C1 D0 D1"},
       {"input A2 constant 1", "input 'A2' is not 0..7"},
-      {"input A0", "nothing to set: give a sensor code or a signal"},
+      {"input A0", "nothing to set: give a sensor code, a signal or a fault"},
       {"input A0 sinus 1 2 3",
-       "unknown word 'sinus' (expected sensor, constant, sine, ramp, noise, follows or raw)"},
+       "unknown word 'sinus' (expected sensor, constant, sine, ramp, noise, follows, raw, "
+       "replay, stuck, glitch, garbage, unclamped or healthy)"},
       {"input A0 sine 1 2", "'sine' needs mean volts, amplitude volts and period seconds"},
-      {"input A0 sine 0 1 0", "the period of a sine must be above 0 seconds"},
-      {"input A0 ramp 0 1 -2", "the period of a ramp must be above 0 seconds"},
-      {"input A0 constant 2,5", "'2,5' is not a number (use a point: 2.5)"},
-      {"input A0 constant inf", "'inf' is not a number"},
+      {"input A0 sine 0 1 0", "period seconds '0' is outside 0.001..1000000"},
+      {"input A0 ramp 0 1 -2", "period seconds '-2' is outside 0.001..1000000"},
+      {"input A0 sine 0 1 1e7", "period seconds '1e7' is outside 0.001..1000000"},
+      {"input A0 constant 2,5", "a voltage '2,5' is not a number (use a point: 2.5)"},
+      {"input A0 constant inf", "a voltage 'inf' is not a number"},
+      {"input A0 constant 1e999", "a voltage '1e999' is not a number"},
+      {"input A0 constant 1e300", "a voltage '1e300' is outside -1000..1000"},
+      {"input A0 noise 0 -1001", "amplitude volts '-1001' is outside -1000..1000"},
       {"input A0 constant", "'constant' needs a voltage"},
       {"input A0 raw", "'raw' needs a driver reading"},
       {"input A0 raw -1", "raw reading '-1' is not a whole number 0..4294967295"},
@@ -89,34 +167,171 @@ TEST(ScenarioReader, EachUnreadableLineSaysWhy) {
       {"input A0 constant 1 constant 2", "two signals for one input ('constant')"},
       {"input A0 follows 1", "write 'follows output 0' or 'follows output 1'"},
       {"input A0 follows output 2", "output '2' is not 0 or 1"},
-      {"seed", "write 'seed N' with a whole number N"},
+      {"input A0 stuck stuck", "two 'stuck' clauses"},
+      {"input A0 glitch 0.1", "'glitch' needs a rate (share of readings, 0..1) and a size"},
+      {"input A0 glitch 2 5", "glitch rate '2' is outside 0..1"},
+      {"input A0 glitch 0.1 0", "glitch size '0' is outside 1..65535"},
+      {"input A0 glitch 0.1 65536", "glitch size '65536' is outside 1..65535"},
+      {"input A0 glitch 0.1 2.5", "glitch size '2.5' is not a whole number of points"},
+      {"input A0 garbage", "'garbage' needs the upper 16 bits (0..65535, or random)"},
+      {"input A0 garbage 65536", "garbage '65536' is not 0..65535 (0xFFFF) or random"},
+      {"input A0 stuck healthy", "'healthy' clears the faults: write it once, before any fault"},
+      {"input A0 replay", "'replay' needs a file to replay"},
+      {"input A0 replay none.csv", "cannot replay 'none.csv': no such file"},
+      {"input A0 replay run.csv loop hold", "a replay takes one of hold and loop"},
+      {"input A0 replay run.csv step linear", "a replay takes one of step and linear"},
+      {"input A0 replay run.csv Z9",
+       "cannot replay 'run.csv': no column 'Z9' (the header has "
+       "time_s, A0_points)"},
+      {"input A0 replay \"run.csv", "a double quote is not closed"},
+      {"seed", "write 'seed N' with a whole number N, 0..4294967295"},
       {"seed -1", "write 'seed N' with a whole number N"},
+      {"seed 4294967296", "write 'seed N' with a whole number N"},
+      {"unplug now", "'unplug' takes nothing after it"},
+      {"unplugged", "write 'unplugged reading R code C' (either or both)"},
+      {"unplugged reading", "'reading' needs a driver result 0..4294967295"},
+      {"unplugged reading -3", "reading '-3' is not a whole number 0..4294967295"},
+      {"unplugged code 1 code 2", "two 'code' values"},
+      {"unplugged volts 1", "unknown word 'volts' (write 'unplugged reading R code C')"},
+      {"latency", "write 'latency MS' or 'latency MS JITTER'"},
+      {"latency 10001", "latency '10001' is outside 0..10000 milliseconds"},
+      {"latency -1", "latency '-1' is outside 0..10000 milliseconds"},
+      {"latency 5 6", "jitter '6' is outside 0..5 milliseconds (at most the latency)"},
+      {"latency 5 1 2", "write 'latency MS' or 'latency MS JITTER'"},
+      {"output 2 ignores", "output '2' is not 0 or 1"},
+      {"output 1 sleeps", "output 1 'sleeps': write 'ignores' or 'works'"},
+      {"output 1", "write 'output N ignores' or 'output N works'"},
+      {"at", "write 'at T LINE': a time in seconds, then a line"},
+      {"at 5", "write 'at T LINE': a time in seconds, then a line"},
+      {"at -1 unplug", "time '-1' is outside 0..1000000000 seconds"},
+      {"at 1e10 unplug", "time '1e10' is outside 0..1000000000 seconds"},
+      {"at soon unplug", "time 'soon' is not a number"},
+      {"at 1 at 2 unplug", "'at' cannot schedule another 'at'"},
+      {"at 1 input A0 sine 1", "'sine' needs mean volts"},
   };
+  const testing::Files files = {{"run.csv", "time_s,A0_points\n0,1\n"}};
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.line);
-    Scenario scenario = blank();
-    std::string errors;
-    std::string text = std::string("input D1 raw 7\n") + c.line + "\n";
-    EXPECT_EQ(apply_scenario(text, scenario, errors), 1);
-    EXPECT_EQ(errors.rfind(std::string("line 2: ") + c.message, 0), 0u) << errors;
-    EXPECT_EQ(errors.back(), '\n');
-    EXPECT_EQ(describe_input(scenario, 7), "input D1 sensor 0 raw 7");  // line 1 applied
+    Scenario before = blank();
+    testing::Read r = read(std::string("input D1 raw 7\n") + c.line + "\n", files, before);
+    EXPECT_FALSE(r.accepted);
+    ASSERT_EQ(r.errors.count(), 1) << r.errors.text();
+    const std::string& message = r.errors.shown()[0];
+    EXPECT_EQ(message.rfind(std::string("line 2: ") + c.message, 0), 0u) << message;
+    // Nothing of the file applies, not even its good first line.
+    EXPECT_EQ(describe_input(r.scenario.start, 7), "input D1 sensor 0 raw 0");
   }
 }
 
-TEST(ScenarioReader, CountsEveryUnreadableLine) {
-  Scenario scenario = blank();
-  std::string errors;
-  EXPECT_EQ(apply_scenario("bogus\ninput A0 raw 1\n\ninput 9 raw 1\n", scenario, errors), 2);
-  EXPECT_EQ(errors.rfind("line 1: ", 0), 0u);
-  EXPECT_NE(errors.find("\nline 4: "), std::string::npos);
+TEST(ScenarioReader, AFileWithErrorsIsNotAppliedAtAll) {
+  Scenario before = default_scenario();
+  std::string text = "input A0 raw 100\nunplug\nat 1 plug\nlatency 9\ninput B1 bogus\n";
+  testing::Read r = read(text, {}, before);
+  EXPECT_FALSE(r.accepted);
+  EXPECT_EQ(r.errors.text(),
+            "line 5: unknown word 'bogus' (expected sensor, constant, sine, "
+            "ramp, noise, follows, raw, replay, stuck, glitch, garbage, "
+            "unclamped or healthy)\n");
+  EXPECT_EQ(describe_input(r.scenario.start, 0), describe_input(before.start, 0));
+  EXPECT_FALSE(r.scenario.start.unplugged);
+  EXPECT_EQ(r.scenario.start.latency_ms, 0.0);
+  EXPECT_TRUE(r.scenario.changes.empty());
+}
+
+TEST(ScenarioReader, MessagesStopAfterTenAndCountTheRest) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "bogus\n";
+  testing::Read r = read(text);
+  EXPECT_EQ(r.errors.count(), 30);
+  ASSERT_EQ(r.errors.shown().size(), 10u);
+  EXPECT_EQ(r.errors.shown()[9].rfind("line 10: unknown line 'bogus'", 0), 0u);
+  std::string shown = r.errors.text();
+  const std::string end = "\nand 20 more errors\n";
+  EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << shown;
+}
+
+TEST(ScenarioReader, RepeatedSubjectsWarnWithBothLinesAndBothApply) {
+  testing::Read r = read(
+      "input A0 sensor 5\n"
+      "seed 3\n"
+      "input A0 constant 1\n"
+      "at 2 unplug\n"
+      "at 2 plug\n"
+      "at 3 unplug\n"
+      "seed 4\n"
+      "input a0 stuck\n");
+  EXPECT_TRUE(r.accepted);
+  EXPECT_EQ(r.warnings.text(),
+            "line 3: input A0 is also set on line 1; both apply, in order\n"
+            "line 5: at 2 s, unplug/plug is also set on line 4; both apply, in order\n"
+            "line 7: seed is also set on line 2; both apply, in order\n"
+            "line 8: input A0 is also set on line 1; both apply, in order\n");
+  EXPECT_EQ(describe_input(r.scenario.start, 0), "input A0 sensor 5 constant 1 stuck");
+  EXPECT_EQ(r.scenario.start.seed, 4u);
+}
+
+TEST(ScenarioReader, ALineAnywhereInAFileUpToTheLimitApplies) {
+  const std::string last = "input A0 constant 4.5\n";
+  std::string padding = "# padding #########################################################\n";
+  std::string text;
+  while (text.size() + padding.size() + last.size() <= kScenarioFileLimit) text += padding;
+  size_t gap = kScenarioFileLimit - last.size() - text.size();  // a last comment fills it
+  if (gap > 0) text += std::string(gap - 1, '#') + "\n";
+  text += last;
+  ASSERT_EQ(text.size(), kScenarioFileLimit);
+  testing::Read r = read(text);
+  EXPECT_TRUE(r.accepted) << r.errors.text();
+  EXPECT_EQ(describe_input(r.scenario.start, 0), "input A0 sensor 0 constant 4.5");
+
+  testing::Read over = read(text + "\n");
+  EXPECT_FALSE(over.accepted);
+  EXPECT_EQ(over.errors.text(),
+            "the file is 1048577 bytes, over the limit of 1 MiB (1048576 bytes) for a scenario\n");
+  EXPECT_EQ(describe_input(over.scenario.start, 0), "input A0 sensor 0 raw 0");
+  EXPECT_EQ(refuse_size(kScenarioFileLimit), "");
+  EXPECT_NE(refuse_size(uint64_t{3} << 30), "");
+}
+
+struct Encoding {
+  const char* name;
+  std::string bytes;
+  const char* message;  // "" when accepted
+};
+
+TEST(ScenarioReader, TakesUtf8WithOrWithoutAMarkAndRefusesOtherEncodingsInOneMessage) {
+  std::string binary(200, '\x01');
+  binary[0] = 'i';
+  const Encoding cases[] = {
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFinput A0 raw 9\n", ""},
+      {"UTF-8 comments", "input A0 raw 9  # Thermomètre, 20 °C\n", ""},
+      {"Latin-1 comment bytes", "input A0 raw 9  # Thermom\xE8tre\n", ""},
+      {"UTF-16 little-endian", std::string("\xFF\xFEi\0n\0p\0u\0t\0", 12),
+       "the file is UTF-16 text: save it as UTF-8"},
+      {"UTF-16 big-endian", std::string("\xFE\xFF\0i\0n\0p\0u\0t", 12), "the file is UTF-16 text"},
+      {"UTF-16 without a mark", std::string("i\0n\0p\0u\0t\0", 10), "the file is UTF-16 text"},
+      {"binary", binary, "the file is not a text file (byte 0x01 at offset 1)"},
+      {"a NUL at the end", std::string("input A0 raw 9\n\0", 16),
+       "the file is not a text file (byte 0x00 at offset 15)"},
+  };
+  for (const Encoding& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Read r = read(c.bytes);
+    if (*c.message == 0) {
+      EXPECT_TRUE(r.accepted) << r.errors.text();
+      EXPECT_EQ(describe_input(r.scenario.start, 0), "input A0 sensor 0 raw 9");
+    } else {
+      EXPECT_FALSE(r.accepted);
+      ASSERT_EQ(r.errors.count(), 1) << r.errors.text();
+      EXPECT_EQ(r.errors.shown()[0].rfind(c.message, 0), 0u) << r.errors.shown()[0];
+    }
+  }
 }
 
 TEST(ScenarioReader, BuiltInInputsReadCleanlyAndDescribeThemselves) {
-  Scenario scenario;
-  std::string errors;
-  EXPECT_EQ(apply_scenario(kBuiltinScenario, scenario, errors), 0);
-  EXPECT_EQ(errors, "");
+  testing::Read r = read(kBuiltinScenario, {}, Scenario{});
+  EXPECT_TRUE(r.accepted);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_TRUE(r.warnings.empty());
   const char* expected[kInputCount] = {
       "input A0 sensor 31 sine 0 4 20",     "input A1 sensor 8 ramp -2 2 10",
       "input B0 sensor 18 sine 1.2 0.3 60", "input B1 sensor 28 constant 1.75",
@@ -125,23 +340,30 @@ TEST(ScenarioReader, BuiltInInputsReadCleanlyAndDescribeThemselves) {
   };
   Scenario defaults = default_scenario();
   for (int i = 0; i < kInputCount; ++i) {
-    EXPECT_EQ(describe_input(scenario, i), expected[i]);
-    EXPECT_EQ(describe_input(defaults, i), expected[i]);
+    EXPECT_EQ(describe_input(r.scenario.start, i), expected[i]);
+    EXPECT_EQ(describe_input(defaults.start, i), expected[i]);
   }
+  EXPECT_EQ(describe_interface(defaults.start), "");
 }
 
-TEST(ScenarioDescriber, DescriptionsReadBackAsTheSameInput) {
-  Scenario scenario = default_scenario();
-  for (int i = 0; i < kInputCount; ++i) {
-    SCOPED_TRACE(i);
-    Scenario copy = blank();
-    std::string errors;
-    std::string line = describe_input(scenario, i);
-    EXPECT_EQ(apply_scenario(line, copy, errors), 0) << errors;
-    EXPECT_EQ(describe_input(copy, i), line);
+TEST(ScenarioDescriber, DescriptionsReadBackAsTheSameSetup) {
+  testing::Read faulty = read(
+      "input A0 sensor 0x12340008 sine 0 4 20 stuck glitch 0.25 100 garbage random\n"
+      "input B1 replay \"my run.csv\" A0 loop linear unclamped garbage 0xFFFF\n"
+      "unplug\nunplugged reading 1 code 2\nlatency 3.5 1\noutput 1 ignores\n",
+      {{"my run.csv", "time_s,A0_points\n0,1\n"}});
+  ASSERT_TRUE(faulty.accepted) << faulty.errors.text();
+  for (const Scenario& scenario : {default_scenario(), faulty.scenario}) {
+    std::string all = describe_interface(scenario.start);
+    for (int i = 0; i < kInputCount; ++i) all += describe_input(scenario.start, i) + "\n";
+    testing::Read again = read(all, {{"my run.csv", "time_s,A0_points\n0,1\n"}});
+    ASSERT_TRUE(again.accepted) << all << again.errors.text();
+    std::string twice = describe_interface(again.scenario.start);
+    for (int i = 0; i < kInputCount; ++i) twice += describe_input(again.scenario.start, i) + "\n";
+    EXPECT_EQ(twice, all);
   }
-  EXPECT_EQ(describe_input(scenario, -1), "");
-  EXPECT_EQ(describe_input(scenario, 8), "");
+  EXPECT_EQ(describe_input(default_scenario().start, -1), "");
+  EXPECT_EQ(describe_input(default_scenario().start, 8), "");
 }
 
 }  // namespace

@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fpu/x87.h"
+#include "host_common/numbers.h"
 #include "simulator/esaousb_sim.h"
 #include "tests/abi/abi_call.h"
 #include "tests/abi/abi_model.h"
@@ -51,21 +53,46 @@ void print_closing_line() {
   std::fflush(stdout);
 }
 
-bool parse_number(const char* text, uint64_t& value) {
-  char* end = nullptr;
-  value = std::strtoull(text, &end, 0);
-  return end != text && *end == '\0';
-}
+constexpr char kUsage[] = "usage: esao_stress [--calls N] [--seed S] [--show N] [--trace FROM]\n";
 
-bool parse_options(int argc, char** argv, Options& options) {
+constexpr char kHelp[] =
+    "esao_stress: a seeded random sequence of calls of every export of KELDOR_ESAOUSB_FP.dll,\n"
+    "each checked at the boundary and against a model of the library.\n\n"
+    "  --calls N      number of calls (default 50000)\n"
+    "  --seed S       seed of the sequence (default 1); the same seed replays the same calls\n"
+    "  --show N       failing calls printed in full (default 20); the rest are only counted\n"
+    "  --trace FROM   prints every call from index FROM on, with its result and driver calls\n"
+    "  --help         this text\n\n"
+    "Numbers are whole, 0..18446744073709551615, decimal or 0x hexadecimal.\n"
+    "Exit status: 0 every call passed; 1 some failed; 2 malformed command line.\n";
+
+// False (after saying why) when the command line is malformed; `help` when --help was given.
+bool parse_options(int argc, char** argv, Options& options, bool& help) {
+  help = false;
   for (int i = 1; i < argc; ++i) {
+    std::string_view name = argv[i];
+    if (name == "--help" || name == "-h") {
+      help = true;
+      return true;
+    }
     uint64_t* target = nullptr;
-    if (std::strcmp(argv[i], "--calls") == 0) target = &options.calls;
-    if (std::strcmp(argv[i], "--seed") == 0) target = &options.seed;
-    if (std::strcmp(argv[i], "--show") == 0) target = &options.show;
-    if (std::strcmp(argv[i], "--trace") == 0) target = &options.trace_from;
-    if (target == nullptr || i + 1 >= argc || !parse_number(argv[i + 1], *target)) {
-      std::fprintf(stderr, "usage: esao_stress [--calls N] [--seed S] [--show N] [--trace FROM]\n");
+    if (name == "--calls") target = &options.calls;
+    if (name == "--seed") target = &options.seed;
+    if (name == "--show") target = &options.show;
+    if (name == "--trace") target = &options.trace_from;
+    if (target == nullptr) {
+      std::fprintf(stderr, "esao_stress: unknown option '%s'\n%s", argv[i], kUsage);
+      return false;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "esao_stress: %s needs a value\n%s", argv[i], kUsage);
+      return false;
+    }
+    // No sign, no wrap-around: "-5" or a number beyond 64 bits is refused, not taken as a
+    // huge count.
+    if (!esao::host::read_uint64(argv[i + 1], *target)) {
+      std::fprintf(stderr, "esao_stress: %s '%s' is not a whole number 0..18446744073709551615\n%s",
+                   argv[i], argv[i + 1], kUsage);
       return false;
     }
     ++i;
@@ -351,7 +378,12 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   esao::stress::Options options;
-  if (!esao::stress::parse_options(argc, argv, options)) return 2;
+  bool help = false;
+  if (!esao::stress::parse_options(argc, argv, options, help)) return 2;
+  if (help) {
+    std::fputs(esao::stress::kHelp, stdout);
+    return 0;
+  }
   // The model's arithmetic and the core's conversions it calls expect 64-bit precision,
   // round to nearest, everything masked; the thunk gives each call its own host setting.
   esao::x87::set_control_word(esao::x87::kExtendedNearestMasked);

@@ -1,0 +1,120 @@
+"""Running the 32-bit programs under Wine for the probe's and the simulator's tests.
+
+Both suites run the probe (and so the library and the simulator) under Wine with a clean
+environment; the simulator is scripted through scenario files and a frozen clock, so that
+readings are known in advance. `configure()` is called once with the paths of the build.
+"""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+
+BIN = WINE_RUN = WORK = None
+
+LABELS = ["A0", "A1", "B0", "B1", "C0", "C1", "D0", "D1"]
+
+
+def configure(bin_dir, wine_run, work):
+    global BIN, WINE_RUN, WORK
+    BIN, WINE_RUN = bin_dir, wine_run
+    WORK = os.path.abspath(work)
+    os.makedirs(WORK, exist_ok=True)
+
+
+class Run:
+    def __init__(self, code, out, err):
+        self.code = code
+        self.out = out.decode("utf-8", errors="replace")
+        self.err = err.decode("utf-8", errors="replace")
+        self.raw_out = out
+
+    def __repr__(self):
+        return f"exit {self.code}\n--- stdout\n{self.out}--- stderr\n{self.err}"
+
+
+def environment(env=None):
+    """This process's environment without the simulator's variables, plus `env`."""
+    result = {k: v for k, v in os.environ.items() if not k.startswith("ESAOUSB_SIM_")}
+    result.update(env or {})
+    return result
+
+
+def command(program, *args):
+    return [WINE_RUN, program, *args]
+
+
+def wine(program, *args, env=None, cwd=None, stdout=None):
+    # Files, not pipes: the Wine server that the first Wine process starts inherits the
+    # output handles and outlives the program by seconds, so reading a pipe to its end
+    # would wait for the server.
+    with tempfile.TemporaryFile(dir=WORK) as out, tempfile.TemporaryFile(dir=WORK) as err:
+        completed = subprocess.run(command(program, *args), stdin=subprocess.DEVNULL,
+                                   stdout=stdout or out, stderr=err, env=environment(env),
+                                   cwd=cwd or WORK, timeout=120)
+        out.seek(0)
+        err.seek(0)
+        return Run(completed.returncode, out.read(), err.read())
+
+
+def probe_path():
+    return os.path.join(BIN, "probe.exe")
+
+
+def probe(*args, env=None, program=None, cwd=None):
+    return wine(program or probe_path(), *args, env=env, cwd=cwd)
+
+
+class ScenarioFiles:
+    """Scenario files in a scratch folder of the test's own."""
+
+    def __init__(self, test):
+        self.folder = tempfile.mkdtemp(prefix=test.id().rsplit(".", 1)[-1] + "-", dir=WORK)
+        test.addCleanup(shutil.rmtree, self.folder, True)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def write(self, text, name="scenario.txt"):
+        path = self.path(name)
+        data = text if isinstance(text, bytes) else text.encode("utf-8")
+        with open(path, "wb") as file:
+            file.write(data)
+        return path
+
+    def env(self, text, name="scenario.txt", **more):
+        env = {"ESAOUSB_SIM_SCENARIO": self.write(text, name), "ESAOUSB_SIM_TIME": "0"}
+        env.update(more)
+        return env
+
+
+def field(output, label):
+    """The value of a "  label   value" line of read / set-* output."""
+    match = re.search(r"^  " + re.escape(label) + r" +(.*)$", output, re.M)
+    return match.group(1) if match else None
+
+
+def points_read(output):
+    """The points of every `read` in a chain's output."""
+    return [int(p) for p in re.findall(r"(?m)^  points \(ea\) +(\d+)$", output)]
+
+
+def csv_rows(output, separator=","):
+    """The rows of a watch --csv output, header first, as lists of cells."""
+    return [line.split(separator) for line in output.splitlines() if line]
+
+
+def volts_of_points(points):
+    return points * 10 / 4095 - 5
+
+
+def listed(argv, test_classes):
+    """With --list, prints Class.test_name for every test method, one a line, and says so."""
+    if "--list" not in argv:
+        return False
+    import unittest
+    loader = unittest.TestLoader()
+    for test_class in test_classes:
+        for name in loader.getTestCaseNames(test_class):
+            print(f"{test_class.__name__}.{name}")
+    return True

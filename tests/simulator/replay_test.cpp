@@ -1,0 +1,163 @@
+// Tracks to replay: read from a record or from the probe's watch CSV, and played back.
+#include "simulator/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "simulator/esaousb_sim.h"
+#include "simulator/record_format.h"
+
+namespace esao::sim {
+namespace {
+
+uint64_t bits_of(double volts) {
+  uint64_t bits;
+  std::memcpy(&bits, &volts, sizeof bits);
+  return bits;
+}
+
+TEST(RecordFormat, OneLinePerCallWithItsTimeArgumentsAndResult) {
+  EXPECT_EQ(record_line(0, SIM_OP_START_DLL, 0, 0, false, 0), "0,StartDll,0,,\n");
+  EXPECT_EQ(record_line(0.001, SIM_OP_INIT_INTERFACE, 0, 0, false, 0),
+            "0.001,DRVInitInterface,,,\n");
+  EXPECT_EQ(record_line(1.5, SIM_OP_CODE_CANAL, 3, 0, true, 0x12340008u),
+            "1.5,DRVCodeCanal,3,,305397768\n");
+  EXPECT_EQ(record_line(0.1 + 0.2, SIM_OP_CONTENU_CANAL, -1, 0, true, 0),
+            "0.30000000000000004,DRVContenuCanal,-1,,0\n");
+  EXPECT_EQ(record_line(2, SIM_OP_MET_VALEUR, 1, bits_of(-0.1), false, 0),
+            "2,DRVMetValeur,1,-0.1,\n");
+  EXPECT_EQ(record_line(2, SIM_OP_MET_VALEUR, 0x10000, bits_of(__builtin_nan("")), false, 0),
+            "2,DRVMetValeur,65536,nan,\n");
+  EXPECT_EQ(kRecordHeader, "time_s,call,argument,volts,result");
+}
+
+TEST(Replay, ARecordPlaysTheReadingsOfOneInputExactly) {
+  std::string record = std::string(kRecordHeader) + "\n";
+  const uint32_t a0[] = {2048, 0xABCD0FFFu, 0, 4095};
+  double t = 0.25;
+  record += record_line(0, SIM_OP_START_DLL, 0, 0, false, 0);
+  for (uint32_t value : a0) {
+    record += record_line(t, SIM_OP_CONTENU_CANAL, 0, 0, true, value);
+    record += record_line(t + 0.01, SIM_OP_CONTENU_CANAL, 1, 0, true, value + 1);
+    record += record_line(t + 0.02, SIM_OP_CODE_CANAL, 0, 0, true, 31);
+    t += 0.1;
+  }
+  Track track;
+  ASSERT_EQ(read_track(record, "", 0, track), "");
+  ASSERT_EQ(track.values.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(track.values[i], a0[i]);
+    EXPECT_EQ(track_value(track, track.seconds[i], false, false), a0[i]);
+  }
+  ASSERT_EQ(read_track(record, "A1", 0, track), "");
+  EXPECT_EQ(track.values[1], a0[1] + 1);
+  EXPECT_EQ(read_track(record, "1", 7, track), "");
+  EXPECT_EQ(read_track(record, "", 7, track), "the record has no reading of input D1");
+  EXPECT_EQ(
+      read_track(record, "A0_points", 0, track).rfind("column 'A0_points' is not an input", 0), 0u);
+}
+
+TEST(Replay, AWatchCsvInPointsOrVoltsWithAnySeparator) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* column;
+    int input;
+    uint32_t first, second;
+  } cases[] = {
+      {"points", "time_s,A0_points,B1_points\n0.000,52,7\n0.500,4095,8\n", "", 0, 52, 4095},
+      {"by column name", "time_s,A0_points,B1_points\n0,52,7\n0.5,4095,8\n", "b1_POINTS", 0, 7, 8},
+      {"by label", "time_s,A0_points,B1_points\n0,52,7\n0.5,4095,8\n", "B1", 0, 7, 8},
+      {"default label", "time_s,A0_points,B1_points\n0,52,7\n0.5,4095,8\n", "", 3, 7, 8},
+      {"volts", "time_s,A0_V\n0,-4.873015873015873\n1,0.010989010989010988\n", "", 0, 52, 2052},
+      {"volts beyond 5 V", "time_s,A0_V\n0,5\n1,155.03663003663004\n", "", 0, 4095, 65535},
+      {"semicolons and decimal commas", "time_s;A0_V\r\n0,000;-4,873015873015873\r\n0,5;5\r\n", "",
+       0, 52, 4095},
+      {"tabs", "time_s\tA0_points\n0\t1\n1\t2\n", "", 0, 1, 2},
+      {"a timestamp column",
+       "time_s,timestamp,A0_points\n0,2026-01-01T10:00:00.000+01:00,3\n"
+       "1,2026-01-01T10:00:01.000+01:00,4\n",
+       "", 0, 3, 4},
+      {"a byte-order mark", "\xEF\xBB\xBFtime_s,A0_points\n0,9\n1,10\n", "", 0, 9, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Track track;
+    ASSERT_EQ(read_track(c.text, c.column, c.input, track), "");
+    ASSERT_EQ(track.values.size(), 2u);
+    EXPECT_EQ(track.values[0], c.first);
+    EXPECT_EQ(track.values[1], c.second);
+  }
+}
+
+TEST(Replay, FilesThatCannotBePlayedSayWhy) {
+  const struct {
+    const char* text;
+    const char* column;
+    const char* message;
+  } cases[] = {
+      {"", "", "the file is empty"},
+      {"\n\n", "", "the file is empty"},
+      {"a,b\n1,2\n", "", "line 1: the first column is not time_s"},
+      {"time_s,A0_points\n", "", "the file has a header but no readings"},
+      {"time_s,A0_points\n0,1\n", "A1", "no column 'A1' (the header has time_s, A0_points)"},
+      {"time_s,A0_T\n0,1\n", "A0_T", "column 'A0_T' holds neither points (_points) nor volts"},
+      {"time_s,A0_points\n0,1\n1\n", "", "line 3: 1 cells where the header has 2"},
+      {"time_s,A0_points\n0,1\n-1,2\n", "",
+       "line 3: time '-1' is not a number of seconds, 0 or above"},
+      {"time_s,A0_points\n1,1\n0.5,2\n", "",
+       "line 3: time 0.5 s comes before the previous row's 1 s"},
+      {"time_s,A0_points\n0,x\n", "", "line 2: 'x' is not a number of points"},
+      {"time_s,A0_V\n0,1,5\n", "", "line 2: 3 cells where the header has 2"},
+      {"time_s,A0_V\n0,nan\n", "", "line 2: 'nan' is not volts"},
+      {"time_s,call,argument,volts,result\n0,DRVContenuCanal,0,,x\n", "",
+       "line 2: cannot read the time, channel or result of this reading"},
+      {"time_s,call,argument,volts,result\n0,DRVContenuCanal,0\n", "",
+       "line 2: a record line has 5 cells, this one 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Track track;
+    std::string why = read_track(c.text, c.column, 0, track);
+    EXPECT_EQ(why.rfind(c.message, 0), 0u) << why;
+  }
+}
+
+TEST(Replay, StepLinearHoldAndLoop) {
+  Track track{{1.0, 2.0, 3.0}, {100, 200, 400}};
+  const struct {
+    double seconds;
+    bool loop, linear;
+    uint32_t value;
+  } cases[] = {
+      {0.0, false, false, 100},
+      {1.0, false, false, 100},
+      {1.99, false, false, 100},
+      {2.0, false, false, 200},
+      {2.5, false, true, 300},
+      {2.25, false, true, 250},
+      {3.0, false, true, 400},
+      {99.0, false, false, 400},
+      {99.0, false, true, 400},
+      // Looping, the track lasts 3 s: from its first row (1 s) to its last plus the mean
+      // spacing of 1 s, then starts again.
+      {4.0, true, false, 100},
+      {5.5, true, false, 200},
+      {3.5, true, false, 400},
+      {3.5, true, true, 250},
+      {7.0, true, false, 100},
+      {0.5, true, false, 100},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(track_value(track, c.seconds, c.loop, c.linear), c.value)
+        << c.seconds << (c.loop ? " loop" : " hold") << (c.linear ? " linear" : " step");
+  }
+  EXPECT_EQ(track_value(Track{{5.0}, {7}}, 0.0, true, true), 7u);
+  EXPECT_EQ(track_value(Track{{1.0, 1.0}, {7, 8}}, 2.0, true, true), 8u);
+  EXPECT_EQ(track_value(Track{}, 2.0, false, false), 0u);
+}
+
+}  // namespace
+}  // namespace esao::sim

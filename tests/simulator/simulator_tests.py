@@ -1,0 +1,473 @@
+#!/usr/bin/env python3
+"""Runs the simulator under Wine, through the probe and the library, and checks what a host
+sees: living signals, scenario files read whole or not at all, faults and their schedule,
+latency, records and replays, and live edits of the scenario.
+
+Each test method is one group of cases (one CTest test each). Readings are made known in
+advance with scenario files and a frozen (or ticking) clock.
+
+  simulator_tests.py --bin DIR --wine-run SCRIPT --stub DLL --work DIR [unittest arguments]
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "probe"))
+import wine_runner  # noqa: E402
+from wine_runner import (LABELS, ScenarioFiles, csv_rows, field, points_read, probe,  # noqa: E402
+                         volts_of_points)
+
+STUB = None
+
+
+class Case(unittest.TestCase):
+    maxDiff = None
+
+    def assertRan(self, run, code=0):
+        self.assertEqual(run.code, code, run)
+
+    def simulator_messages(self, run):
+        return [line for line in run.err.splitlines() if line.startswith("esaousb simulator: ")]
+
+
+class Signals(Case):
+    def test_living_inputs(self):
+        files = ScenarioFiles(self)
+        scenario = ("# a comment line\n"
+                    "input A0 sensor 31 sine 0 4 20   # 4 V at a quarter period\n"
+                    "input 1 ramp -2 2 10\n"
+                    "input B0 constant 1.75\n"
+                    "input B1 noise 1 0.5\n"
+                    "input C1 follows output 1\n"
+                    "input D0 follows output 0\n")
+        at_five = files.env(scenario, ESAOUSB_SIM_TIME="5")
+        # At 5 s: the sine is at its top (4 V), the 10 s ramp half-way (0 V). -5 V is 0 points,
+        # +5 V 4095, to the nearest point: 4 V is 3685.5 -> 3686, 0 V 2047.5 -> 2048,
+        # 1.75 V 2764.125 -> 2764.
+        expected = {"A0": 3686, "A1": 2048, "B0": 2764}
+        for label, points in expected.items():
+            with self.subTest(signal=label):
+                run = probe("read", label, env=at_five)
+                self.assertRan(run)
+                self.assertEqual(field(run.out, "points (ea)"), str(points))
+        with self.subTest(signal="noise, same seed, same readings"):
+            first = probe("watch", "--csv", "--points", "--rate", "50", "--seconds", "0.1",
+                          "--inputs", "B1", env=at_five)
+            second = probe("watch", "--csv", "--points", "--rate", "50", "--seconds", "0.1",
+                           "--inputs", "B1", env=at_five)
+            self.assertRan(first)
+            values = [int(line.split(",")[1]) for line in first.out.splitlines()[1:]]
+            self.assertEqual(values,
+                             [int(line.split(",")[1]) for line in second.out.splitlines()[1:]])
+            self.assertGreater(len(set(values)), 1, values)
+            for value in values:
+                self.assertTrue(1229 <= value <= 3071, value)  # 0.5 V .. 1.5 V
+        with self.subTest(signal="follows an output"):
+            run = probe("read", "C1", "then", "set-volts", "1", "2.5", "then", "read", "C1",
+                        "then", "set-volts", "0", "7", "then", "read", "D0", env=at_five)
+            self.assertRan(run)
+            points = re.findall(r"(?m)^  points \(ea\) +(\d+)$", run.out)
+            self.assertEqual(points, ["2048", "3071", "4095"])  # 0 V, 2.5 V, 7 V saturates
+        with self.subTest(signal="built-in inputs move"):
+            run = probe("watch", "--csv", "--points", "--rate", "20", "--seconds", "0.5",
+                        "--inputs", "A0,B1")
+            self.assertRan(run)
+            rows = [line.split(",") for line in run.out.splitlines()[1:]]
+            self.assertGreater(len({row[1] for row in rows}), 1, run.out)  # the slow sine
+            self.assertEqual(len({row[2] for row in rows}), 1, run.out)  # a constant
+            panel = probe("panel")
+            self.assertIn("Scenario  built-in inputs (no scenario file)", panel.out)
+            self.assertIn("  input C1 sensor 255 follows output 1", panel.out)
+        with self.subTest(signal="the scenario file next to the simulator"):
+            folder = files.folder
+            for name in ["probe.exe", "KELDOR_ESAOUSB_FP.dll", "esaousb.dll"]:
+                shutil.copy(os.path.join(wine_runner.BIN, name), folder)
+            files.write("input B1 raw 1234\n", name="esaousb_scenario.txt")
+            run = probe("panel", program=os.path.join(folder, "probe.exe"))
+            self.assertRan(run)
+            self.assertRegex(run.out, r"(?m)^Scenario +\S*esaousb_scenario\.txt$")
+            self.assertRegex(run.out, r"(?m)^  3  B1 .* 1234 points$")
+        with self.subTest(signal="the text log of the outputs"):
+            log = os.path.join(files.folder, "calls.log")
+            run = probe("set-volts", "1", "-0.1", "then", "set-points", "0", "4095",
+                        env={"ESAOUSB_SIM_LOG": log})
+            self.assertRan(run)
+            with open(log, encoding="utf-8") as file:
+                text = file.read()
+            order = [re.search(pattern, text, re.M) for pattern in
+                     [r"s  StartDll\(0\)$", r"s  DRVInitInterface\(\)$",
+                      r"s  DRVMetValeur\(output 1, -0\.10000000000000001 V\)$",
+                      r"s  DRVMetValeur\(output 0, 10 V\)$"]]
+            self.assertTrue(all(order), text)
+            self.assertEqual([m.start() for m in order], sorted(m.start() for m in order))
+
+
+
+class ScenarioFileRules(Case):
+    """A scenario file is applied whole or refused whole, with messages that say why."""
+
+    def refused(self, run, *messages):
+        """The probe ran nothing and exited 5; the simulator said each of `messages`."""
+        self.assertRan(run, 5)
+        self.assertEqual(run.out, "")
+        self.assertIn("probe: the simulator did not apply its scenario", run.err)
+        for message in messages:
+            self.assertIn(message, run.err)
+
+    def test_size_limit(self):
+        files = ScenarioFiles(self)
+        line = "input A0 constant 4.5\n"  # 4.5 V: 3890.25, so 3890 points
+        comment = "# " + "-" * 60 + "\n"
+        limit = 1 << 20
+        over = "over the limit of 1 MiB (1048576 bytes) for a scenario"
+        with self.subTest("17,000 comment lines, then the line"):
+            run = probe("read", "A0", env=files.env(comment * 17000 + line))
+            self.refused(run, over, "nothing of it is applied; using the built-in inputs")
+        with self.subTest("1.5 MiB"):
+            run = probe("read", "A0", env=files.env(comment * (3 * limit // 2 // len(comment))))
+            self.refused(run, over)
+        with self.subTest("the limit falls inside the last line"):
+            padding = comment * ((limit - 10) // len(comment))
+            padding += "#" * (limit - 10 - len(padding) - 1) + "\n"
+            run = probe("read", "A0", env=files.env(padding + line))
+            self.refused(run, over)
+        with self.subTest("lines anywhere in a file of exactly the limit apply"):
+            first, middle = "input A1 raw 11\n", "input B0 raw 22\n"
+            body = first + comment * ((limit // 2) // len(comment)) + middle
+            body += comment * ((limit - len(body) - len(line)) // len(comment))
+            body += "#" * (limit - len(body) - len(line) - 1) + "\n" + line
+            self.assertEqual(len(body), limit)
+            run = probe("read", "A0", "then", "read", "A1", "then", "read", "B0",
+                        env=files.env(body))
+            self.assertRan(run)
+            self.assertEqual(points_read(run.out), [3890, 11, 22])
+
+    def test_encodings(self):
+        files = ScenarioFiles(self)
+        with self.subTest("a UTF-8 byte-order mark"):
+            run = probe("read", "A0", env=files.env(b"\xef\xbb\xbfinput A0 raw 77\n"))
+            self.assertRan(run)
+            self.assertEqual(points_read(run.out), [77])
+        for name, data, message in [
+                ("UTF-16", "input A0 raw 77\n".encode("utf-16"),
+                 "the file is UTF-16 text: save it as UTF-8 (or plain ASCII)"),
+                ("UTF-16 big-endian", "input A0 raw 77\n".encode("utf-16-be"),
+                 "the file is UTF-16 text"),
+                ("binary", bytes((i * 7919) % 256 for i in range(60000)),
+                 "the file is not a text file (byte 0x")]:
+            with self.subTest(name):
+                run = probe("read", "A0", env=files.env(data))
+                self.refused(run, message)
+                # One message for the file, and one saying what is used instead.
+                self.assertEqual(len(self.simulator_messages(run)), 2, run.err)
+                self.assertNotIn("\0", run.err)
+
+    def test_messages(self):
+        files = ScenarioFiles(self)
+        with self.subTest("every error with its line, a few of them, then a count"):
+            run = probe("panel", env=files.env("input A0 raw 1\n" + "bogus\n" * 30))
+            self.refused(run, "line 2: unknown line 'bogus'", "line 11: unknown line 'bogus'",
+                         "and 20 more errors")
+            self.assertNotIn("line 12:", run.err)
+        with self.subTest("numbers out of range say the range"):
+            run = probe("panel", env=files.env("input A0 sine 0 1 0\nat 1e10 unplug\n"
+                                               "latency 20000\nglitch\ninput B0 glitch 3 5\n"))
+            self.refused(run, "line 1: period seconds '0' is outside 0.001..1000000",
+                         "line 2: time '1e10' is outside 0..1000000000 seconds",
+                         "line 3: latency '20000' is outside 0..10000 milliseconds",
+                         "line 4: unknown line 'glitch'",
+                         "line 5: glitch rate '3' is outside 0..1")
+        with self.subTest("a repeated line warns with both lines and applies"):
+            run = probe("read", "A0", env=files.env("input A0 sensor 18\n\ninput A0 raw 7\n"))
+            self.assertRan(run)
+            self.assertIn("esaousb simulator: ", run.err)
+            self.assertIn("line 3: input A0 is also set on line 1; both apply, in order",
+                          run.err)
+            self.assertEqual(points_read(run.out), [7])
+            self.assertIn("Thermomètre", field(run.out, "name (nea)"))
+        with self.subTest("a missing file names its path"):
+            absent = files.path("absent.txt")
+            for args, env in [(["read", "0"], {"ESAOUSB_SIM_SCENARIO": absent}),
+                              (["--scenario", absent, "read", "0"], {})]:
+                run = probe(*args, env=env)
+                self.refused(run, "absent.txt: Windows error 2")
+                self.assertRegex(run.err, r"cannot read \S*absent\.txt")
+        with self.subTest("--scenario applies a file, and needs the simulator"):
+            path = files.write("input B1 raw 4321\n", "chosen.txt")
+            run = probe("--scenario", path, "read", "B1", "then", "panel")
+            self.assertRan(run)
+            self.assertEqual(points_read(run.out), [4321])
+            self.assertRegex(run.out, r"(?m)^Scenario +\S*chosen\.txt$")
+            run = probe("--dll", STUB, "--scenario", path, "panel")
+            self.assertRan(run, 5)
+            self.assertIn("--scenario needs the simulator as the driver", run.err)
+        with self.subTest("ESAOUSB_SIM_TIME out of range is refused and the clock runs"):
+            for value in ["1e999", "-1", "soon"]:
+                run = probe("watch", "--csv", "--points", "--count", "4", "--rate", "20",
+                            "--inputs", "A0", env={"ESAOUSB_SIM_TIME": value})
+                self.assertRan(run)
+                self.assertIn(f"ESAOUSB_SIM_TIME '{value}' is not a number of seconds "
+                              "0..1000000000; it is ignored and the clock runs", run.err)
+                readings = {row[1] for row in csv_rows(run.out)[1:]}
+                self.assertNotEqual(readings, {"0"})  # not every sine at -5 V
+
+
+class Faults(Case):
+    """Faults of the interface and of its inputs, scheduled or not, and how they show."""
+
+    def test_unplug_and_plug(self):
+        files = ScenarioFiles(self)
+        scenario = "at 1 unplug\nat 2 plug\ninput C1 follows output 1\n"
+        chain = ["read", "B1", "then", "set-volts", "1", "2.5", "then", "read", "C1",
+                 "then", "panel"]
+        before = probe(*chain, env=files.env(scenario, ESAOUSB_SIM_TIME="0.5"))
+        self.assertRan(before)
+        self.assertEqual(points_read(before.out), [2764, 3071])
+        self.assertIn("  at 1 unplug\n  at 2 plug\n", before.out)
+        during = probe(*chain, env=files.env(scenario, ESAOUSB_SIM_TIME="1.5",
+                                             ESAOUSB_SIM_LOG="stderr"))
+        self.assertRan(during)
+        self.assertEqual(points_read(during.out), [65535, 65535])
+        self.assertEqual(field(during.out, "name (nea)"), "B1 C65535")
+        self.assertEqual(field(during.out, "driver received"), "nothing yet")
+        self.assertIn("\n  unplug\n  at 2 plug\n", during.out)
+        self.assertIn("  input B1 sensor 28 constant 1.75 (unplugged)", during.out)
+        self.assertIn("at 1 s, line 1: unplug", during.err)
+        self.assertIn("DRVMetValeur(output 1, 2.5 V) (not applied: the interface is unplugged)",
+                      during.err)
+        after = probe(*chain, env=files.env(scenario, ESAOUSB_SIM_TIME="2.5"))
+        self.assertRan(after)
+        self.assertEqual(points_read(after.out), [2764, 3071])
+        configured = probe("read", "B1", env=files.env("unplug\nunplugged reading 1000 code 18\n"))
+        self.assertRan(configured)
+        self.assertEqual(points_read(configured.out), [1000])
+        self.assertIn("Thermomètre", field(configured.out, "name (nea)"))
+
+    def test_input_faults(self):
+        files = ScenarioFiles(self)
+        scenario = ("input A0 ramp -5 5 100 stuck\n"
+                    "input A1 ramp -5 5 100\n"
+                    "input B0 constant 0 glitch 0.5 300\n"
+                    "input B1 raw 2052 garbage 0xABCD\n"
+                    "input C0 constant 7 unclamped\n"
+                    "input C1 raw 65535\n"
+                    "at 0.5 input D0 stuck\n")
+        record = files.path("record.csv")
+        env = files.env(scenario, ESAOUSB_SIM_TICK="0.01", ESAOUSB_SIM_LOG="stderr",
+                        ESAOUSB_SIM_RECORD=record)
+        del env["ESAOUSB_SIM_TIME"]
+        run = probe("watch", "--csv", "--points", "--count", "40", "--rate", "1000", "then",
+                    "panel", env=env)
+        self.assertRan(run)
+        rows = csv_rows(run.out.split("\n\n")[0])
+        self.assertEqual(rows[0][1:], [f"{label}_points" for label in LABELS])
+        columns = list(zip(*[[int(cell) for cell in row[1:]] for row in rows[1:]]))
+        self.assertEqual(len(set(columns[0])), 1)   # stuck from its first reading
+        self.assertGreater(len(set(columns[1])), 30)  # the same ramp, not stuck, moves
+        self.assertEqual(set(columns[2]), {2048 - 300, 2048, 2048 + 300})
+        self.assertEqual(set(columns[3]), {2052})  # the library keeps the low 16 bits
+        self.assertEqual(set(columns[4]), {4914})  # 7 V beyond the 12-bit range
+        self.assertEqual(set(columns[5]), {65535})
+        stuck_from = [i for i in range(1, 40) if columns[6][i:] == (columns[6][i],) * (40 - i)]
+        self.assertTrue(stuck_from and 0 < stuck_from[0] < 40, columns[6])  # D0, after 0.5 s
+        with open(record, encoding="utf-8") as file:
+            recorded = [line.split(",") for line in file.read().splitlines()[1:]]
+        upper = {int(r[4]) for r in recorded if r[1] == "DRVContenuCanal" and r[2] == "3"}
+        self.assertEqual(upper, {(0xABCD << 16) + 2052})  # garbage in the upper 16 bits
+        for line in ["input A0 sensor 31 ramp -5 5 100 stuck", "input B0 sensor 18 constant 0 "
+                     "glitch 0.5 300", "input B1 sensor 28 raw 2052 garbage 0xABCD",
+                     "input C0 sensor 12 constant 7 unclamped", "input D0 sensor 55 noise -1 "
+                     "0.5 stuck"]:
+            self.assertIn("  " + line + "\n", run.out)  # in the panel
+        for line in ["active: input A0 sensor 31 ramp -5 5 100 stuck",
+                     "active: input B1 sensor 28 raw 2052 garbage 0xABCD",
+                     "line 7: input D0 stuck"]:
+            self.assertIn(line, run.err)  # in the log
+
+    def test_an_output_that_ignores(self):
+        files = ScenarioFiles(self)
+        env = files.env("output 1 ignores\ninput D0 follows output 0\n", ESAOUSB_SIM_LOG="stderr")
+        run = probe("set-volts", "1", "2.5", "then", "read", "C1", "then", "set-volts", "0", "4",
+                    "then", "read", "D0", "then", "panel", env=env)
+        self.assertRan(run)
+        self.assertEqual(points_read(run.out), [2048, 3686])  # C1 did not move; D0 did
+        self.assertRegex(run.out, r"driver received +nothing yet\n")
+        self.assertIn("  output 1 ignores\n", run.out)
+        self.assertIn("DRVMetValeur(output 1, 2.5 V) (not applied: the output ignores it)",
+                      run.err)
+        self.assertIn("DRVMetValeur(output 0, 4 V)\n", run.err)
+
+
+class Timing(Case):
+    def test_latency(self):
+        files = ScenarioFiles(self)
+        for latency, low, high in [("latency 30 10", 0.0195, 2.0), ("latency 5", 0.0045, 2.0)]:
+            with self.subTest(latency):
+                record = files.path("record.csv")
+                env = files.env(latency + "\n", ESAOUSB_SIM_RECORD=record)
+                del env["ESAOUSB_SIM_TIME"]
+                started = time.monotonic()
+                run = probe("watch", "--points", "--csv", "--count", "3", "--rate", "1000",
+                            env=env)
+                self.assertRan(run)
+                with open(record, encoding="utf-8") as file:
+                    times = [float(line.split(",")[0]) for line in file.read().splitlines()[1:]]
+                self.assertGreater(len(times), 20)
+                gaps = [b - a for a, b in zip(times, times[1:])]
+                self.assertGreater(min(gaps), low, gaps)
+                self.assertLess(max(gaps), high, gaps)
+                if "10" in latency:
+                    self.assertGreater(max(gaps) - min(gaps), 0.002, gaps)  # the jitter
+                self.assertGreater(time.monotonic() - started, low * len(gaps))
+
+
+class RecordAndReplay(Case):
+    def test_the_record_holds_every_call(self):
+        files = ScenarioFiles(self)
+        record = files.path("record.csv")
+        env = files.env("input A1 sensor 0x12340008 raw 0xABCD0102\n", ESAOUSB_SIM_TIME="2.5",
+                        ESAOUSB_SIM_RECORD=record)
+        run = probe("read", "A1", "then", "set-volts", "1", "-0.1", env=env)
+        self.assertRan(run)
+        with open(record, encoding="utf-8") as file:
+            lines = file.read().splitlines()
+        self.assertEqual(lines[0], "time_s,call,argument,volts,result")
+        self.assertEqual(lines[1:3], ["2.5,StartDll,0,,", "2.5,DRVInitInterface,,,"])
+        self.assertIn(f"2.5,DRVCodeCanal,1,,{0x12340008}", lines)
+        self.assertIn(f"2.5,DRVContenuCanal,1,,{0xABCD0102}", lines)
+        self.assertEqual(lines[-1], "2.5,DRVMetValeur,1,-0.1,")
+
+    def test_a_replay_gives_the_readings_of_the_record(self):
+        files = ScenarioFiles(self)
+        watch = ["watch", "--csv", "--points", "--count", "30", "--rate", "1000", "--inputs",
+                 "A0,B1,C0"]
+        # Recorded on a clock that moves 10 ms a call, so that both runs see the same times.
+        record = files.path("record.csv")
+        first = files.env("input A0 sine 0 4 0.3\ninput B1 noise 0 4\n"
+                          "input C0 raw 0x12340FFF glitch 0.3 1000\n",
+                          ESAOUSB_SIM_TICK="0.01", ESAOUSB_SIM_RECORD=record)
+        del first["ESAOUSB_SIM_TIME"]
+        recorded = probe(*watch, env=first)
+        self.assertRan(recorded)
+        second_record = files.path("again.csv")
+        second = files.env("input A0 replay record.csv\ninput B1 replay record.csv B1\n"
+                           "input C0 replay \"record.csv\" 4 step hold\n", name="replay.txt",
+                           ESAOUSB_SIM_TICK="0.01", ESAOUSB_SIM_RECORD=second_record)
+        del second["ESAOUSB_SIM_TIME"]
+        replayed = probe(*watch, env=second)
+        self.assertRan(replayed)
+        points = [row[1:] for row in csv_rows(recorded.out)]
+        self.assertEqual([row[1:] for row in csv_rows(replayed.out)], points)
+        self.assertEqual(len(points), 31)
+        for column in range(2):
+            self.assertGreater(len({row[column] for row in points[1:]}), 5)  # they move
+        self.assertEqual(len({row[2] for row in points[1:]}), 3)  # C0 and its spikes
+        with open(record, encoding="utf-8") as a, open(second_record, encoding="utf-8") as b:
+            self.assertEqual(a.read(), b.read())  # every call, time and full result alike
+
+    def test_a_watch_csv_replays_held_looped_stepped_or_linear(self):
+        files = ScenarioFiles(self)
+        files.write("time_s,A0_points,B1_V\n0.000,100,-5\n1.000,200,0\n2.000,400,5\n",
+                    "watched.csv")
+        files.write("time_s;timestamp;A0_V\n0,000;2026-01-01T00:00:00.000+01:00;-5\n"
+                    "1,000;2026-01-01T00:00:01.000+01:00;5\n", "spreadsheet.csv")
+        scenario = ("input A0 replay watched.csv\n"
+                    "input A1 replay watched.csv A0 linear\n"
+                    "input B0 replay watched.csv A0 loop\n"
+                    "input B1 replay watched.csv\n"
+                    "input C0 replay watched.csv A0_points loop linear\n"
+                    "input C1 replay spreadsheet.csv A0\n")
+        watch = ["watch", "--csv", "--points", "--count", "1", "--inputs", "A0,A1,B0,B1,C0,C1"]
+        for seconds, expected in [("1.5", [200, 300, 200, 2048, 300, 4095]),
+                                  ("2.5", [400, 400, 400, 4095, 250, 4095]),
+                                  ("10", [400, 400, 200, 4095, 200, 4095]),
+                                  ("0", [100, 100, 100, 0, 100, 0])]:
+            with self.subTest(seconds=seconds):
+                run = probe(*watch, env=files.env(scenario, ESAOUSB_SIM_TIME=seconds))
+                self.assertRan(run)
+                self.assertEqual([int(c) for c in csv_rows(run.out)[1][1:]], expected)
+        with self.subTest("a file that cannot be replayed"):
+            files.write("time_s,A0_points\n1,5\n0,6\n", "backwards.csv")
+            run = probe("panel", env=files.env("input A0 replay backwards.csv\n"))
+            self.assertRan(run, 5)
+            self.assertIn("line 1: cannot replay 'backwards.csv': line 3: time 0 s comes before "
+                          "the previous row's 1 s", run.err)
+
+
+class LiveEdits(Case):
+    def test_the_scenario_is_read_again_when_it_changes(self):
+        files = ScenarioFiles(self)
+        path = files.write("input A0 raw 100\n")
+        log = files.path("events.log")
+        env = {"ESAOUSB_SIM_SCENARIO": path, "ESAOUSB_SIM_LOG": log}
+        with tempfile.TemporaryFile(dir=wine_runner.WORK) as out, \
+                tempfile.TemporaryFile(dir=wine_runner.WORK) as err:
+            process = subprocess.Popen(
+                wine_runner.command(wine_runner.probe_path(), "watch", "--csv", "--points",
+                                    "--rate", "20", "--seconds", "30", "--inputs", "A0"),
+                stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                env=wine_runner.environment(env), cwd=wine_runner.WORK)
+
+            def readings():
+                out.seek(0)
+                return [row[1] for row in csv_rows(out.read().decode())[1:]]
+
+            def wait_for(condition, what):
+                deadline = time.monotonic() + 20
+                while time.monotonic() < deadline and process.poll() is None:
+                    if condition():
+                        return
+                    time.sleep(0.05)
+                process.kill()
+                self.fail(f"{what}; readings {readings()}")
+
+            try:
+                wait_for(lambda: len(readings()) >= 4, "the watch did not start")
+                files.write("input A0 raw 200\n")
+                wait_for(lambda: "200" in readings(), "the change was not read")
+                seen = len(readings())
+                files.write("input A0 raw x   # an error\n")
+                wait_for(lambda: len(readings()) >= seen + 20, "the watch stopped")
+                files.write("input A0 raw 300\n")
+                wait_for(lambda: "300" in readings(), "the correction was not read")
+            finally:
+                process.kill()
+                process.wait(timeout=20)
+            err.seek(0)
+            messages = err.read().decode("utf-8", errors="replace")
+            values = readings()
+        # In order: the first version, the second, kept through the broken one, the third.
+        changes = [v for i, v in enumerate(values) if i == 0 or values[i - 1] != v]
+        self.assertEqual(changes, ["100", "200", "300"])
+        self.assertIn("line 1: raw reading 'x' is not a whole number", messages)
+        self.assertIn("nothing of it is applied; keeping its last good version", messages)
+        with open(log, encoding="utf-8") as file:
+            events = file.read()
+        self.assertIn("scenario.txt changed: read again and applied", events)
+        self.assertIn("scenario.txt changed: refused", events)
+
+
+def main():
+    global STUB
+    if wine_runner.listed(sys.argv, [Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay,
+                                     LiveEdits]):
+        return
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--stub", required=True)
+    parser.add_argument("--work", required=True)
+    args, rest = parser.parse_known_args()
+    wine_runner.configure(args.bin, args.wine_run, args.work)
+    STUB = args.stub
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
