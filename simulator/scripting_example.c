@@ -47,7 +47,7 @@ int main(void) {
   keldor_stdnea_fn stdnea = (keldor_stdnea_fn)find(library, "stdnea");
   void (*set_raw)(int32_t, uint32_t) =
       (void (*)(int32_t, uint32_t))find(simulator, "SimSetRawReading");
-  int32_t (*apply)(const char*) = (int32_t (*)(const char*))find(simulator, "SimApplyScenario");
+  int32_t (*apply)(const char*) = (int32_t(*)(const char*))find(simulator, "SimApplyScenario");
   const char* (*errors)(void) = (const char* (*)(void))find(simulator, "SimScenarioErrors");
   void (*reset)(void) = (void (*)(void))find(simulator, "SimReset");
   if (failures > 0) return 1;
