@@ -14,11 +14,7 @@
 namespace esao::sim {
 namespace {
 
-uint64_t bits_of(double volts) {
-  uint64_t bits;
-  std::memcpy(&bits, &volts, sizeof bits);
-  return bits;
-}
+using testing::bits_of;
 
 Scenario scenario_of(std::string_view text, const testing::Files& files = {}) {
   testing::Read r = testing::read(text, files, default_scenario());

@@ -8,15 +8,12 @@
 
 #include "simulator/esaousb_sim.h"
 #include "simulator/record_format.h"
+#include "tests/simulator/scenario_fixture.h"
 
 namespace esao::sim {
 namespace {
 
-uint64_t bits_of(double volts) {
-  uint64_t bits;
-  std::memcpy(&bits, &volts, sizeof bits);
-  return bits;
-}
+using testing::bits_of;
 
 TEST(RecordFormat, OneLinePerCallWithItsTimeArgumentsAndResult) {
   EXPECT_EQ(record_line(0, SIM_OP_START_DLL, 0, 0, false, 0), "0,StartDll,0,,\n");

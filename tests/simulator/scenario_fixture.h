@@ -3,6 +3,8 @@
 // description of its input), with files given in memory.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -10,6 +12,13 @@
 #include "simulator/scenario_reader.h"
 
 namespace esao::sim::testing {
+
+// The bits of a voltage, as the driver receives them.
+inline uint64_t bits_of(double volts) {
+  uint64_t bits;
+  std::memcpy(&bits, &volts, sizeof bits);
+  return bits;
+}
 
 inline Scenario blank() {
   Scenario scenario;
