@@ -415,8 +415,10 @@ class LiveEdits(Case):
                 env=wine_runner.environment(env), cwd=wine_runner.WORK)
 
             def readings():
+                # Whole lines only: the probe may be half-way through writing the last one.
                 out.seek(0)
-                return [row[1] for row in csv_rows(out.read().decode())[1:]]
+                text = out.read().decode()
+                return [row[1] for row in csv_rows(text[:text.rfind("\n") + 1])[1:]]
 
             def wait_for(condition, what):
                 deadline = time.monotonic() + 20
