@@ -1,6 +1,11 @@
 // The five operations of the interface maker's driver, with the conventions declared in
 // driver/vendor_api.h: each takes the scenario's latency, is logged and recorded, and is
 // answered by the simulated interface.
+//
+// Each runs under an x87 setting of its own, set before anything else: the host may have
+// unmasked exceptions or chosen another precision or rounding, and the simulation computes
+// in doubles. The guard comes first so that no value is on the x87 stack when it saves the
+// caller's environment, and it gives that environment back, flags included.
 #include <cstring>
 
 #include "driver/vendor_api.h"
@@ -15,10 +20,8 @@ using esao::sim::logging;
 using esao::sim::record_call;
 using esao::sim::simulated_interface;
 
-// The voltage travels as bits up to here: loading a signalling NaN into the x87 unit under
-// the host's setting could raise.
+// The voltage travels as bits up to here, and is loaded only under the guard.
 void log_output(int32_t channel, uint64_t bits, bool taken) {
-  esao::x87::ExtendedPrecision guard;
   double volts;
   std::memcpy(&volts, &bits, sizeof volts);
   const char* why = "";
@@ -34,6 +37,7 @@ void log_output(int32_t channel, uint64_t bits, bool taken) {
 extern "C" {
 
 ESAO_DRIVER_EAX_CALL void StartDll(int32_t code) {
+  esao::x87::ExtendedPrecision guard;
   double now = begin_driver_call();
   simulated_interface().log_call(SIM_OP_START_DLL, code);
   simulated_interface().advance(now);
@@ -42,6 +46,7 @@ ESAO_DRIVER_EAX_CALL void StartDll(int32_t code) {
 }
 
 ESAO_DRIVER_CALL void DRVInitInterface() {
+  esao::x87::ExtendedPrecision guard;
   double now = begin_driver_call();
   simulated_interface().log_call(SIM_OP_INIT_INTERFACE, 0);
   simulated_interface().advance(now);
@@ -50,6 +55,7 @@ ESAO_DRIVER_CALL void DRVInitInterface() {
 }
 
 ESAO_DRIVER_CALL uint32_t DRVCodeCanal(int32_t channel) {
+  esao::x87::ExtendedPrecision guard;
   double now = begin_driver_call();
   simulated_interface().log_call(SIM_OP_CODE_CANAL, channel);
   uint32_t code = simulated_interface().sensor_code(channel, now);
@@ -58,6 +64,7 @@ ESAO_DRIVER_CALL uint32_t DRVCodeCanal(int32_t channel) {
 }
 
 ESAO_DRIVER_CALL uint32_t DRVContenuCanal(int32_t channel) {
+  esao::x87::ExtendedPrecision guard;
   double now = begin_driver_call();
   simulated_interface().log_call(SIM_OP_CONTENU_CANAL, channel);
   uint32_t reading = simulated_interface().reading(channel, now);
@@ -67,7 +74,8 @@ ESAO_DRIVER_CALL uint32_t DRVContenuCanal(int32_t channel) {
 
 ESAO_DRIVER_CALL void DRVMetValeur(int32_t channel, double volts) {
   uint64_t bits;
-  std::memcpy(&bits, &volts, sizeof bits);
+  std::memcpy(&bits, &volts, sizeof bits);  // as bits: a signalling NaN must not be loaded
+  esao::x87::ExtendedPrecision guard;
   double now = begin_driver_call();
   simulated_interface().log_call(SIM_OP_MET_VALEUR, channel, bits);
   bool taken = simulated_interface().set_output(channel, bits, now);

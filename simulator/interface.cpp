@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fpu/x87.h"
 #include "simulator/scenario_describer.h"
 #include "simulator/scenario_reader.h"
 
@@ -88,9 +87,6 @@ uint32_t Interface::sensor_code(int32_t channel, double seconds) {
 uint32_t Interface::signal_reading(int input, double seconds) {
   const InputSetup& setup = setup_.inputs[input];
   Input& state = inputs_[input];
-  // A living signal is computed under a setting of our own: the host may have unmasked
-  // floating-point exceptions or chosen another rounding.
-  x87::ExtendedPrecision guard;
   double output_volts[kOutputCount] = {0.0, 0.0};
   for (int o = 0; o < kOutputCount; ++o) {
     if (output_set_[o]) std::memcpy(&output_volts[o], &output_bits_[o], sizeof(double));
@@ -145,7 +141,6 @@ bool Interface::set_output(int32_t channel, uint64_t volts_bits, double seconds)
 double Interface::latency_ms() {
   if (setup_.latency_ms <= 0) return 0.0;
   if (setup_.jitter_ms <= 0) return setup_.latency_ms;
-  x87::ExtendedPrecision guard;
   double unit = static_cast<double>(next_random(latency_state_) >> 8) * (1.0 / 16777216.0);
   return setup_.latency_ms + setup_.jitter_ms * (2.0 * unit - 1.0);
 }
@@ -170,7 +165,6 @@ bool Interface::output_bits(int32_t channel, uint64_t& bits) const {
 
 std::string Interface::describe_input(int32_t channel) const {
   if (!is_input(channel)) return {};
-  x87::ExtendedPrecision guard;  // the numbers are formatted
   Setup effective = setup_;
   InputSetup& setup = effective.inputs[channel];
   const Input& input = inputs_[channel];
@@ -188,7 +182,6 @@ std::string Interface::describe_input(int32_t channel) const {
 }
 
 std::string Interface::describe_interface() const {
-  x87::ExtendedPrecision guard;
   std::string text = sim::describe_interface(setup_);
   for (size_t i = next_change_; i < scenario_.changes.size(); ++i) {
     const TimedChange& change = scenario_.changes[i];
@@ -198,7 +191,6 @@ std::string Interface::describe_interface() const {
 }
 
 std::string Interface::active_faults() const {
-  x87::ExtendedPrecision guard;
   std::string text = sim::describe_interface(setup_);
   for (int i = 0; i < kInputCount; ++i) {
     if (setup_.inputs[i].faults.any()) text += sim::describe_input(setup_, i) + "\n";

@@ -2,7 +2,8 @@
 // use and its changes over time, the faults it sets, what tests have scripted, the outputs
 // set so far and the simulation clock; and the log of every call. Plain C++, no Windows
 // header: the DLL's exports (driver_operations.cpp, scripting.cpp) hold one of these and
-// feed it the clock.
+// feed it the clock. It computes in doubles: its callers run it under a known x87 setting
+// (the exports set one before anything else).
 #pragma once
 
 #include <cstdint>

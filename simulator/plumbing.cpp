@@ -180,6 +180,7 @@ struct Stamp {
   bool operator==(const Stamp&) const = default;
 };
 Stamp read_stamp;
+Stamp seen_stamp;         // at the last look, to tell a file still being written
 double last_check = 0.0;  // real seconds
 constexpr double kCheckInterval = 0.25;
 
@@ -199,7 +200,7 @@ void keep_messages() {
 // Reads the scenario file; `first` at load, else a reread. Nothing of a file with errors is
 // used: at load the built-in inputs stay, on a reread the last good version.
 void read_scenario_file(bool first) {
-  read_stamp = stamp_of(scenario_file);
+  read_stamp = seen_stamp = stamp_of(scenario_file);
   errors.clear();
   warnings.clear();
   std::string text, why;
@@ -255,14 +256,19 @@ void load_scenario(HINSTANCE self) {
   read_scenario_file(true);
 }
 
-// A few times a second at most, and only then a look at the file's size and time.
+// A few times a second at most, and only then a look at the file's size and time. A changed
+// file is read once it has stayed as it is from one look to the next: an editor that
+// truncates a file and then writes it would otherwise be caught with the file empty or
+// cut at a line, which reads as a valid scenario.
 void check_scenario_file() {
   if (scenario_file.empty()) return;
   double now = real_seconds();
   if (now - last_check < kCheckInterval) return;
   last_check = now;
   Stamp stamp = stamp_of(scenario_file);
-  if (stamp == read_stamp) return;
+  bool settled = stamp == seen_stamp;
+  seen_stamp = stamp;
+  if (stamp == read_stamp || !settled) return;
   if (!stamp.exists) {
     read_stamp = stamp;
     if (logging()) log_line("%s is gone; keeping what was read", the_path.c_str());
@@ -311,15 +317,8 @@ void wait_milliseconds(double ms) {
 Interface& simulated_interface() { return the_interface; }
 
 double begin_driver_call() {
-  double latency = the_interface.latency_ms();
-  if (latency > 0) {
-    esao::x87::ExtendedPrecision guard;
-    wait_milliseconds(latency);
-  }
-  if (tick_seconds > 0) {
-    esao::x87::ExtendedPrecision guard;
-    fixed_seconds += tick_seconds;
-  }
+  wait_milliseconds(the_interface.latency_ms());
+  if (tick_seconds > 0) fixed_seconds += tick_seconds;
   check_scenario_file();
   return seconds_now();
 }
@@ -327,7 +326,6 @@ double begin_driver_call() {
 void record_call(double seconds, int32_t op, int32_t argument, uint64_t volts_bits, bool has_result,
                  uint32_t result) {
   if (record_handle == INVALID_HANDLE_VALUE) return;
-  esao::x87::ExtendedPrecision guard;
   // One write a call, so that a host that crashes leaves every call before it on disk.
   write_to(record_handle, record_line(seconds, op, argument, volts_bits, has_result, result));
 }

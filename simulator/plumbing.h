@@ -14,9 +14,10 @@ namespace esao::sim {
 
 Interface& simulated_interface();
 
-// What every driver operation does first: waits out the scenario's latency, moves a ticking
-// clock on, rereads the scenario file if it changed (checked a few times a second), and
-// gives the time of the call.
+// What every driver operation does first, under its x87 guard: waits out the scenario's
+// latency, moves a ticking clock on, rereads the scenario file if it changed (checked a few
+// times a second), and gives the time of the call. The record is written under the same
+// guard.
 double begin_driver_call();
 
 // Records a call (ESAOUSB_SIM_RECORD) when a record is being written.

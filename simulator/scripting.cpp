@@ -18,6 +18,7 @@ void SimSetSensorCode(int32_t channel, uint32_t result) {
 }
 
 void SimReset(void) {
+  esao::x87::ExtendedPrecision guard;
   esao::sim::restart_clock();
   simulated_interface().reset();
   SimClearLog();
@@ -45,7 +46,9 @@ const char* SimScenarioWarnings(void) { return esao::sim::scenario_warnings().c_
 
 const char* SimScenarioSummary(void) { return esao::sim::scenario_summary().c_str(); }
 
+// The descriptions format numbers: under a setting of our own (see driver_operations.cpp).
 const char* SimDescribeInput(int32_t channel) {
+  esao::x87::ExtendedPrecision guard;
   static std::string descriptions[esao::sim::kInputCount];
   if (channel < 0 || channel >= esao::sim::kInputCount) return "";
   simulated_interface().advance(esao::sim::seconds_now());
@@ -54,6 +57,7 @@ const char* SimDescribeInput(int32_t channel) {
 }
 
 const char* SimDescribeInterface(void) {
+  esao::x87::ExtendedPrecision guard;
   static std::string description;
   simulated_interface().advance(esao::sim::seconds_now());
   description = simulated_interface().describe_interface();
