@@ -316,11 +316,14 @@ void wait_milliseconds(double ms) {
 
 Interface& simulated_interface() { return the_interface; }
 
-double begin_driver_call() {
+double begin_driver_call(int32_t op, int32_t argument, uint64_t volts_bits) {
   wait_milliseconds(the_interface.latency_ms());
   if (tick_seconds > 0) fixed_seconds += tick_seconds;
   check_scenario_file();
-  return seconds_now();
+  the_interface.log_call(op, argument, volts_bits);
+  double now = seconds_now();
+  the_interface.advance(now);
+  return now;
 }
 
 void record_call(double seconds, int32_t op, int32_t argument, uint64_t volts_bits, bool has_result,

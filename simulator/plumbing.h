@@ -16,9 +16,9 @@ Interface& simulated_interface();
 
 // What every driver operation does first, under its x87 guard: waits out the scenario's
 // latency, moves a ticking clock on, rereads the scenario file if it changed (checked a few
-// times a second), and gives the time of the call. The record is written under the same
-// guard.
-double begin_driver_call();
+// times a second), logs the call in memory, applies the scheduled changes due, and gives the
+// time of the call. The record is written under the same guard.
+double begin_driver_call(int32_t op, int32_t argument, uint64_t volts_bits = 0);
 
 // Records a call (ESAOUSB_SIM_RECORD) when a record is being written.
 void record_call(double seconds, int32_t op, int32_t argument, uint64_t volts_bits = 0,

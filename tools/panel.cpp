@@ -38,22 +38,26 @@ std::string volts(Function function, int channel) {
   return function ? volts_short(function(channel)) : std::string("-");
 }
 
-Rows input_rows(const Exports& e) {
+// Two lines per analog channel: its name for points with the points, its name for volts
+// with the volts.
+template <typename PointsName, typename Points, typename VoltsName, typename Volts>
+Rows analog_rows(int count, PointsName points_name, const char* points_export, Points points,
+                 VoltsName volts_name, const char* volts_export, Volts in_volts) {
   Rows rows;
-  for (int i = 0; i < kInputCount; ++i) {
-    rows.push_back({format("%d", i), name(e.stdnea, "stdnea", i), integer(e.stdea, i), "points"});
-    rows.push_back({"", name(e.stdnead, "stdnead", i), volts(e.stdead, i), "V"});
+  for (int c = 0; c < count; ++c) {
+    rows.push_back(
+        {format("%d", c), name(points_name, points_export, c), integer(points, c), "points"});
+    rows.push_back({"", name(volts_name, volts_export, c), volts(in_volts, c), "V"});
   }
   return rows;
 }
 
+Rows input_rows(const Exports& e) {
+  return analog_rows(kInputCount, e.stdnea, "stdnea", e.stdea, e.stdnead, "stdnead", e.stdead);
+}
+
 Rows output_rows(const Exports& e) {
-  Rows rows;
-  for (int o = 0; o < 2; ++o) {
-    rows.push_back({format("%d", o), name(e.stdnsa, "stdnsa", o), integer(e.crsa, o), "points"});
-    rows.push_back({"", name(e.stdnsad, "stdnsad", o), volts(e.stdrsad, o), "V"});
-  }
-  return rows;
+  return analog_rows(2, e.stdnsa, "stdnsa", e.crsa, e.stdnsad, "stdnsad", e.stdrsad);
 }
 
 Rows relay_rows(const Exports& e) {

@@ -6,7 +6,6 @@ through scenario files and a frozen clock, so the readings are known in advance.
 
   probe_tests.py --bin DIR --wine-run SCRIPT --stub DLL --work DIR [unittest arguments]
 """
-import argparse
 import os
 import re
 import shutil
@@ -443,11 +442,8 @@ class NoFalseSuccess(unittest.TestCase):
         with self.subTest("a pipe closed by its reader stops a watch at once"):
             with tempfile.TemporaryFile(dir=wine_runner.WORK) as err:
                 started = time.monotonic()
-                process = subprocess.Popen(
-                    wine_runner.command(wine_runner.probe_path(), "watch", "--csv", "--rate",
-                                        "50"),
-                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=err,
-                    env=wine_runner.environment(), cwd=wine_runner.WORK)
+                process = wine_runner.start(wine_runner.probe_path(), "watch", "--csv", "--rate",
+                                            "50", stdout=subprocess.PIPE, stderr=err)
                 lines = [process.stdout.readline() for _ in range(3)]
                 process.stdout.close()
                 try:
@@ -484,11 +480,8 @@ class NoFalseSuccess(unittest.TestCase):
     def test_ctrl_c_ends_the_whole_chain(self):
         with tempfile.TemporaryFile(dir=wine_runner.WORK) as out, \
                 tempfile.TemporaryFile(dir=wine_runner.WORK) as err:
-            process = subprocess.Popen(
-                wine_runner.command(wine_runner.probe_path(), "watch", "--rate", "20", "then",
-                                    "panel"),
-                stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=wine_runner.environment(),
-                cwd=wine_runner.WORK)
+            process = wine_runner.start(wine_runner.probe_path(), "watch", "--rate", "20",
+                                        "then", "panel", stdout=out, stderr=err)
             # Once the watch is writing rows, interrupt it as Ctrl+C in a terminal would.
             deadline = time.monotonic() + 20
             while time.monotonic() < deadline:
@@ -532,19 +525,11 @@ class NoFalseSuccess(unittest.TestCase):
 
 
 def main():
-    global STUB, STRESS
-    if wine_runner.listed(sys.argv, [ProbeTests, NoFalseSuccess]):
-        return
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--stub", required=True)
-    parser.add_argument("--stress", required=True)
-    parser.add_argument("--work", required=True)
-    args, rest = parser.parse_known_args()
-    wine_runner.configure(args.bin, args.wine_run, args.work)
-    STUB, STRESS = args.stub, args.stress
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    def take(args):
+        global STUB, STRESS
+        STUB, STRESS = args.stub, args.stress
+
+    wine_runner.run_suite([ProbeTests, NoFalseSuccess], ["--stub", "--stress"], take)
 
 
 if __name__ == "__main__":

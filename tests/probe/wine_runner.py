@@ -4,11 +4,14 @@ Both suites run the probe (and so the library and the simulator) under Wine with
 environment; the simulator is scripted through scenario files and a frozen clock, so that
 readings are known in advance. `configure()` is called once with the paths of the build.
 """
+import argparse
 import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
+import unittest
 
 BIN = WINE_RUN = WORK = None
 
@@ -112,9 +115,28 @@ def listed(argv, test_classes):
     """With --list, prints Class.test_name for every test method, one a line, and says so."""
     if "--list" not in argv:
         return False
-    import unittest
     loader = unittest.TestLoader()
     for test_class in test_classes:
         for name in loader.getTestCaseNames(test_class):
             print(f"{test_class.__name__}.{name}")
     return True
+
+
+def start(program, *args, stdout, stderr, env=None):
+    """A Wine program started and left running, its output going to the files given."""
+    return subprocess.Popen(command(program, *args), stdin=subprocess.DEVNULL, stdout=stdout,
+                            stderr=stderr, env=environment(env), cwd=WORK)
+
+
+def run_suite(test_classes, extra_options, take_options):
+    """The main of a suite: --list, or the build's paths (--bin, --wine-run, --work and
+    `extra_options`, handed to `take_options`) and then unittest's own arguments."""
+    if listed(sys.argv, test_classes):
+        return
+    parser = argparse.ArgumentParser()
+    for option in ["--bin", "--wine-run", "--work"] + extra_options:
+        parser.add_argument(option, required=True)
+    args, rest = parser.parse_known_args()
+    configure(args.bin, args.wine_run, args.work)
+    take_options(args)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

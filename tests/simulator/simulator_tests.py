@@ -8,11 +8,9 @@ advance with scenario files and a frozen (or ticking) clock.
 
   simulator_tests.py --bin DIR --wine-run SCRIPT --stub DLL --work DIR [unittest arguments]
 """
-import argparse
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -20,8 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "probe"))
 import wine_runner  # noqa: E402
-from wine_runner import (LABELS, ScenarioFiles, csv_rows, field, points_read, probe,  # noqa: E402
-                         volts_of_points)
+from wine_runner import LABELS, ScenarioFiles, csv_rows, field, points_read, probe  # noqa: E402
 
 STUB = None
 
@@ -408,11 +405,9 @@ class LiveEdits(Case):
         env = {"ESAOUSB_SIM_SCENARIO": path, "ESAOUSB_SIM_LOG": log}
         with tempfile.TemporaryFile(dir=wine_runner.WORK) as out, \
                 tempfile.TemporaryFile(dir=wine_runner.WORK) as err:
-            process = subprocess.Popen(
-                wine_runner.command(wine_runner.probe_path(), "watch", "--csv", "--points",
-                                    "--rate", "20", "--seconds", "30", "--inputs", "A0"),
-                stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                env=wine_runner.environment(env), cwd=wine_runner.WORK)
+            process = wine_runner.start(wine_runner.probe_path(), "watch", "--csv", "--points",
+                                        "--rate", "20", "--seconds", "30", "--inputs", "A0",
+                                        stdout=out, stderr=err, env=env)
 
             def readings():
                 # Whole lines only: the probe may be half-way through writing the last one.
@@ -456,19 +451,12 @@ class LiveEdits(Case):
 
 
 def main():
-    global STUB
-    if wine_runner.listed(sys.argv, [Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay,
-                                     LiveEdits]):
-        return
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--stub", required=True)
-    parser.add_argument("--work", required=True)
-    args, rest = parser.parse_known_args()
-    wine_runner.configure(args.bin, args.wine_run, args.work)
-    STUB = args.stub
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    def take(args):
+        global STUB
+        STUB = args.stub
+
+    wine_runner.run_suite([Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay, LiveEdits],
+                          ["--stub"], take)
 
 
 if __name__ == "__main__":
