@@ -38,21 +38,21 @@ extern "C" {
 
 ESAO_DRIVER_EAX_CALL void StartDll(int32_t code) {
   esao::x87::ExtendedPrecision guard;
-  double now = begin_driver_call(SIM_OP_START_DLL, code);
+  esao::sim::CallTime now = begin_driver_call(SIM_OP_START_DLL, code);
   record_call(now, SIM_OP_START_DLL, code);
   if (logging()) log_line("StartDll(%d)", static_cast<int>(code));
 }
 
 ESAO_DRIVER_CALL void DRVInitInterface() {
   esao::x87::ExtendedPrecision guard;
-  double now = begin_driver_call(SIM_OP_INIT_INTERFACE, 0);
+  esao::sim::CallTime now = begin_driver_call(SIM_OP_INIT_INTERFACE, 0);
   record_call(now, SIM_OP_INIT_INTERFACE, 0);
   if (logging()) log_line("DRVInitInterface()");
 }
 
 ESAO_DRIVER_CALL uint32_t DRVCodeCanal(int32_t channel) {
   esao::x87::ExtendedPrecision guard;
-  double now = begin_driver_call(SIM_OP_CODE_CANAL, channel);
+  esao::sim::CallTime now = begin_driver_call(SIM_OP_CODE_CANAL, channel);
   uint32_t code = simulated_interface().sensor_code(channel, now);
   record_call(now, SIM_OP_CODE_CANAL, channel, 0, true, code);
   return code;
@@ -60,7 +60,7 @@ ESAO_DRIVER_CALL uint32_t DRVCodeCanal(int32_t channel) {
 
 ESAO_DRIVER_CALL uint32_t DRVContenuCanal(int32_t channel) {
   esao::x87::ExtendedPrecision guard;
-  double now = begin_driver_call(SIM_OP_CONTENU_CANAL, channel);
+  esao::sim::CallTime now = begin_driver_call(SIM_OP_CONTENU_CANAL, channel);
   uint32_t reading = simulated_interface().reading(channel, now);
   record_call(now, SIM_OP_CONTENU_CANAL, channel, 0, true, reading);
   return reading;
@@ -70,7 +70,7 @@ ESAO_DRIVER_CALL void DRVMetValeur(int32_t channel, double volts) {
   uint64_t bits;
   std::memcpy(&bits, &volts, sizeof bits);  // as bits: a signalling NaN must not be loaded
   esao::x87::ExtendedPrecision guard;
-  double now = begin_driver_call(SIM_OP_MET_VALEUR, channel, bits);
+  esao::sim::CallTime now = begin_driver_call(SIM_OP_MET_VALEUR, channel, bits);
   bool taken = simulated_interface().set_output(channel, bits, now);
   record_call(now, SIM_OP_MET_VALEUR, channel, bits);
   if (logging()) log_output(channel, bits, taken);

@@ -60,9 +60,9 @@ void Interface::apply_change(const TimedChange& change) {
   }
 }
 
-void Interface::advance(double seconds) {
+void Interface::advance(const CallTime& time) {
   while (next_change_ < scenario_.changes.size() &&
-         scenario_.changes[next_change_].seconds <= seconds) {
+         scenario_.changes[next_change_].seconds <= time.seconds()) {
     apply_change(scenario_.changes[next_change_++]);
   }
 }
@@ -76,8 +76,8 @@ void Interface::reset() {
   advance(0.0);
 }
 
-uint32_t Interface::sensor_code(int32_t channel, double seconds) {
-  advance(seconds);
+uint32_t Interface::sensor_code(int32_t channel, const CallTime& time) {
+  advance(time);
   int32_t input = channel & 0xFFFF;
   if (!is_input(input)) return 0;
   if (setup_.unplugged) return setup_.unplugged_code;
@@ -121,16 +121,16 @@ uint32_t Interface::signal_reading(int input, double seconds) {
   return value;
 }
 
-uint32_t Interface::reading(int32_t channel, double seconds) {
-  advance(seconds);
+uint32_t Interface::reading(int32_t channel, const CallTime& time) {
+  advance(time);
   if (!is_input(channel)) return 0;
   if (setup_.unplugged) return setup_.unplugged_reading;
   if (inputs_[channel].scripted_raw) return inputs_[channel].raw;
-  return signal_reading(channel, seconds);
+  return signal_reading(channel, time.seconds());
 }
 
-bool Interface::set_output(int32_t channel, uint64_t volts_bits, double seconds) {
-  advance(seconds);
+bool Interface::set_output(int32_t channel, uint64_t volts_bits, const CallTime& time) {
+  advance(time);
   int32_t output = channel & 0xFFFF;
   if (!is_output(output) || setup_.unplugged || setup_.output_ignores[output]) return false;
   output_set_[output] = true;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "simulator/call_time.h"
 #include "simulator/esaousb_sim.h"
 #include "simulator/scenario.h"
 
@@ -27,17 +28,17 @@ class Interface {
   // The interface as the scenario sets it now.
   const Setup& setup() const { return setup_; }
 
-  // Applies the scheduled changes due at `seconds`. Every operation below does this first.
-  void advance(double seconds);
+  // Applies the scheduled changes due at `time`. Every operation below does this first.
+  void advance(const CallTime& time);
   // Told of each scheduled change as it applies ("at 5 s, line 3: unplug").
   void on_change(std::function<void(const std::string&)> listener) { listener_ = listener; }
 
   // The driver operations. Only the low 16 bits of the channel count for sensor codes and
   // outputs; readings take the channel as given.
-  uint32_t sensor_code(int32_t channel, double seconds);
-  uint32_t reading(int32_t channel, double seconds);
+  uint32_t sensor_code(int32_t channel, const CallTime& time);
+  uint32_t reading(int32_t channel, const CallTime& time);
   // False when the output did not take the voltage (unplugged, or an output that ignores).
-  bool set_output(int32_t channel, uint64_t volts_bits, double seconds);
+  bool set_output(int32_t channel, uint64_t volts_bits, const CallTime& time);
   // How long this call takes, in milliseconds (the latency, give or take its jitter).
   double latency_ms();
 

@@ -180,9 +180,11 @@ struct Stamp {
   bool operator==(const Stamp&) const = default;
 };
 Stamp read_stamp;
-Stamp seen_stamp;         // at the last look, to tell a file still being written
-double last_check = 0.0;  // real seconds
-constexpr double kCheckInterval = 0.25;
+Stamp seen_stamp;  // at the last look, to tell a file still being written
+// Milliseconds of GetTickCount64, which reads a counter in memory: cheaper than the
+// performance counter, and fine enough for a few looks a second.
+uint64_t last_check = 0;
+constexpr uint64_t kCheckIntervalMs = 250;
 
 Stamp stamp_of(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -250,7 +252,7 @@ void load_scenario(HINSTANCE self) {
   }
   the_summary = "built-in inputs (no scenario file)";
   if (scenario_file.empty()) return;
-  last_check = real_seconds();
+  last_check = GetTickCount64();
   if (!scenario_named && !stamp_of(scenario_file).exists) return;  // none beside it: fine
   the_path = utf8_of_wide(scenario_file);
   read_scenario_file(true);
@@ -262,8 +264,8 @@ void load_scenario(HINSTANCE self) {
 // cut at a line, which reads as a valid scenario.
 void check_scenario_file() {
   if (scenario_file.empty()) return;
-  double now = real_seconds();
-  if (now - last_check < kCheckInterval) return;
+  uint64_t now = GetTickCount64();
+  if (now - last_check < kCheckIntervalMs) return;
   last_check = now;
   Stamp stamp = stamp_of(scenario_file);
   bool settled = stamp == seen_stamp;
@@ -316,21 +318,22 @@ void wait_milliseconds(double ms) {
 
 Interface& simulated_interface() { return the_interface; }
 
-double begin_driver_call(int32_t op, int32_t argument, uint64_t volts_bits) {
+CallTime begin_driver_call(int32_t op, int32_t argument, uint64_t volts_bits) {
   wait_milliseconds(the_interface.latency_ms());
   if (tick_seconds > 0) fixed_seconds += tick_seconds;
   check_scenario_file();
   the_interface.log_call(op, argument, volts_bits);
-  double now = seconds_now();
+  CallTime now(seconds_now);
   the_interface.advance(now);
   return now;
 }
 
-void record_call(double seconds, int32_t op, int32_t argument, uint64_t volts_bits, bool has_result,
-                 uint32_t result) {
+void record_call(const CallTime& time, int32_t op, int32_t argument, uint64_t volts_bits,
+                 bool has_result, uint32_t result) {
   if (record_handle == INVALID_HANDLE_VALUE) return;
   // One write a call, so that a host that crashes leaves every call before it on disk.
-  write_to(record_handle, record_line(seconds, op, argument, volts_bits, has_result, result));
+  write_to(record_handle,
+           record_line(time.seconds(), op, argument, volts_bits, has_result, result));
 }
 
 double seconds_now() { return clock_fixed ? fixed_seconds : real_seconds(); }

@@ -18,10 +18,10 @@ Interface& simulated_interface();
 // latency, moves a ticking clock on, rereads the scenario file if it changed (checked a few
 // times a second), logs the call in memory, applies the scheduled changes due, and gives the
 // time of the call. The record is written under the same guard.
-double begin_driver_call(int32_t op, int32_t argument, uint64_t volts_bits = 0);
+CallTime begin_driver_call(int32_t op, int32_t argument, uint64_t volts_bits = 0);
 
 // Records a call (ESAOUSB_SIM_RECORD) when a record is being written.
-void record_call(double seconds, int32_t op, int32_t argument, uint64_t volts_bits = 0,
+void record_call(const CallTime& time, int32_t op, int32_t argument, uint64_t volts_bits = 0,
                  bool has_result = false, uint32_t result = 0);
 
 // Seconds since load (or since the last restart), or the time ESAOUSB_SIM_TIME fixes.

@@ -51,7 +51,7 @@ const char* SimDescribeInput(int32_t channel) {
   esao::x87::ExtendedPrecision guard;
   static std::string descriptions[esao::sim::kInputCount];
   if (channel < 0 || channel >= esao::sim::kInputCount) return "";
-  simulated_interface().advance(esao::sim::seconds_now());
+  simulated_interface().advance(esao::sim::CallTime(esao::sim::seconds_now));
   descriptions[channel] = simulated_interface().describe_input(channel);
   return descriptions[channel].c_str();
 }
@@ -59,7 +59,7 @@ const char* SimDescribeInput(int32_t channel) {
 const char* SimDescribeInterface(void) {
   esao::x87::ExtendedPrecision guard;
   static std::string description;
-  simulated_interface().advance(esao::sim::seconds_now());
+  simulated_interface().advance(esao::sim::CallTime(esao::sim::seconds_now));
   description = simulated_interface().describe_interface();
   return description.c_str();
 }
