@@ -11,8 +11,8 @@
 // At most 256 bytes are ever read, whatever the text's length. The scan touches no
 // floating-point value at all, so it runs under any x87 or SSE setting of the caller and
 // needs no guard; the build holds it to that (number_syntax_check.cpp). Like the arithmetic
-// of the value, it is written inline, so that the reader composes the two stages without a
-// call between them.
+// of the value, it is always inlined, so that the reader composes the two stages without a
+// call between them (GCC would keep each as a call, at a cost the shortest texts notice).
 #pragma once
 
 #include <cstddef>
@@ -46,7 +46,8 @@ inline bool is_digit(unsigned char c) { return static_cast<unsigned char>(c - '0
 inline size_t accumulate_digits(const unsigned char* s, size_t i, uint64_t& n) {
   uint64_t value = n;
   for (; i < kLongestNumberText; ++i) {
-    const uint64_t digit = uint64_t{s[i]} - '0';
+    // A 32-bit digit keeps the test one comparison in the 32-bit build.
+    const uint32_t digit = uint32_t{s[i]} - '0';
     if (digit > 9) break;
     value = value * 10 + digit;
   }

@@ -8,7 +8,7 @@
 //  - an exponent that saturated in the scan gives an infinity or a zero of the number's
 //    sign, as the exponent's sign says;
 //  - a zero mantissa gives a zero of the number's sign whatever the exponent ("0e9999").
-// No floating-point exception reaches the caller; no heap is touched. Written inline, like
+// No floating-point exception reaches the caller; no heap is touched. Always inlined, like
 // the scan, so that the reader composes the two stages without a call between them.
 #pragma once
 
