@@ -15,6 +15,10 @@
 //    or a zero of the text's sign, as the exponent's sign says;
 //  - a zero mantissa reads as a zero of the text's sign whatever the exponent ("0e9999").
 // No floating-point exception reaches the caller; no heap is touched.
+//
+// The reading runs in two stages, each with its own header and tests: the syntax scan
+// (number_syntax.h), which touches no floating-point value, and the arithmetic of the value
+// (number_value.h).
 #pragma once
 
 namespace esao {

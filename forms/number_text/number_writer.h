@@ -11,6 +11,9 @@
 // enlargement below 10^15, the absolute 0.1−ε bound for magnitudes under 1, the 16th-digit
 // rounding at and above 10^15), character for character, under any x87 control word of the
 // caller. No floating-point exception reaches the caller; no heap is touched.
+//
+// The writer's wide integer arithmetic (wide_arithmetic.h) and its tables (writer_tables.h)
+// have headers and tests of their own.
 #pragma once
 
 namespace esao {

@@ -11,13 +11,9 @@
 #include <string>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "fpu/x87.h"
 #include "tests/unit/number_text_reference.h"
+#include "tests/unit/number_text_samples.h"
 
 namespace esao {
 namespace {
@@ -157,12 +153,9 @@ TEST(NumberReader, Text255BytesIsReadAnd256BytesIsNot) {
 // A text of 256 non-NUL bytes that ends right at an unreadable page: reading byte 257
 // would fault.
 TEST(NumberReader, NeverReadsPastByte256) {
-  const long page = sysconf(_SC_PAGESIZE);
-  void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(map, MAP_FAILED);
-  char* base = static_cast<char*>(map);
-  ASSERT_EQ(mprotect(base + page, page, PROT_NONE), 0);
-  char* text = base + page - 256;
+  const samples::TextBeforeUnreadablePage page;
+  ASSERT_TRUE(page.ready());
+  char* text = page.text();
   for (const char fill : {'5', ' ', '0'}) {
     std::memset(text, fill, 256);
     EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << fill;
@@ -175,7 +168,6 @@ TEST(NumberReader, NeverReadsPastByte256) {
   text[254] = '8';
   text[255] = '\0';
   EXPECT_EQ(NOMBREDECHAINE(text), 8.0);
-  munmap(map, 2 * page);
 }
 #endif
 
@@ -205,39 +197,7 @@ std::mt19937_64& generator() {
   return engine;
 }
 
-// Texts that are mostly numbers: optional blanks and sign, digit strings of any length
-// (leading zeros, more than 19 and up to 250 digits), a point, an exponent of up to twelve
-// digits; and now and then a stray character.
-std::string random_text() {
-  std::mt19937_64& g = generator();
-  auto chance = [&](int percent) { return static_cast<int>(g() % 100) < percent; };
-  auto digits = [&](size_t count) {
-    std::string s;
-    for (size_t i = 0; i < count; ++i) s += static_cast<char>('0' + g() % 10);
-    return s;
-  };
-  auto length = [&] {
-    const int kind = static_cast<int>(g() % 10);
-    return kind < 6 ? g() % 8 : kind < 9 ? g() % 25 : g() % 250;
-  };
-  std::string text;
-  if (chance(10)) text += std::string(g() % 4, chance(50) ? ' ' : '\t');
-  if (chance(40)) text += chance(50) ? '-' : '+';
-  if (chance(15)) text += std::string(g() % 20, '0');
-  text += digits(length());
-  if (chance(50)) text += '.' + digits(length());
-  if (chance(50)) {
-    text += chance(50) ? 'e' : 'E';
-    if (chance(60)) text += chance(50) ? '-' : '+';
-    text += chance(85) ? digits(1 + g() % 3) : digits(1 + g() % 12);
-  }
-  if (chance(5)) {
-    const char strays[] = " \t,.eE+-x\r\n";
-    text.insert(g() % (text.size() + 1), 1, strays[g() % (sizeof strays - 1)]);
-  }
-  if (text.size() > 256) text.resize(g() % 2 ? 255 : 256);
-  return text;
-}
+std::string random_text() { return samples::random_number_text(generator()); }
 
 TEST(NumberReader, RandomTextsAgreeWithTheSteps) {
   int mismatches = 0;

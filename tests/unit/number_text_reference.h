@@ -3,6 +3,7 @@
 // Each function follows the defining steps one by one in `long double` (the x87 extended
 // format), with the loops as long as the exponent and the decimal digits of the integer
 // part computed exactly, so the fast conversions can be held against them on large samples.
+// The reading is split like the library's: the syntax, then the value of the digits.
 // The choices made for what the steps leave undefined are the same as in the library:
 // an exponent whose digits overflow 32 bits saturates, a zero mantissa reads as a zero of
 // the text's sign whatever the exponent, and a value beyond the double range reads as an
@@ -28,42 +29,40 @@ inline long double chained_power_of_ten(uint64_t n) {
   return power;
 }
 
-inline double read_number(const char* text) {
-  x87::ExtendedPrecision extended;
-  if (text == nullptr) return 0.0;
+// The syntax of a text as the reading steps take it: the sign, the integer and fraction
+// digits, and the exponent (saturated at 2^31 - 1). Unreadable texts give `readable` false.
+struct Syntax {
+  bool readable = false;
+  bool negative = false;
+  std::string integer_digits;
+  std::string fraction_digits;
+  int32_t exponent = 0;
+};
+
+inline Syntax scan_number(const char* text) {
+  if (text == nullptr) return {};
   size_t length = 0;
   while (length < 256 && text[length] != '\0') ++length;
-  if (length > 255) return 0.0;
+  if (length > 255) return {};
 
   const char* p = text;
   const char* end = text + length;
   auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  Syntax syntax;
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  long double n = 0.0L;
-  int digits = 0;
-  int fraction_digits = 0;
-  while (p < end && is_digit(*p)) {
-    n = n * 10.0L;
-    n = n + static_cast<long double>(*p++ - '0');
-    ++digits;
-  }
+  if (p < end && (*p == '+' || *p == '-')) syntax.negative = *p++ == '-';
+  while (p < end && is_digit(*p)) syntax.integer_digits += *p++;
   if (p < end && *p == '.') {
     ++p;
-    while (p < end && is_digit(*p)) {
-      n = n * 10.0L;
-      n = n + static_cast<long double>(*p++ - '0');
-      ++fraction_digits;
-    }
+    while (p < end && is_digit(*p)) syntax.fraction_digits += *p++;
   }
-  if (digits + fraction_digits == 0) return 0.0;
-  int32_t exponent = 0;
+  if (syntax.integer_digits.empty() && syntax.fraction_digits.empty()) return {};
   if (p < end && (*p == 'E' || *p == 'e')) {
     ++p;
     bool exponent_negative = false;
     if (p < end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
-    if (!(p < end && is_digit(*p))) return 0.0;
+    if (!(p < end && is_digit(*p))) return {};
+    int32_t exponent = 0;
     while (p < end && is_digit(*p)) {
       const int32_t digit = *p++ - '0';
       if (exponent > (INT32_MAX - digit) / 10) {
@@ -72,13 +71,26 @@ inline double read_number(const char* text) {
         exponent = exponent * 10 + digit;
       }
     }
-    if (exponent_negative) exponent = -exponent;
+    syntax.exponent = exponent_negative ? -exponent : exponent;
   }
-  if (p != end) return 0.0;
+  if (p != end) return {};
+  syntax.readable = true;
+  return syntax;
+}
 
+// The value of the decimal digits `digits`, the last `fraction_digits` of them after the
+// point, with the sign and the exponent given.
+inline double number_value(bool negative, const std::string& digits, size_t fraction_digits,
+                           int32_t exponent) {
+  x87::ExtendedPrecision extended;
+  long double n = 0.0L;
+  for (const char digit : digits) {
+    n = n * 10.0L;
+    n = n + static_cast<long double>(digit - '0');
+  }
   if (negative) n = -n;
   if (n == 0.0L) return negative ? -0.0 : 0.0;
-  const int64_t s = int64_t{exponent} - fraction_digits;
+  const int64_t s = int64_t{exponent} - static_cast<int64_t>(fraction_digits);
   uint64_t magnitude = s < 0 ? static_cast<uint64_t>(-s) : static_cast<uint64_t>(s);
   long double x = n;
   if (magnitude > 4930) {
@@ -89,6 +101,13 @@ inline double read_number(const char* text) {
   const long double power = chained_power_of_ten(magnitude);
   x = s < 0 ? x / power : x * power;
   return x87::to_double(x);
+}
+
+inline double read_number(const char* text) {
+  const Syntax syntax = scan_number(text);
+  if (!syntax.readable) return 0.0;
+  return number_value(syntax.negative, syntax.integer_digits + syntax.fraction_digits,
+                      syntax.fraction_digits.size(), syntax.exponent);
 }
 
 // The exact decimal digits of a non-negative integral double.

@@ -1,0 +1,137 @@
+// The second stage of reading a number text: the value of a scanned number.
+//
+// The value is the defining extended-precision computation, to the bit, under any x87
+// control word of the caller: the digits accumulated as N × 10 + digit, then multiplied or
+// divided by the chained power of ten (10^4930 applied first beyond that), rounded to double
+// once. Beyond what those steps define:
+//  - a value beyond the double range ("1e400") is an infinity of the number's sign;
+//  - an exponent that saturated in the scan gives an infinity or a zero of the number's
+//    sign, as the exponent's sign says;
+//  - a zero mantissa gives a zero of the number's sign whatever the exponent ("0e9999").
+// No floating-point exception reaches the caller; no heap is touched. Always inlined, like
+// the scan, so that the reader composes the two stages without a call between them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "forms/number_text/number_syntax.h"
+#include "forms/number_text/powers_of_ten.h"
+#include "fpu/x87.h"
+
+namespace esao {
+
+// A double as it is held until the reader returns it. In the 32-bit build a double travels
+// in ST(0), and loading a subnormal double there would raise the denormal-operand flag in
+// the caller's environment, after it has been restored; so the value is held in the
+// extended format, and loading that raises nothing.
+#if defined(__i386__)
+using HeldDouble = long double;
+inline double pass_on(HeldDouble value_of_a_double) {
+  double result;
+  __asm__("fldt %1" : "=t"(result) : "m"(value_of_a_double));
+  return result;
+}
+#else
+using HeldDouble = double;
+inline double pass_on(HeldDouble value) { return value; }
+#endif
+
+namespace value_detail {
+
+// Beyond this exponent the power is applied in two steps, 10^4930 first; no such text has a
+// value that is not a zero or an infinity.
+inline constexpr uint64_t kFirstStepPower = 4930;
+// Extended values from here on round to an infinity as doubles: the largest double plus half
+// its ulp, a tie that goes to the even significand, past the largest.
+inline constexpr long double kOverflowThreshold = 0x1p1024L - 0x1p970L;
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Integers up to 2^53 are doubles; N × 10^s below it is exact all the way.
+inline constexpr uint64_t kLargestExactInteger = uint64_t{1} << 53;
+inline constexpr long double kDigitValues[10] = {0.0L, 1.0L, 2.0L, 3.0L, 4.0L,
+                                                 5.0L, 6.0L, 7.0L, 8.0L, 9.0L};
+
+// N of the integer digits followed by the fraction digits, for digit strings too long for
+// one integer.
+inline long double accumulate_long(std::string_view integer_digits,
+                                   std::string_view fraction_digits) {
+  unsigned char digits[kLongestNumberText];
+  size_t count = integer_digits.size();
+  std::memcpy(digits, integer_digits.data(), count);
+  std::memcpy(digits + count, fraction_digits.data(), fraction_digits.size());
+  count += fraction_digits.size();
+
+  // Leading zeros leave N at zero; the next 19 digits are exact in an integer.
+  size_t i = 0;
+  while (i < count && digits[i] == '0') ++i;
+  uint64_t exact = 0;
+  const size_t exact_end = count - i > kDigitsExactIn64Bits ? i + kDigitsExactIn64Bits : count;
+  for (; i < exact_end; ++i) exact = exact * 10 + (digits[i] - '0');
+  long double n = static_cast<long double>(exact);
+  // From 2^68 on, N × 10 is a multiple of 32, and adding a digit (under half of that)
+  // rounds back to it: only the multiplications by ten remain.
+  constexpr long double kDigitsVanish = 0x1p68L / 10.0L;
+  for (; i < count && n < kDigitsVanish; ++i) {
+    n = n * 10.0L;
+    n = n + kDigitValues[digits[i] - '0'];
+  }
+  for (; i < count; ++i) n = n * 10.0L;
+  return n;
+}
+
+}  // namespace value_detail
+
+// The value of `number`, which must be readable, exactly a double.
+//
+// The scan's 64-bit integer of the digits is exactly the extended-precision N × 10 + digit
+// as long as N stays under 2^64 (19 digits always do). Longer digit strings are accumulated
+// again, the first 19 significant digits as an integer and the rest in extended precision,
+// rounding at every step as defined. The power of ten comes from the table of the chained
+// multiplications. Results that are exact integers need no arithmetic, and results that can
+// only be a zero or an infinity are answered without the arithmetic that would overflow.
+[[gnu::always_inline]] inline HeldDouble number_value(const NumberSyntax& number) {
+  using value_detail::kFirstStepPower;
+  using value_detail::kInfinity;
+  using value_detail::kLargestExactInteger;
+  using value_detail::kOverflowThreshold;
+  const bool negative = number.negative;
+  const uint64_t n = number.digits_modulo_2_64;
+  const size_t fraction_digits = number.fraction_digits.size();
+  const size_t digit_count = number.integer_digits.size() + fraction_digits;
+
+  if (digit_count <= kDigitsExactIn64Bits && n == 0) return negative ? -0.0 : 0.0;
+  const int64_t scale = int64_t{number.exponent} - static_cast<int64_t>(fraction_digits);
+  uint64_t power = scale < 0 ? static_cast<uint64_t>(-scale) : static_cast<uint64_t>(scale);
+  if (digit_count <= kDigitsExactIn64Bits && scale >= 0 && scale < 16 &&
+      n <= kLargestExactInteger / kIntegerPowersOfTen[scale]) {
+    // N × 10^s is exact in extended precision and as a double: no arithmetic to guard.
+    const double exact = static_cast<double>(n * kIntegerPowersOfTen[scale]);
+    return negative ? -exact : exact;
+  }
+
+  x87::ExtendedPrecision extended;
+  long double x =
+      digit_count <= kDigitsExactIn64Bits
+          ? static_cast<long double>(n)
+          : value_detail::accumulate_long(number.integer_digits, number.fraction_digits);
+  // A zero mantissa stays a zero of the number's sign, even where the power is infinite.
+  if (x == 0.0L) return negative ? -0.0 : 0.0;
+  // N is at least 1 and under 10^255. From 10^309 on, N × 10^s is beyond the double range
+  // however it is rounded; below 10^-4930 it is far under the smallest subnormal. Answering
+  // these directly raises no overflow in a host whose setting needs no switch.
+  if (scale > 308) return negative ? -kInfinity : kInfinity;
+  if (power > kFirstStepPower) return negative ? -0.0 : 0.0;
+  if (negative) x = -x;
+  const long double p = kPowersOfTen[power];
+  x = scale < 0 ? x / p : x * p;
+  // Rounds to infinity; tested first for the same reason.
+  if (x >= kOverflowThreshold) return kInfinity;
+  if (x <= -kOverflowThreshold) return -kInfinity;
+  // Rounded to double once, inside the guard, so that its flags stay there.
+  return x87::to_double(x);
+}
+
+}  // namespace esao

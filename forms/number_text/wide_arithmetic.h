@@ -1,0 +1,100 @@
+// Integer arithmetic wider than a machine word, for the number-text writer.
+//
+// The writer finds most digits exactly from an extended value's 64-bit significand: a
+// 64 × 64-bit product, the integer part and the first 64 fraction bits of that product
+// shifted right, and the exact quotient of a large integral double by a power of ten. All of
+// it is built from 32-bit halves, since the 32-bit build has no 128-bit integer, and is exact
+// for every operand in the ranges stated. The estimate of floor(e × log10 2) that starts the
+// writer's table searches lives here as well.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "forms/number_text/powers_of_ten.h"
+
+namespace esao::wide {
+
+// An unsigned 128-bit value.
+struct Uint128 {
+  uint64_t high;
+  uint64_t low;
+  constexpr bool operator==(const Uint128&) const = default;
+};
+
+// a × b, exactly.
+constexpr Uint128 multiply(uint64_t a, uint64_t b) {
+  const uint64_t a0 = a & 0xFFFFFFFF, a1 = a >> 32, b0 = b & 0xFFFFFFFF, b1 = b >> 32;
+  const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFF)};
+}
+
+// A binary fixed-point value: its integer part (modulo 2^64) and the first 64 bits of its
+// fractional part, in units of 2^-64.
+struct FixedPoint {
+  uint64_t integer;
+  uint64_t fraction;
+};
+
+// `value` × 2^-shift, for shift in 1..127.
+constexpr FixedPoint shift_right(Uint128 value, int shift) {
+  if (shift >= 64) {
+    const int s = shift - 64;
+    return {s == 0 ? value.high : value.high >> s,
+            s == 0 ? value.low : (value.high << (64 - s)) | (value.low >> s)};
+  }
+  return {(value.high << (64 - shift)) | (value.low >> shift), value.low << (64 - shift)};
+}
+
+// floor(m / 10^count) for the integral m = significand × 2^shift, with significand < 2^53,
+// 0 ≤ shift ≤ 971, and a quotient under 2^64. Long division by 10^9 at a time.
+constexpr uint64_t exact_quotient(uint64_t significand, int shift, int count) {
+  uint32_t limbs[36] = {};  // m in base 2^32, least significant first: up to 33 limbs
+  int size = shift / 32 + 3;
+  const int bit = shift % 32;
+  const uint64_t low = significand << bit;
+  limbs[shift / 32] = static_cast<uint32_t>(low);
+  limbs[shift / 32 + 1] = static_cast<uint32_t>(low >> 32);
+  limbs[shift / 32 + 2] = bit == 0 ? 0 : static_cast<uint32_t>(significand >> (64 - bit));
+  while (size > 1 && limbs[size - 1] == 0) --size;
+  while (count > 0) {
+    const int step = count < 9 ? count : 9;
+    const uint32_t divisor = static_cast<uint32_t>(kIntegerPowersOfTen[step]);
+    uint64_t remainder = 0;
+    for (int i = size - 1; i >= 0; --i) {
+      const uint64_t current = (remainder << 32) | limbs[i];
+      limbs[i] = static_cast<uint32_t>(current / divisor);
+      remainder = current % divisor;
+    }
+    while (size > 1 && limbs[size - 1] == 0) --size;
+    count -= step;
+  }
+  return (size > 1 ? uint64_t{limbs[1]} << 32 : 0) | limbs[0];
+}
+
+// floor(e × log10 2) for 0 ≤ e ≤ 1650: 78913 / 2^18 lies just above log10 2, too little
+// above for any e in that range to reach the next integer. The writer's exponents stay
+// within 1074.
+constexpr int floor_log10_of_power_of_two(int e) { return (e * 78913) >> 18; }
+inline constexpr int kLargestLog10Exponent = 1650;
+
+// An extended value as significand × 2^exponent, the significand with its explicit leading
+// bit; for a positive normal value.
+struct Extended {
+  uint64_t significand;
+  int exponent;
+};
+
+inline Extended split(long double x) {
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &x, sizeof x);
+  Extended parts;
+  std::memcpy(&parts.significand, bytes, 8);
+  uint16_t sign_and_exponent;
+  std::memcpy(&sign_and_exponent, bytes + 8, 2);
+  parts.exponent = (sign_and_exponent & 0x7FFF) - 16383 - 63;
+  return parts;
+}
+
+}  // namespace esao::wide

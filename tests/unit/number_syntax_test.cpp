@@ -1,0 +1,176 @@
+#include "forms/number_text/number_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "tests/unit/number_text_reference.h"
+#include "tests/unit/number_text_samples.h"
+
+namespace esao {
+namespace {
+
+constexpr int32_t kSaturated = INT32_MAX;
+
+// What the scan should find in a readable text.
+struct ScanCase {
+  std::string text;
+  bool negative;
+  std::string_view integer_digits;
+  std::string_view fraction_digits;
+  int32_t exponent;
+  uint64_t digits_modulo_2_64;
+};
+
+const ScanCase kReadable[] = {
+    {"2.5", false, "2", "5", 0, 25},
+    {" \t \t3", false, "3", "", 0, 3},
+    {"+3", false, "3", "", 0, 3},
+    {"-0", true, "0", "", 0, 0},
+    {"007", false, "007", "", 0, 7},
+    {"3.", false, "3", "", 0, 3},
+    {".5", false, "", "5", 0, 5},
+    {"-.5", true, "", "5", 0, 5},
+    {"1E3", false, "1", "", 3, 1},
+    {"1e+3", false, "1", "", 3, 1},
+    {"1e-3", false, "1", "", -3, 1},
+    {"1e-0003", false, "1", "", -3, 1},
+    {"-7.77000000000000E+002", true, "7", "77000000000000", 2, 777000000000000},
+    {" 1.22100122100122E-003", false, "1", "22100122100122", -3, 122100122100122},
+    // Exponents at and past 32 bits: the magnitude stops at 2^31 - 1, either sign.
+    {"1e2147483646", false, "1", "", 2147483646, 1},
+    {"1e2147483647", false, "1", "", kSaturated, 1},
+    {"1e2147483648", false, "1", "", kSaturated, 1},
+    {"1e-2147483648", false, "1", "", -kSaturated, 1},
+    {"-1e99999999999999999999", true, "1", "", kSaturated, 1},
+    {"0e-99999999999", false, "0", "", -kSaturated, 0},
+    // Nineteen digits fit 64 bits; beyond, the integer wraps modulo 2^64.
+    {"9999999999999999999", false, "9999999999999999999", "", 0, 9999999999999999999u},
+    {"18446744073709551615", false, "18446744073709551615", "", 0, UINT64_MAX},
+    {"18446744073709551616", false, "18446744073709551616", "", 0, 0},
+    {"1844674407370955.1617", false, "1844674407370955", "1617", 0, 1},
+    {"99999999999999999999", false, "99999999999999999999", "", 0, 7766279631452241919u},
+};
+
+void expect_scan(const ScanCase& c) {
+  const NumberSyntax scanned = scan_number(c.text.c_str());
+  ASSERT_TRUE(scanned.readable) << '"' << c.text << '"';
+  EXPECT_EQ(scanned.negative, c.negative) << c.text;
+  EXPECT_EQ(scanned.integer_digits, c.integer_digits) << c.text;
+  EXPECT_EQ(scanned.fraction_digits, c.fraction_digits) << c.text;
+  EXPECT_EQ(scanned.exponent, c.exponent) << c.text;
+  EXPECT_EQ(scanned.digits_modulo_2_64, c.digits_modulo_2_64) << c.text;
+}
+
+TEST(NumberSyntax, ReadableTexts) {
+  for (const ScanCase& c : kReadable) expect_scan(c);
+}
+
+// The spans lie in the text itself, where the digits are: the arithmetic reads long digit
+// strings from there.
+TEST(NumberSyntax, DigitSpansPointIntoTheText) {
+  const char text[] = "  -0012.340e5";
+  const NumberSyntax scanned = scan_number(text);
+  ASSERT_TRUE(scanned.readable);
+  EXPECT_EQ(scanned.integer_digits.data(), text + 3);
+  EXPECT_EQ(scanned.integer_digits.size(), 4u);
+  EXPECT_EQ(scanned.fraction_digits.data(), text + 8);
+  EXPECT_EQ(scanned.fraction_digits.size(), 3u);
+}
+
+void expect_unreadable(const char* text, const std::string& shown) {
+  const NumberSyntax scanned = scan_number(text);
+  EXPECT_FALSE(scanned.readable) << '"' << shown << '"';
+  EXPECT_FALSE(scanned.negative) << shown;
+  EXPECT_TRUE(scanned.integer_digits.empty()) << shown;
+  EXPECT_TRUE(scanned.fraction_digits.empty()) << shown;
+  EXPECT_EQ(scanned.exponent, 0) << shown;
+  EXPECT_EQ(scanned.digits_modulo_2_64, 0u) << shown;
+}
+
+// The ways to break the syntax, most of them after the scan has found something (a sign,
+// digits, an exponent), so that a scan which kept what it had found would show.
+TEST(NumberSyntax, UnreadableTextsGiveNothing) {
+  // Nothing, a sign or a point alone, an exponent without digits on either side.
+  const char* const texts[] = {"", "+", "-", ".", "-.", "e3", ".e3", "-e3", "1e", "-1e+", "1e-",
+                               // Two signs, blanks after or inside, a second point, a comma.
+                               "1e+-3", "+-3", "--3", "3 ", "-3\t", "12e 3", "12 e3", "1 000",
+                               "1.5.2", "1.2.e3", "3e2.5", "3,5", "-0,9",
+                               // Other characters: line breaks, letters, bytes above 127.
+                               "\r3", "\n3", "0x10", "-5e7x", "inf", "nan", "\3771", "1\x80"};
+  for (const char* text : texts) expect_unreadable(text, text);
+  expect_unreadable(nullptr, "(null pointer)");
+}
+
+TEST(NumberSyntax, Text255BytesIsScannedAnd256BytesIsNot) {
+  const std::string spaces_254(254, ' ');
+  const std::string text_255 = std::string(253, ' ') + "-3";
+  expect_scan({text_255, true, "3", "", 0, 3});
+  expect_unreadable((spaces_254 + "-3").c_str(), "254 spaces and -3");  // 256 bytes
+  const std::string digits_255(255, '7');
+  const NumberSyntax scanned = scan_number(digits_255.c_str());
+  ASSERT_TRUE(scanned.readable);
+  EXPECT_EQ(scanned.integer_digits.size(), 255u);
+  expect_unreadable(std::string(256, '7').c_str(), "256 digits");
+  std::string exponent_255 = "1e-";
+  exponent_255.append(251, '0').append("5");
+  expect_scan({exponent_255, false, "1", "", -5, 1});
+}
+
+#if defined(__linux__)
+// 256 bytes with no NUL right before an unreadable page: any read of a 257th byte faults.
+TEST(NumberSyntax, NeverReadsPastByte256) {
+  const samples::TextBeforeUnreadablePage page;
+  ASSERT_TRUE(page.ready());
+  char* text = page.text();
+  for (const char fill : {'5', ' ', '0', '\t'}) {
+    std::memset(text, fill, 256);
+    expect_unreadable(text, std::string(1, fill) + " x 256");
+  }
+  std::memset(text, '1', 256);
+  std::memcpy(text + 1, ".", 1);
+  expect_unreadable(text, "1.1111...");
+  std::memset(text, ' ', 256);
+  std::memcpy(text + 250, "1e-5", 4);
+  expect_unreadable(text, "spaces, 1e-5 and two spaces");
+  std::memcpy(text + 250, "1e-555", 6);
+  expect_unreadable(text, "spaces and 1e-555");
+  std::memset(text, '0', 255);
+  text[255] = '\0';
+  const NumberSyntax scanned = scan_number(text);
+  EXPECT_TRUE(scanned.readable);
+  EXPECT_EQ(scanned.integer_digits.size(), 255u);
+}
+#endif
+
+// The scan against the reading steps' own syntax, on texts that are mostly numbers.
+TEST(NumberSyntax, RandomTextsAgreeWithTheSteps) {
+  std::mt19937_64 generator(19700102);
+  int mismatches = 0;
+  for (long i = 0; i < testing::sample_count(100000) && mismatches < 10; ++i) {
+    const std::string text = samples::random_number_text(generator);
+    const reference::Syntax expected = reference::scan_number(text.c_str());
+    const NumberSyntax scanned = scan_number(text.c_str());
+    uint64_t wrapped = 0;
+    for (const char digit : expected.integer_digits + expected.fraction_digits) {
+      wrapped = wrapped * 10 + static_cast<uint64_t>(digit - '0');
+    }
+    const bool same = scanned.readable == expected.readable &&
+                      (!expected.readable || (scanned.negative == expected.negative &&
+                                              scanned.integer_digits == expected.integer_digits &&
+                                              scanned.fraction_digits == expected.fraction_digits &&
+                                              scanned.exponent == expected.exponent &&
+                                              scanned.digits_modulo_2_64 == wrapped));
+    if (!same) {
+      ADD_FAILURE() << '"' << text << "\" scanned differently from the steps";
+      ++mismatches;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace esao
