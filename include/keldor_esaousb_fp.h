@@ -59,7 +59,7 @@
  * argument, are the same under every convention and are declared with the c family.
  *
  * 64-bit hosts (x86-64 Windows). A 64-bit program cannot load a 32-bit DLL, and the driver
- * is 32-bit only. It loads KELDOR_ESAOUSB_FP64.dll (the package's x64 folder), which exports
+ * is 32-bit only. Such a program loads KELDOR_ESAOUSB_FP64.dll (the package's x64 folder), which exports
  * the same 111 names with the same answers, bit for bit, and the same storage rules. Beside
  * it must sit its server KELDOR_ESAOUSB_FP64_SERVER.exe, the 32-bit KELDOR_ESAOUSB_FP.dll and
  * the driver esaousb.dll: the first call starts the server, a 32-bit process without a
@@ -70,14 +70,14 @@
  *  - calls from several threads are serialised: the library carries them out one at a time,
  *    under one lock. The storage rules below still hold across threads;
  *  - when the server cannot be started (the server, the 32-bit library or the driver is
- *    missing) or has ended, every call returns its invalid-channel value (777 or
- *    -777; -777.0 for every double and single, stdeas and ceas included; a pointer to
+ *    missing) or the call finds it gone, the call returns its invalid-channel value (777
+ *    or -777; -777.0 for every double and single, stdeas and ceas included; a pointer to
  *    -777.0; "" for every name, title and description; "-7.77000000000000E+002" for the
  *    text forms that return a number), so stdtitre() returning "" tells the host. After a
- *    failed start, calls answer so for 1 s before a start is tried again; after the server
- *    ended, the next call starts a new one, whose output and relay memories start at zero.
- *    A server silent for 10 s is ended, and the call returns its invalid-channel value.
- *    No call hangs or crashes the host.
+ *    failed start, calls answer so for 1 s before a start is tried again; after a server is
+ *    found gone, the next call starts a new one, whose output and relay memories start at
+ *    zero. A server silent for 10 s is ended, and the call returns its invalid-channel
+ *    value. No call hangs or crashes the host.
  */
 #ifndef KELDOR_ESAOUSB_FP_H
 #define KELDOR_ESAOUSB_FP_H
