@@ -59,11 +59,12 @@
  * argument, are the same under every convention and are declared with the c family.
  *
  * 64-bit hosts (x86-64 Windows). A 64-bit program cannot load a 32-bit DLL, and the driver
- * is 32-bit only. Such a program loads KELDOR_ESAOUSB_FP64.dll (the package's x64 folder), which exports
- * the same 111 names with the same answers, bit for bit, and the same storage rules. Beside
- * it must sit its server KELDOR_ESAOUSB_FP64_SERVER.exe, the 32-bit KELDOR_ESAOUSB_FP.dll and
- * the driver esaousb.dll: the first call starts the server, a 32-bit process without a
- * window that calls KELDOR_ESAOUSB_FP.dll for the host and ends with it. x86-64 has one
+ * is 32-bit only. Such a program loads KELDOR_ESAOUSB_FP64.dll (the package's x64 folder),
+ * which exports the same 111 names with the same answers, bit for bit, and the same storage
+ * rules. Beside it must sit its server KELDOR_ESAOUSB_FP64_SERVER.exe, the 32-bit
+ * KELDOR_ESAOUSB_FP.dll and the driver esaousb.dll: the first call starts the server, a
+ * 32-bit process without a window that calls KELDOR_ESAOUSB_FP.dll for the host and ends
+ * with it. x86-64 has one
  * calling convention, so compiled for it this header declares every function, the base
  * family included; the families differ only in their names. The channel doubles are rounded
  * in the calling thread's SSE rounding mode (MXCSR). Unlike the 32-bit library:
