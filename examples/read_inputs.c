@@ -7,6 +7,10 @@
  * Without a path it loads KELDOR_ESAOUSB_FP.dll from the program's own folder. The driver
  * esaousb.dll (the interface maker's, or the simulator) must sit beside the library: given
  * a path, the library's own folder is searched for it, so the program can run from anywhere.
+ *
+ * Built for x86-64 (read_inputs64), the same program loads KELDOR_ESAOUSB_FP64.dll, the
+ * library for 64-bit hosts, whose server, the 32-bit KELDOR_ESAOUSB_FP.dll and the driver
+ * must sit beside it. The header names the library of the target (KELDOR_ESAO_LIBRARY).
  * Exit status: 0 when everything worked, 1 otherwise. */
 #define WIN32_LEAN_AND_MEAN
 #include <stdarg.h>
@@ -49,7 +53,7 @@ static void print(const char* format, ...) {
 }
 
 int main(int argc, char** argv) {
-  const char* path = "KELDOR_ESAOUSB_FP.dll";
+  const char* path = KELDOR_ESAO_LIBRARY;
   if (argc > 1) {
     /* LOAD_WITH_ALTERED_SEARCH_PATH searches the library's own folder for the driver; it
      * needs a full path. */
@@ -76,12 +80,25 @@ int main(int argc, char** argv) {
   keldor_stdrsb_fn stdrsb = FIND(stdrsb);
   if (missing_exports > 0) return 1;
 
+  const char* title = stdtitre();
+#if KELDOR_ESAO_64_BIT
+  /* The title is never empty, but the library for 64-bit hosts answers every call with its
+   * invalid-channel value (the empty text for the title) when its server cannot start. */
+  if (title[0] == 0) {
+    fprintf(stderr,
+            "read_inputs: %s answers no call: its server KELDOR_ESAOUSB_FP64_SERVER.exe, "
+            "KELDOR_ESAOUSB_FP.dll or the driver esaousb.dll is missing beside it\n",
+            path);
+    return 1;
+  }
+#endif
+
   /* The library's texts are code page 850: let the console show them as such, and give it
    * its own setting back at the end. */
   UINT console_code_page = GetConsoleOutputCP();
   SetConsoleOutputCP(850);
 
-  print("%s\n\n", stdtitre());
+  print("%s\n\n", title);
   for (int32_t input = 0; input < 8; ++input) {
     /* The name lives in stdnead's own storage until the next stdnead call: print it first. */
     print("  %-52s", stdnead(input));

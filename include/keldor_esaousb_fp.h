@@ -1,4 +1,5 @@
-/* keldor_esaousb_fp.h: the std and c families of KELDOR_ESAOUSB_FP.dll, for host programs.
+/* keldor_esaousb_fp.h: the functions of KELDOR_ESAOUSB_FP.dll (32-bit hosts: the std and c
+ * families) and of KELDOR_ESAOUSB_FP64.dll (64-bit hosts: all 111), for host programs.
  *
  * KELDOR_ESAOUSB_FP.dll is a 32-bit Windows library. It drives the ESAO4-USB / Visio
  * acquisition interface through the interface maker's driver esaousb.dll, which must sit
@@ -12,7 +13,8 @@
  *    keldor_<name>_fn, e.g. keldor_stdead_fn for stdead;
  *  - or call the functions directly (the prototypes), linking with an import library of the
  *    DLL from the package's lib/ folder: libKELDOR_ESAOUSB_FP.dll.a for MinGW gcc,
- *    KELDOR_ESAOUSB_FP.lib for MSVC (USER_GUIDE.md has the commands).
+ *    KELDOR_ESAOUSB_FP.lib for MSVC; for 64-bit hosts libKELDOR_ESAOUSB_FP64.dll.a and
+ *    KELDOR_ESAOUSB_FP64.lib (USER_GUIDE.md has the commands).
  *
  * Conventions of every function:
  *  - Every operation takes a channel number and returns a value or a text. There are no
@@ -44,38 +46,78 @@
  *    pstdeas, pceas) live in one storage area per exported function. Each stays unchanged
  *    until the same function is called again, and no longer: copy it out if you need it
  *    after that call. Calls of other functions do not touch it.
- *  - The library takes no lock: make one call at a time, and use a text or pointer result
- *    before calling the same function again, even from another thread.
+ *  - KELDOR_ESAOUSB_FP.dll takes no lock: make one call at a time, and use a text or
+ *    pointer result before calling the same function again, even from another thread.
  *
  * Texts are code page 850 bytes ("è" is 0x8A, "é" 0x82, "°" 0xF8). Convert them before
  * showing them elsewhere than a console set to that code page (SetConsoleOutputCP(850) or
  * MultiByteToWideChar(850, ...)).
  *
- * The base family (no prefix) uses a register convention that C compilers do not express;
- * it is not declared here (keldor_esaousb_fp.pas declares it for Pascal hosts, in whose
- * default convention it is). titre and detail, which take no argument, are the same under
- * every convention and are declared with the c family.
+ * The base family (no prefix) uses a register convention that 32-bit C compilers do not
+ * express; for 32-bit hosts it is not declared here (keldor_esaousb_fp.pas declares it for
+ * Pascal hosts, in whose default convention it is). titre and detail, which take no
+ * argument, are the same under every convention and are declared with the c family.
+ *
+ * 64-bit hosts (x86-64 Windows). A 64-bit program cannot load a 32-bit DLL, and the driver
+ * is 32-bit only. Such a program loads KELDOR_ESAOUSB_FP64.dll (the package's x64 folder),
+ * which exports the same 111 names with the same answers, bit for bit, and the same storage
+ * rules. Beside it must sit its server KELDOR_ESAOUSB_FP64_SERVER.exe, the 32-bit
+ * KELDOR_ESAOUSB_FP.dll and the driver esaousb.dll: the first call starts the server, a
+ * 32-bit process without a window that calls KELDOR_ESAOUSB_FP.dll for the host and ends
+ * with it. x86-64 has one
+ * calling convention, so compiled for it this header declares every function, the base
+ * family included; the families differ only in their names. The channel doubles are rounded
+ * in the calling thread's SSE rounding mode (MXCSR). Unlike the 32-bit library:
+ *  - calls from several threads are serialised: the library carries them out one at a time,
+ *    under one lock. The storage rules below still hold across threads;
+ *  - when the server cannot be started (the server, the 32-bit library or the driver is
+ *    missing) or the call finds it gone, the call returns its invalid-channel value (777
+ *    or -777; -777.0 for every double and single, stdeas and ceas included; a pointer to
+ *    -777.0; "" for every name, title and description; "-7.77000000000000E+002" for the
+ *    text forms that return a number), so stdtitre() returning "" tells the host. After a
+ *    failed start, calls answer so for 1 s before a start is tried again; after a server is
+ *    found gone, the next call starts a new one, whose output and relay memories start at
+ *    zero. A server silent for 10 s is ended, and the call returns its invalid-channel
+ *    value. No call hangs or crashes the host.
  */
 #ifndef KELDOR_ESAOUSB_FP_H
 #define KELDOR_ESAOUSB_FP_H
 
 /* ---- Target ----------------------------------------------------------------------------
- * KELDOR_ESAOUSB_FP.dll is a 32-bit x86 Windows DLL: a 64-bit program cannot load it, and
- * every declaration below is for 32-bit x86 only. */
-#if !defined(_WIN32)
-#error "keldor_esaousb_fp.h: KELDOR_ESAOUSB_FP.dll is a 32-bit Windows DLL: build the host for 32-bit Windows"
-#elif defined(_WIN64) || !(defined(_M_IX86) || defined(__i386__))
-#error "keldor_esaousb_fp.h: KELDOR_ESAOUSB_FP.dll is a 32-bit x86 DLL, which a 64-bit program cannot load: build the host for 32-bit x86"
+ * KELDOR_ESAOUSB_FP.dll is a 32-bit x86 Windows DLL, which a 64-bit program cannot load. A
+ * 64-bit x86 program (x86-64 Windows) loads KELDOR_ESAOUSB_FP64.dll instead, which this
+ * header declares when compiled for that target (see "64-bit hosts" above). No other target
+ * (ARM64, a system other than Windows) can load either. KELDOR_ESAO_LIBRARY is the file
+ * name of the library the target loads. */
+#if defined(_WIN32) && !defined(_WIN64) && (defined(_M_IX86) || defined(__i386__))
+#define KELDOR_ESAO_64_BIT 0
+#define KELDOR_ESAO_LIBRARY "KELDOR_ESAOUSB_FP.dll"
+/* MSVC's ARM64EC also defines _M_X64: it has not been tried with KELDOR_ESAOUSB_FP64.dll. */
+#elif defined(_WIN64) && (defined(_M_X64) || defined(__x86_64__)) && !defined(_M_ARM64EC) && \
+    !defined(__arm64ec__)
+#define KELDOR_ESAO_64_BIT 1
+#define KELDOR_ESAO_LIBRARY "KELDOR_ESAOUSB_FP64.dll"
+#else
+#error \
+    "keldor_esaousb_fp.h: the libraries are for x86 Windows only: build the host for 32-bit x86 Windows (KELDOR_ESAOUSB_FP.dll) or x86-64 Windows (KELDOR_ESAOUSB_FP64.dll)"
 #endif
 /* ---- end of target ---------------------------------------------------------------------- */
 
 #include <stdint.h>
 
+#if KELDOR_ESAO_64_BIT
+/* x86-64 Windows has one calling convention: every family, the base family included, is the
+ * same kind of function, and the families differ only in their names. */
+#define KELDOR_ESAO_STD
+#define KELDOR_ESAO_C
+#define KELDOR_ESAO_BASE
+#else
 /* The two calling conventions, each spelled once. std family: stdcall, the function removes
  * its arguments from the stack. c family: cdecl, the caller removes them. Both return
  * integers, pointers and texts in EAX and doubles and floats in ST(0). */
 #define KELDOR_ESAO_STD __stdcall
 #define KELDOR_ESAO_C __cdecl
+#endif
 
 /* Linkage of the prototypes, kept apart from the conventions. */
 #ifndef KELDOR_ESAO_IMPORT
@@ -222,6 +264,49 @@ KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_C, cdetail, (void))
 /* No argument, so the same under every convention. */
 KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_C, titre, (void))
 KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_C, detail, (void))
+
+#if KELDOR_ESAO_64_BIT
+/* ---- base family, for 64-bit hosts only ------------------------------------------------
+ * In 32 bits these take their arguments in a register convention that C does not express;
+ * in KELDOR_ESAOUSB_FP64.dll they are x64 functions like every other, with the same
+ * operations, arguments and results as their std and c twins. titre and detail are above. */
+
+KELDOR_ESAO_FUNCTION(int32_t, KELDOR_ESAO_BASE, ea, (int32_t channel))
+KELDOR_ESAO_FUNCTION(double, KELDOR_ESAO_BASE, ead, (int32_t channel))
+KELDOR_ESAO_FUNCTION(double, KELDOR_ESAO_BASE, eadouble, (double channel))
+KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_BASE, nea, (int32_t channel))
+KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_BASE, nead, (int32_t channel))
+KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_BASE, neadouble, (double channel))
+
+KELDOR_ESAO_FUNCTION(int32_t, KELDOR_ESAO_BASE, sa, (int32_t channel, int32_t points))
+KELDOR_ESAO_FUNCTION(double, KELDOR_ESAO_BASE, sad, (int32_t channel, double volts))
+KELDOR_ESAO_FUNCTION(double, KELDOR_ESAO_BASE, sadouble, (double channel, double volts))
+KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_BASE, nsa, (int32_t channel))
+KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_BASE, nsad, (int32_t channel))
+KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_BASE, nsadouble, (double channel))
+/* rsa: the low 16 bits of the last points set through sa, zero-extended. */
+KELDOR_ESAO_FUNCTION(int32_t, KELDOR_ESAO_BASE, rsa, (int32_t channel))
+KELDOR_ESAO_FUNCTION(double, KELDOR_ESAO_BASE, rsad, (int32_t channel))
+KELDOR_ESAO_FUNCTION(double, KELDOR_ESAO_BASE, rsadouble, (double channel))
+
+KELDOR_ESAO_FUNCTION(int32_t, KELDOR_ESAO_BASE, eb, (int32_t channel))
+KELDOR_ESAO_FUNCTION(double, KELDOR_ESAO_BASE, ebdouble, (double channel))
+KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_BASE, neb, (int32_t channel))
+KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_BASE, nebdouble, (double channel))
+
+KELDOR_ESAO_FUNCTION(int32_t, KELDOR_ESAO_BASE, sb, (int32_t channel, int32_t state))
+KELDOR_ESAO_FUNCTION(double, KELDOR_ESAO_BASE, sbdouble, (double channel, double state))
+KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_BASE, nsb, (int32_t channel))
+KELDOR_ESAO_FUNCTION(keldor_text, KELDOR_ESAO_BASE, nsbdouble, (double channel))
+KELDOR_ESAO_FUNCTION(int32_t, KELDOR_ESAO_BASE, rsb, (int32_t channel))
+KELDOR_ESAO_FUNCTION(double, KELDOR_ESAO_BASE, rsbdouble, (double channel))
+
+/* Pointers to the volts read, and to the volts set. psad reads the double behind `volts`
+ * (never writes it; a null pointer sets nothing and gives a pointer to -777.0) and returns
+ * a pointer to its own copy of the result. */
+KELDOR_ESAO_FUNCTION(const double*, KELDOR_ESAO_BASE, pead, (int32_t channel))
+KELDOR_ESAO_FUNCTION(const double*, KELDOR_ESAO_BASE, psad, (int32_t channel, const double* volts))
+#endif /* KELDOR_ESAO_64_BIT */
 
 #ifdef __cplusplus
 }

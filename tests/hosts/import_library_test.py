@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Lists the MSVC import library of the package (made with llvm-dlltool -k) and checks that
 each export of the built DLL has its symbols, decorated as a 32-bit C compiler calls it, and
-an import name that leads to the undecorated export.
+an import name that leads to the undecorated export. With x64, the library of the 64-bit
+DLL, whose names carry no decoration: each symbol is the export's own name.
 
-  import_library_test.py LLVM_READOBJ OBJDUMP LIB DEF DLL
+  import_library_test.py LLVM_READOBJ OBJDUMP LIB DEF DLL [x64]
 """
 import re
 import subprocess
@@ -16,6 +17,7 @@ def run(*command):
 
 def main():
     readobj, objdump, lib, def_file, dll = sys.argv[1:6]
+    x64 = sys.argv[6:] == ["x64"]
     # The DLL's own export table.
     exports = set()
     in_names = False
@@ -48,7 +50,7 @@ def main():
     imported = set()
     for entry in entries:
         plain, _, removed = entry.partition("@")
-        symbol = "_" + entry
+        symbol = entry if x64 else "_" + entry
         member = members.get("__imp_" + symbol)
         if member is None:
             problems.append(f"{entry}: no __imp_{symbol}")
@@ -56,8 +58,9 @@ def main():
         name_type, symbols = member
         if symbol not in symbols:
             problems.append(f"{entry}: no {symbol}")
-        # undecorate drops the underscore and the @bytes, noprefix only the underscore.
-        wanted = "undecorate" if removed else "noprefix"
+        # undecorate drops the underscore and the @bytes, noprefix only the underscore; name
+        # is the symbol itself.
+        wanted = "name" if x64 else "undecorate" if removed else "noprefix"
         if name_type != wanted:
             problems.append(f"{entry}: import name type {name_type}, expected {wanted}")
         imported.add(plain)

@@ -22,12 +22,14 @@ def kit():
     return os.path.join(WORK, "kit")
 
 
-def wine(program, *args, cwd):
+def wine(program, *args, cwd, win64=False):
     environment = {k: v for k, v in os.environ.items() if not k.startswith("ESAOUSB_SIM_")}
     environment["ESAOUSB_SIM_TIME"] = "0"
+    prefix = ["--win64"] if win64 else []
     # Files, not pipes: the Wine server outlives the program and holds its output handles.
     with tempfile.TemporaryFile(dir=WORK) as out, tempfile.TemporaryFile(dir=WORK) as err:
-        done = subprocess.run([WINE_RUN, program, *args], stdin=subprocess.DEVNULL, stdout=out,
+        done = subprocess.run([WINE_RUN, *prefix, program, *args], stdin=subprocess.DEVNULL,
+                              stdout=out,
                               stderr=err, env=environment, cwd=cwd, timeout=120)
         out.seek(0)
         err.seek(0)
@@ -42,7 +44,8 @@ class KitTests(unittest.TestCase):
                               capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         for name in ["examples/read_inputs.exe", "examples/pascal_panel.exe",
-                     "simulator/KELDOR_ESAOUSB_FP.dll", "simulator/esaousb.dll"]:
+                     "simulator/KELDOR_ESAOUSB_FP.dll", "simulator/esaousb.dll",
+                     "x64/read_inputs64.exe"]:
             self.assertTrue(os.path.isfile(os.path.join(kit(), name)), name)
         # Nothing beside the examples could stand in for the driver.
         self.assertFalse(os.path.exists(os.path.join(kit(), "examples", "esaousb.dll")))
@@ -69,6 +72,30 @@ class KitTests(unittest.TestCase):
 
     def test_pascal_example_elsewhere(self):
         self.check_example("pascal_panel.exe")
+
+    def test_x64_example(self):
+        # The x64 folder as installed has everything but the driver: the library answers no
+        # call, and the example says what is missing.
+        x64 = os.path.join(kit(), "x64")
+        code, out, err = wine(os.path.join(x64, "read_inputs64.exe"),
+                              os.path.join(x64, "KELDOR_ESAOUSB_FP64.dll"), cwd=kit(),
+                              win64=True)
+        self.assertEqual(code, 1, out + err)
+        self.assertIn("answers no call", err)
+        # With the simulator beside it, from an unrelated folder, the library by full path.
+        folder = tempfile.mkdtemp(dir=WORK)
+        self.addCleanup(shutil.rmtree, folder, True)
+        library = os.path.join(folder, "x64")
+        shutil.copytree(x64, library)
+        shutil.copy(os.path.join(kit(), "simulator", "esaousb.dll"), library)
+        elsewhere = os.path.join(folder, "elsewhere")
+        os.mkdir(elsewhere)
+        code, out, err = wine(os.path.join(x64, "read_inputs64.exe"),
+                              os.path.join(library, "KELDOR_ESAOUSB_FP64.dll"), cwd=elsewhere,
+                              win64=True)
+        self.assertEqual(code, 0, out + err)
+        self.assertIn("all checks passed", out)
+        self.assertIn("A0 (volts)", out)
 
     def test_pascal_example_no_driver(self):
         # The library at the kit's top has no driver beside it: the loader says so.

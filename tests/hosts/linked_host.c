@@ -2,7 +2,10 @@
  * with the header's prototypes only: no declaration of its own. It checks that every std
  * and c function the header declares imports the export of its own name (the kill-at of the
  * import library turns the _stdead@4 that the compiler calls into stdead), and calls a few
- * of them. Runs beside the DLL and the simulator; exit status 0 when every check passed. */
+ * of them. Runs beside the DLL and the simulator; exit status 0 when every check passed.
+ *
+ * Built for x86-64 (linked_host64), the same with libKELDOR_ESAOUSB_FP64.dll.a and
+ * KELDOR_ESAOUSB_FP64.dll, for every function, the base family included. */
 #define WIN32_LEAN_AND_MEAN
 #include <stdio.h>
 #include <string.h>
@@ -28,14 +31,21 @@ static any_function resolved(any_function function) {
   const unsigned char* code = (const unsigned char*)function;
   if (code[0] == 0xFF && code[1] == 0x25) {
     any_function* slot;
+#if KELDOR_ESAO_64_BIT
+    /* The slot's address relative to the end of the 6-byte instruction. */
+    int32_t displacement;
+    memcpy(&displacement, code + 2, sizeof displacement);
+    slot = (any_function*)(code + 6 + displacement);
+#else
     memcpy(&slot, code + 2, sizeof slot);
+#endif
     return *slot;
   }
   return function;
 }
 
 int main(void) {
-  HMODULE library = GetModuleHandleA("KELDOR_ESAOUSB_FP.dll");
+  HMODULE library = GetModuleHandleA(KELDOR_ESAO_LIBRARY);
   check(library != NULL, "the library was not imported");
 
   /* Every prototype of the header: the address the loader bound is that of the export. */
@@ -45,14 +55,18 @@ int main(void) {
   } functions[] = {
 #define ESAO_IMPORTED_STDCALL(name) {#name, (any_function)&name},
 #define ESAO_IMPORTED_CDECL(name) {#name, (any_function)&name},
+#if KELDOR_ESAO_64_BIT
+#define ESAO_IMPORTED_REGISTER(name) {#name, (any_function)&name},
+#else
 /* The base family has no C declaration, but titre and detail are declared with the c family. */
 #define ESAO_IMPORTED_REGISTER(name)
+    {"titre", (any_function)&titre},
+    {"detail", (any_function)&detail},
+#endif
 #define ESAO_EXPORT(name, operation, convention, result, arguments, removed) \
   ESAO_IMPORTED_##convention(name)
 #include "frame/export_table.h"
 #undef ESAO_EXPORT
-      {"titre", (any_function)&titre},
-      {"detail", (any_function)&detail},
   };
   int count = (int)(sizeof functions / sizeof functions[0]);
   for (int i = 0; i < count; ++i) {
@@ -77,6 +91,14 @@ int main(void) {
   volatile float constant = stdeas(0);
   check(constant == (float)77.77f, "stdeas");
   check(*pceas(9) == -777.0f, "pceas of an invalid input");
+#if KELDOR_ESAO_64_BIT
+  /* The base family, which only 64-bit C hosts can call. */
+  check(sa(0, 4095) == 4095 && rsa(0) == 4095 && crsa(0) == 4095, "sa and its read-backs");
+  const double volts = -1.5;
+  check(*psad(1, &volts) == -1.5 && rsad(1) == -1.5, "psad and rsad");
+  check(ead(8) == -777.0 && eb(1) == 1 && strcmp(nsb(0), stdnsb(0)) == 0, "ead, eb, nsb");
+  check(sbdouble(2.0, 1.0) == 1.0 && rsbdouble(2.0) == 1.0, "sbdouble and rsbdouble");
+#endif
 
   printf("linked_host: %d functions imported, %s\n", count,
          failures == 0 ? "all checks passed" : "checks failed");

@@ -15,12 +15,15 @@ WANTED = [
     "KELDOR_ESAOUSB_FP.dll", "probe.exe", "USER_GUIDE.md", "CHOICES.md",
     "include/keldor_esaousb_fp.h", "include/keldor_esaousb_fp.pas",
     "lib/KELDOR_ESAOUSB_FP.def", "lib/libKELDOR_ESAOUSB_FP.dll.a", "lib/KELDOR_ESAOUSB_FP.lib",
+    "lib/KELDOR_ESAOUSB_FP64.def", "lib/libKELDOR_ESAOUSB_FP64.dll.a",
+    "lib/KELDOR_ESAOUSB_FP64.lib",
     "examples/read_inputs.c", "examples/read_inputs.exe",
     "examples/pascal_panel.pas", "examples/pascal_panel.exe", "simulator/pascal_panel.exe",
     "simulator/esaousb.dll", "simulator/KELDOR_ESAOUSB_FP.dll", "simulator/probe.exe",
     "simulator/read_inputs.exe", "simulator/SCENARIO.md", "simulator/scenario_example.txt",
     "simulator/esaousb_sim.h", "simulator/scripting_example.c", "simulator/scripting_example.exe",
     "x64/KELDOR_ESAOUSB_FP64.dll", "x64/KELDOR_ESAOUSB_FP64_SERVER.exe", "x64/KELDOR_ESAOUSB_FP.dll",
+    "x64/read_inputs64.exe",
 ]
 
 
@@ -41,16 +44,17 @@ def main():
         missing = [name for name in WANTED if f"{top}/{name}" not in names]
         if missing:
             sys.exit(f"{path} lacks {missing}; it holds {sorted(names)}")
-        # The simulator must never sit beside the library at the top, where it could be
-        # unpacked over the real driver.
-        if f"{top}/esaousb.dll" in names:
-            sys.exit(f"{path} has the simulator next to the library at its top")
+        # The simulator must never sit beside the library at the top, nor in x64/ (where the
+        # real driver is copied), where it could be unpacked over the real driver.
+        for folder in ["", "x64/"]:
+            if f"{top}/{folder}esaousb.dll" in names:
+                sys.exit(f"{path} has the simulator next to the library in {folder or 'its top'}")
         with open(os.path.join(build_dir, "bin", "KELDOR_ESAOUSB_FP.dll"), "rb") as built:
             if archive.read(f"{top}/KELDOR_ESAOUSB_FP.dll") != built.read():
                 sys.exit("the packed DLL differs from the built one")
         guide = archive.read(f"{top}/USER_GUIDE.md").decode("utf-8")
         for section in ["## What each form does", "## Returned texts and pointers",
-                        "## Building a host", "## Choices left open"]:
+                        "## Building a host", "## 64-bit hosts", "## Choices left open"]:
             if section not in guide:
                 sys.exit(f"the user guide lacks {section!r}")
         choices = archive.read(f"{top}/CHOICES.md").decode("utf-8")
