@@ -60,8 +60,9 @@ Case rounding_case(std::string label, std::vector<Value> arguments, std::vector<
          .script = std::move(script),
          .expect = at(rounds.nearest),
          .before = std::move(before)};
-  if (rounds.down != rounds.nearest) c.directed[0] = at(rounds.down);
-  if (rounds.up != rounds.nearest) c.directed[1] = at(rounds.up);
+  for (int mode = 0; mode < 3; ++mode) {
+    if (rounds.directed(mode) != rounds.nearest) c.directed[mode] = at(rounds.directed(mode));
+  }
   return c;
 }
 

@@ -120,12 +120,17 @@ std::vector<ScriptStep> readings(std::initializer_list<std::pair<int32_t, uint32
 std::vector<ScriptStep> sensors(std::initializer_list<std::pair<int32_t, uint32_t>> inputs);
 
 // The channel (or relay state) a double or a text selects under the host's rounding modes
-// to nearest, down and up; kNoChannel when it selects none at all.
+// to nearest, down, up and toward zero; kNoChannel when it selects none at all. All four
+// must be given: a case cannot leave one of the modes out by accident.
 inline constexpr int64_t kNoChannel = INT64_MIN;
 struct Rounds {
-  int64_t nearest, down, up;
+  constexpr Rounds(int64_t nearest, int64_t down, int64_t up, int64_t toward_zero)
+      : nearest(nearest), down(down), up(up), toward_zero(toward_zero) {}
+  int64_t nearest, down, up, toward_zero;
+  // In the order of Case::directed.
+  int64_t directed(int mode) const { return mode == 0 ? down : mode == 1 ? up : toward_zero; }
 };
-inline constexpr Rounds same(int64_t channel) { return {channel, channel, channel}; }
+inline constexpr Rounds same(int64_t channel) { return {channel, channel, channel, channel}; }
 inline constexpr Rounds kNone = same(kNoChannel);
 
 // A case whose outcome under each rounding mode is `at` of the channel selected there
