@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "tests/support/host_fpu.h"
 #include "tests/unit/exact_volts.h"
@@ -114,11 +116,19 @@ TEST_P(UnderHostSetting, VoltsKeepTheirBitsAndTheCallerKeepsItsSetting) {
   }
 }
 
+// Named by the control word, e.g. HostSettings/UnderHostSetting.Volts.../cw_0B7F.
+std::string control_word_name(const ::testing::TestParamInfo<uint16_t>& info) {
+  char name[16];
+  std::snprintf(name, sizeof name, "cw_%04X", info.param);
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(HostSettings, UnderHostSetting,
-                         ::testing::ValuesIn(testing::kHostControlWords));
+                         ::testing::ValuesIn(testing::kHostControlWords), control_word_name);
 // Every exception unmasked, inexact result included: the table lookup raises nothing, and
 // the computation runs under the library's own masked setting.
-INSTANTIATE_TEST_SUITE_P(EveryExceptionUnmasked, UnderHostSetting, ::testing::Values(0x0360));
+INSTANTIATE_TEST_SUITE_P(EveryExceptionUnmasked, UnderHostSetting, ::testing::Values(0x0360),
+                         control_word_name);
 
 }  // namespace
 }  // namespace esao
