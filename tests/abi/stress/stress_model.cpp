@@ -124,7 +124,7 @@ struct NamedSensor {
   const char* text;
 };
 constexpr NamedSensor kNamedSensors[] = {
-#include "tests/abi/stress/sensor_texts.inc"
+#include "tests/support/sensor_texts.inc"
 };
 
 // "C" and the code in decimal. (Appended, not `"C" + ...`: GCC 12 warns wrongly on that.)
