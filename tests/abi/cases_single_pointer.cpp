@@ -82,23 +82,32 @@ std::vector<Case> set_single_cases() {
   return list;
 }
 
+// A single that narrowing gives under round to nearest, down, up and toward zero.
+struct Narrowed {
+  uint32_t nearest, down, up, toward_zero;
+};
+
+// The outcome `at` gives for the single to nearest as `c`'s common outcome, and for each
+// directed mode whose single differs as that mode's outcome.
+void narrowing_outcomes(Case& c, const Narrowed& single,
+                        const std::function<Outcome(uint32_t)>& at) {
+  c.expect = at(single.nearest);
+  const uint32_t directed[] = {single.down, single.up, single.toward_zero};
+  for (int mode = 0; mode < 3; ++mode) {
+    if (directed[mode] != single.nearest) c.directed[mode] = at(directed[mode]);
+  }
+}
+
 // stdrsas and crsas: a remembered double narrowed in the host's rounding mode.
 std::vector<Case> read_single_cases() {
-  // The single under round to nearest, down, up and toward zero.
-  struct Narrowed {
-    uint32_t nearest, down, up, toward_zero;
-  };
   auto remembered = [](const char* label, int32_t output, uint64_t volts, Narrowed single) {
     Case c{.label = label,
            .arguments = {i32(output)},
            .script = decoy_inputs(),
-           .expect = {f32_bits(single.nearest)},
+           .expect = {},
            .before = {{"sad", {i32(1 - output), f64(-1.25)}},
                       {"sad", {i32(output), f64_bits(volts)}}}};
-    const uint32_t directed[] = {single.down, single.up, single.toward_zero};
-    for (int mode = 0; mode < 3; ++mode) {
-      if (directed[mode] != single.nearest) c.directed[mode] = Outcome{f32_bits(directed[mode])};
-    }
+    narrowing_outcomes(c, single, [](uint32_t bits) { return Outcome{f32_bits(bits)}; });
     return c;
   };
   std::vector<Case> list = {
@@ -189,17 +198,11 @@ std::vector<Case> pointer_volts_cases() {
 
 // pstdeas and pceas: a pointer to the volts narrowed to a single.
 std::vector<Case> pointer_single_cases() {
-  // The single under round to nearest, down, up and toward zero.
-  auto reads = [](const char* label, int32_t channel, const uint32_t(&single)[4]) {
-    Case c{.label = label,
-           .arguments = {i32(channel)},
-           .script = known_inputs(),
-           .expect = {pf32_bits(single[0]), {contents(channel)}}};
-    for (int mode = 0; mode < 3; ++mode) {
-      if (single[mode + 1] != single[0]) {
-        c.directed[mode] = Outcome{pf32_bits(single[mode + 1]), {contents(channel)}};
-      }
-    }
+  auto reads = [](const char* label, int32_t channel, Narrowed single) {
+    Case c{.label = label, .arguments = {i32(channel)}, .script = known_inputs(), .expect = {}};
+    narrowing_outcomes(c, single, [channel](uint32_t bits) {
+      return Outcome{pf32_bits(bits), {contents(channel)}};
+    });
     return c;
   };
   std::vector<Case> list = {
