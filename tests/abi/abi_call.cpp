@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "tests/abi/thunk.h"
+#include "tests/support/host_fpu.h"
 
 namespace esao::abi {
 namespace {
@@ -31,14 +33,15 @@ constexpr uint16_t kControlWordBits = 0x1F3F;
 constexpr uint32_t kMxcsrControlBits = 0xFFC0;
 constexpr uint32_t kDirectionFlag = 0x400;
 
-constexpr HostSetting kHostSettings[] = {
-    {"cw 0x037F", 0x037F, 0x1F80, 0},
-    {"cw 0x027F (53-bit)", 0x027F, 0x1F80, 4},
-    {"cw 0x007F (24-bit)", 0x007F, 0x9F80, 8},                // with SSE flush-to-zero
-    {"cw 0x1332 (exceptions unmasked)", 0x1332, 0x1900, 12},  // SSE IM, ZM, OM unmasked too
-    {"cw 0x077F (round down)", 0x077F, 0x3F80, 0},
-    {"cw 0x0B7F (round up)", 0x0B7F, 0x5F80, 4},
-};
+// The shared host settings, each at a stack alignment of its own.
+const std::array<HostSetting, testing::kHostFpuSettingCount> kHostSettings = [] {
+  std::array<HostSetting, testing::kHostFpuSettingCount> settings{};
+  for (size_t i = 0; i < settings.size(); ++i) {
+    const testing::HostFpuSetting& fpu = testing::kHostFpuSettings[i];
+    settings[i] = {fpu.name, fpu.control_word, fpu.mxcsr, static_cast<uint32_t>(4 * (i % 4))};
+  }
+  return settings;
+}();
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {

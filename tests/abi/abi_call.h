@@ -21,7 +21,8 @@ struct HostSetting {
   uint32_t misalign;  // ESP at the call is 16-byte aligned plus this
 };
 
-// 0x037F, 0x027F (53-bit), 0x007F (24-bit), 0x1332 (unmasked), round down, round up.
+// The host settings of tests/support/host_fpu.h: 0x037F, 0x027F (53-bit), 0x007F (24-bit),
+// 0x1332 (unmasked), round down, round up, round toward zero.
 std::span<const HostSetting> host_settings();
 
 // The x87 rounding-control field of a setting: 0 nearest, 1 down, 2 up, 3 toward zero.

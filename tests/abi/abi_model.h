@@ -26,7 +26,7 @@ struct Row {
   Convention convention;
   Type result;
   Signature arguments;
-  uint32_t bytes_removed;  // as the table states it
+  uint32_t bytes_removed;      // as the table states it
   const char* operation = "";  // the base channel operation the export reaches
 };
 

@@ -2,11 +2,12 @@
 // checks its start-up and its export names, then calls every row of the export table
 // through the assembly thunk, for each of its cases under each host setting.
 //
-//   esao_abi_suite             the DLL (next to this program)
-//   esao_abi_suite --allow-missing-cases
-//                              the same, but an export without cases is only noted (its
-//                              boundary is still checked, with channel 0 and zeros)
-//   esao_abi_suite --harness   the harness itself, against deliberately faulty callees
+//   esao_abi_suite                every check below, in one run
+//   esao_abi_suite --start-up     the driver's start-up at loading, and nothing at unloading
+//   esao_abi_suite --table        the export names, and the case table against the export table
+//   esao_abi_suite --export NAME  the cases of one export (its fresh-library cases first)
+//   esao_abi_suite --harness      the harness itself, against deliberately faulty callees
+// CTest runs each of them on its own (tests/abi/CMakeLists.txt registers one test per export).
 #include <windows.h>
 
 #include <cstdio>
@@ -26,7 +27,6 @@ namespace esao::abi {
 namespace {
 
 Report report;
-bool allow_missing_cases = false;
 
 constexpr char kLibraryName[] = "KELDOR_ESAOUSB_FP.dll";
 constexpr char kDriverName[] = "esaousb.dll";
@@ -34,61 +34,6 @@ constexpr char kDriverName[] = "esaousb.dll";
 using Simulator = SimulatorExports;
 
 Simulator simulator;
-
-std::string show_call(int32_t op, int32_t argument, uint64_t volts_bits) {
-  char text[96];
-  switch (op) {
-    case SIM_OP_START_DLL:
-      std::snprintf(text, sizeof text, "StartDll(%d)", argument);
-      break;
-    case SIM_OP_INIT_INTERFACE:
-      return "DRVInitInterface()";
-    case SIM_OP_CODE_CANAL:
-      std::snprintf(text, sizeof text, "DRVCodeCanal(%d)", argument);
-      break;
-    case SIM_OP_CONTENU_CANAL:
-      std::snprintf(text, sizeof text, "DRVContenuCanal(%d)", argument);
-      break;
-    case SIM_OP_MET_VALEUR:
-      std::snprintf(text, sizeof text, "DRVMetValeur(%d, 0x%016llX)", argument,
-                    static_cast<unsigned long long>(volts_bits));
-      break;
-    default:
-      std::snprintf(text, sizeof text, "op %d(%d)", op, argument);
-      break;
-  }
-  return text;
-}
-
-std::string show_calls(const std::vector<DriverCall>& calls) {
-  if (calls.empty()) return "no driver call";
-  std::string shown;
-  for (const DriverCall& call : calls) {
-    shown += (shown.empty() ? "" : ", ") + show_call(call.op, call.argument, call.volts_bits);
-  }
-  return shown;
-}
-
-std::vector<DriverCall> as_driver_calls(const std::vector<SimCall>& log) {
-  std::vector<DriverCall> calls;
-  for (const SimCall& call : log) {
-    // Only DRVMetValeur carries a voltage.
-    uint64_t bits = call.op == SIM_OP_MET_VALEUR ? call.volts_bits : 0;
-    calls.push_back({call.op, call.argument, bits});
-  }
-  return calls;
-}
-
-bool same_calls(const std::vector<DriverCall>& a, const std::vector<DriverCall>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].op != b[i].op || a[i].argument != b[i].argument ||
-        a[i].volts_bits != b[i].volts_bits) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Loading runs StartDll(0) then DRVInitInterface(), once each and before any other driver
 // call; a second load runs nothing; unloading calls nothing; a load after a full unload
@@ -117,7 +62,7 @@ HMODULE load_and_check_start_up() {
 
   const std::vector<DriverCall> start_up = {{SIM_OP_START_DLL, 0}, {SIM_OP_INIT_INTERFACE, 0}};
   auto check_log = [](const char* subject, const std::vector<DriverCall>& expected) {
-    std::vector<DriverCall> seen = as_driver_calls(simulator.log());
+    std::vector<DriverCall> seen = simulator.driver_calls();
     std::vector<std::string> failures;
     if (!same_calls(seen, expected)) {
       failures.push_back("driver calls: " + show_calls(seen) + "; expected " +
@@ -323,7 +268,7 @@ void run_case(const Row& row, const void* function, const Case& c,
     simulator.clear_log();
     Observed observed =
         call_through_thunk(row, function, c.arguments, setting, &outcome.result, failures);
-    std::vector<DriverCall> seen = as_driver_calls(simulator.log());
+    std::vector<DriverCall> seen = simulator.driver_calls();
     if (!same_calls(seen, outcome.calls)) {
       failures.push_back("driver calls: " + show_calls(seen) + "; expected " +
                          show_calls(outcome.calls));
@@ -353,36 +298,76 @@ void sweep_row(const Row& row, const void* function, const std::vector<const voi
       report.record(std::string(row.name) + " [channel 0, result unchecked] under " + setting.name,
                     failures);
     }
-    if (allow_missing_cases) {
-      std::printf("NOTE %s: no cases in the ABI suite yet, result unchecked\n", row.name);
-    } else {
-      report.fail(row.name, "no cases in the ABI suite");
-    }
+    report.fail(row.name, "no cases in the ABI suite");
     return;
   }
   for (const Case& c : group->cases) run_case(row, function, c, functions, "");
 }
 
-// The state of the library as loaded, before any case has called anything.
-void check_fresh_library(const std::vector<const void*>& functions) {
+// The state of the library as loaded, before any case has called anything: the cases of
+// `only` (every export when it is null).
+void check_fresh_library(const std::vector<const void*>& functions, const char* only) {
   for (const CaseGroup& group : fresh_library_groups()) {
     for (const std::string& name : group.exports) {
+      if (only != nullptr && name != only) continue;
       const Row* row = find_row(name);
       const void* function = function_of(functions, name);
-      if (row == nullptr || function == nullptr) continue;  // reported already
+      if (row == nullptr || function == nullptr) continue;  // reported by the table check
       for (const Case& c : group.cases) run_case(*row, function, c, functions, "fresh library: ");
     }
   }
 }
 
-int run_export_suite() {
+// Loads the library as a host does, without the start-up checks; null when it cannot.
+HMODULE load_library() {
+  const std::string library_path = module_directory() + kLibraryName;
+  HMODULE library = LoadLibraryA(library_path.c_str());
+  HMODULE driver = library != nullptr ? GetModuleHandleA(kDriverName) : nullptr;
+  if (library == nullptr || driver == nullptr || !simulator.bind(driver)) {
+    report.fail("loading", "cannot load " + library_path + " on the simulated " + kDriverName +
+                               " with its scripting exports");
+    return nullptr;
+  }
+  return library;
+}
+
+enum class Part { kAll, kStartUp, kTable, kExport };
+
+int run_export_suite(Part part, const char* export_name) {
   install_exception_handlers([] { report.finish_after_crash(); });
-  HMODULE library = load_and_check_start_up();
-  if (library == nullptr) return report.finish();
-  std::vector<const void*> functions = resolve_rows(library);
-  check_case_table();
+  HMODULE library =
+      part == Part::kAll || part == Part::kStartUp ? load_and_check_start_up() : load_library();
+  if (library == nullptr || part == Part::kStartUp) return report.finish();
+  std::vector<const void*> functions;
+  if (part == Part::kAll || part == Part::kTable) {
+    functions = resolve_rows(library);
+    check_case_table();
+    if (part == Part::kTable) {
+      for (const Row& row : export_rows()) {
+        if (group_of(row) == nullptr) report.fail(row.name, "no cases in the ABI suite");
+      }
+      return report.finish();
+    }
+  } else {
+    // Other exports' steps need their functions too; their names are the table check's.
+    for (const Row& row : export_rows()) {
+      functions.push_back(reinterpret_cast<const void*>(GetProcAddress(library, row.name)));
+    }
+    const Row* row = find_row(export_name);
+    const void* function = function_of(functions, export_name);
+    if (row == nullptr || function == nullptr) {
+      report.fail(export_name,
+                  row == nullptr ? "no row of the export table" : "not exported by name");
+      return report.finish();
+    }
+    check_fresh_library(functions, export_name);
+    sweep_row(*row, function, functions);
+    std::printf("swept %s under %u host settings\n", export_name,
+                static_cast<unsigned>(host_settings().size()));
+    return report.finish();
+  }
   // First, while nothing has been set: the library's state as loaded.
-  check_fresh_library(functions);
+  check_fresh_library(functions, nullptr);
   auto rows = export_rows();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (functions[i] != nullptr) sweep_row(rows[i], functions[i], functions);
@@ -396,12 +381,20 @@ int run_export_suite() {
 }  // namespace esao::abi
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--harness") == 0) {
+  using esao::abi::Part;
+  const auto option = [&](const char* name) { return argc > 1 && std::strcmp(argv[1], name) == 0; };
+  if (option("--harness") && argc == 2) {
     static esao::abi::Report report;
     esao::abi::install_exception_handlers([] { report.finish_after_crash(); });
     esao::abi::run_harness_self_test(report);
     return report.finish();
   }
-  esao::abi::allow_missing_cases = argc > 1 && std::strcmp(argv[1], "--allow-missing-cases") == 0;
-  return esao::abi::run_export_suite();
+  if (argc == 1) return esao::abi::run_export_suite(Part::kAll, nullptr);
+  if (option("--start-up") && argc == 2)
+    return esao::abi::run_export_suite(Part::kStartUp, nullptr);
+  if (option("--table") && argc == 2) return esao::abi::run_export_suite(Part::kTable, nullptr);
+  if (option("--export") && argc == 3) return esao::abi::run_export_suite(Part::kExport, argv[2]);
+  std::fprintf(stderr,
+               "usage: esao_abi_suite [--start-up | --table | --export NAME | --harness]\n");
+  return 2;
 }

@@ -13,15 +13,9 @@
 
 #include "simulator/esaousb_sim.h"
 #include "tests/abi/abi_call.h"
+#include "tests/abi/driver_calls.h"
 
 namespace esao::abi {
-
-// A driver call as the simulator logs it.
-struct DriverCall {
-  int32_t op;  // SIM_OP_...
-  int32_t argument;
-  uint64_t volts_bits = 0;  // DRVMetValeur only
-};
 
 // What the simulated driver answers, set before the call (from its default readings).
 struct ScriptStep {
@@ -94,6 +88,7 @@ const Outcome& expected_outcome(const Case& c, const HostSetting& setting, int& 
 std::vector<Value> smoke_arguments(const Row& row);
 
 // The groups of each part of the table (cases_*.cpp).
+std::vector<CaseGroup> analog_input_case_groups();
 std::vector<CaseGroup> input_name_case_groups();
 std::vector<CaseGroup> output_case_groups();
 std::vector<CaseGroup> binary_and_identity_case_groups();
@@ -104,12 +99,8 @@ std::vector<CaseGroup> text_form_case_groups();
 // Shorthands for writing cases.
 namespace cases {
 
-inline DriverCall contents(int32_t channel) { return {SIM_OP_CONTENU_CANAL, channel}; }
-inline DriverCall sensor_query(int32_t channel) { return {SIM_OP_CODE_CANAL, channel}; }
+// contents(), sensor_query() and met_bits() are in tests/abi/driver_calls.h.
 DriverCall met(int32_t channel, double volts);
-inline DriverCall met_bits(int32_t channel, uint64_t bits) {
-  return {SIM_OP_MET_VALEUR, channel, bits};
-}
 
 // Every input answers a reading of its own with garbage in the upper half, and reports a
 // sensor of its own, so that an export that reads the wrong input shows it.
@@ -120,12 +111,17 @@ std::vector<ScriptStep> readings(std::initializer_list<std::pair<int32_t, uint32
 std::vector<ScriptStep> sensors(std::initializer_list<std::pair<int32_t, uint32_t>> inputs);
 
 // The channel (or relay state) a double or a text selects under the host's rounding modes
-// to nearest, down and up; kNoChannel when it selects none at all.
+// to nearest, down, up and toward zero; kNoChannel when it selects none at all. All four
+// must be given: a case cannot leave one of the modes out by accident.
 inline constexpr int64_t kNoChannel = INT64_MIN;
 struct Rounds {
-  int64_t nearest, down, up;
+  constexpr Rounds(int64_t nearest, int64_t down, int64_t up, int64_t toward_zero)
+      : nearest(nearest), down(down), up(up), toward_zero(toward_zero) {}
+  int64_t nearest, down, up, toward_zero;
+  // In the order of Case::directed.
+  int64_t directed(int mode) const { return mode == 0 ? down : mode == 1 ? up : toward_zero; }
 };
-inline constexpr Rounds same(int64_t channel) { return {channel, channel, channel}; }
+inline constexpr Rounds same(int64_t channel) { return {channel, channel, channel, channel}; }
 inline constexpr Rounds kNone = same(kNoChannel);
 
 // A case whose outcome under each rounding mode is `at` of the channel selected there

@@ -74,16 +74,16 @@ std::vector<Case> read_volts_cases() {
   return one_argument_cases(
       {
           {"2.0 reads input 2", 2.0, same(2)},
-          {"2.5 reads input 2, ties to even", 2.5, {2, 2, 3}},
-          {"3.5 reads input 4, ties to even", 3.5, {4, 3, 4}},
-          {"0.5 reads input 0", 0.5, {0, 0, 1}},
-          {"1.5 reads input 2", 1.5, {2, 1, 2}},
-          {"7.49 reads input 7", 7.49, {7, 7, 8}},
-          {"6.6 reads input 7", 6.6, {7, 6, 7}},
-          {"-0.4 reads input 0", -0.4, {0, -1, 0}},
+          {"2.5 reads input 2, ties to even", 2.5, {2, 2, 3, 2}},
+          {"3.5 reads input 4, ties to even", 3.5, {4, 3, 4, 3}},
+          {"0.5 reads input 0", 0.5, {0, 0, 1, 0}},
+          {"1.5 reads input 2", 1.5, {2, 1, 2, 1}},
+          {"7.49 reads input 7", 7.49, {7, 7, 8, 7}},
+          {"6.6 reads input 7", 6.6, {7, 6, 7, 6}},
+          {"-0.4 reads input 0", -0.4, {0, -1, 0, 0}},
           {"-0 reads input 0", -0.0, same(0)},
-          {"7.5 rounds to 8", 7.5, {8, 7, 8}},
-          {"-0.6 rounds to -1", -0.6, {-1, -1, 0}},
+          {"7.5 rounds to 8", 7.5, {8, 7, 8, 7}},
+          {"-0.6 rounds to -1", -0.6, {-1, -1, 0, 0}},
           {"8.0 is no input", 8.0, same(8)},
       },
       known_inputs(), volts_at);
@@ -92,11 +92,11 @@ std::vector<Case> read_volts_cases() {
 std::vector<Case> input_name_cases() {
   std::vector<Case> list = one_argument_cases(
       {
-          {"0.4 names input 0", 0.4, {0, 0, 1}},
-          {"2.5 names input 2", 2.5, {2, 2, 3}},
+          {"0.4 names input 0", 0.4, {0, 0, 1, 0}},
+          {"2.5 names input 2", 2.5, {2, 2, 3, 2}},
           {"7.0 names input 7", 7.0, same(7)},
-          {"-0.6 rounds to -1", -0.6, {-1, -1, 0}},
-          {"7.5 rounds to 8", 7.5, {8, 7, 8}},
+          {"-0.6 rounds to -1", -0.6, {-1, -1, 0, 0}},
+          {"7.5 rounds to 8", 7.5, {8, 7, 8, 7}},
       },
       named_inputs(), name_at);
   // The same text as nead gives, held in the double form's own area: unchanged by nead,
@@ -125,10 +125,10 @@ std::vector<Case> output_name_cases() {
   return one_argument_cases(
       {
           {"0.0 names output 0", 0.0, same(0)},
-          {"1.4 names output 1", 1.4, {1, 1, 2}},
-          {"0.5 names output 0", 0.5, {0, 0, 1}},
-          {"1.5 rounds to 2", 1.5, {2, 1, 2}},
-          {"-0.6 rounds to -1", -0.6, {-1, -1, 0}},
+          {"1.4 names output 1", 1.4, {1, 1, 2, 1}},
+          {"0.5 names output 0", 0.5, {0, 0, 1, 0}},
+          {"1.5 rounds to 2", 1.5, {2, 1, 2, 1}},
+          {"-0.6 rounds to -1", -0.6, {-1, -1, 0, 0}},
       },
       decoy_inputs(), at);
 }
@@ -143,9 +143,9 @@ std::vector<Case> read_back_volts_cases() {
       {
           {"0.0 reads output 0", 0.0, same(0)},
           {"1.0 reads output 1", 1.0, same(1)},
-          {"0.6 reads output 1", 0.6, {1, 0, 1}},
-          {"-0.4 reads output 0", -0.4, {0, -1, 0}},
-          {"1.5 rounds to 2", 1.5, {2, 1, 2}},
+          {"0.6 reads output 1", 0.6, {1, 0, 1, 0}},
+          {"-0.4 reads output 0", -0.4, {0, -1, 0, 0}},
+          {"1.5 rounds to 2", 1.5, {2, 1, 2, 1}},
           {"-1.0 is no output", -1.0, same(-1)},
           {"2^32 + 1 (low half 1) selects nothing", 4294967297.0, kNone},
       },
@@ -159,10 +159,10 @@ std::vector<Case> binary_input_cases() {
   return one_argument_cases(
       {
           {"1.0 reads input 1", 1.0, same(1)},
-          {"1.4 reads input 1", 1.4, {1, 1, 2}},
+          {"1.4 reads input 1", 1.4, {1, 1, 2, 1}},
           {"0.0 reads input 0", 0.0, same(0)},
-          {"0.5 reads input 0", 0.5, {0, 0, 1}},
-          {"-0.4 reads input 0", -0.4, {0, -1, 0}},
+          {"0.5 reads input 0", 0.5, {0, 0, 1, 0}},
+          {"-0.4 reads input 0", -0.4, {0, -1, 0, 0}},
           {"2.0 is no binary input", 2.0, same(2)},
           {"2^32 + 1 (low half 1) selects nothing", 4294967297.0, kNone},
       },
@@ -178,8 +178,8 @@ std::vector<Case> binary_name_cases() {
       {
           {"0.0 names input 0", 0.0, same(0)},
           {"1.0 names input 1", 1.0, same(1)},
-          {"0.5 names input 0", 0.5, {0, 0, 1}},
-          {"1.5 rounds to 2", 1.5, {2, 1, 2}},
+          {"0.5 names input 0", 0.5, {0, 0, 1, 0}},
+          {"1.5 rounds to 2", 1.5, {2, 1, 2, 1}},
       },
       decoy_inputs(), at);
 }
@@ -191,12 +191,12 @@ std::vector<Case> relay_name_cases() {
   };
   return one_argument_cases(
       {
-          {"3.4 names relay 3", 3.4, {3, 3, 4}},
+          {"3.4 names relay 3", 3.4, {3, 3, 4, 3}},
           {"0.0 names relay 0", 0.0, same(0)},
-          {"2.5 names relay 2", 2.5, {2, 2, 3}},
-          {"3.5 rounds to 4", 3.5, {4, 3, 4}},
+          {"2.5 names relay 2", 2.5, {2, 2, 3, 2}},
+          {"3.5 rounds to 4", 3.5, {4, 3, 4, 3}},
           {"4.0 is no relay", 4.0, same(4)},
-          {"-0.5 names relay 0", -0.5, {0, -1, 0}},
+          {"-0.5 names relay 0", -0.5, {0, -1, 0, 0}},
       },
       decoy_inputs(), at);
 }
@@ -209,8 +209,8 @@ std::vector<Case> read_relay_cases() {
   return one_argument_cases(
       {
           {"1.0 reads relay 1", 1.0, same(1)},
-          {"0.6 reads relay 1", 0.6, {1, 0, 1}},
-          {"3.5 rounds to 4", 3.5, {4, 3, 4}},
+          {"0.6 reads relay 1", 0.6, {1, 0, 1, 0}},
+          {"3.5 rounds to 4", 3.5, {4, 3, 4, 3}},
           {"-1.0 is no relay", -1.0, same(-1)},
           {"2^32 + 1 (low half 1) selects nothing", 4294967297.0, kNone},
       },
@@ -255,17 +255,21 @@ std::vector<Case> set_volts_cases() {
       {"output 0, -inf", 0, kMinusInfinity, kMinusInfinity, same(0)},
       {"output 1, the smallest subnormal", 0x3FF0000000000000, 1, 1, same(1)},
       {"output 0, the largest double", 0, 0x7FEFFFFFFFFFFFFF, 0x7FEFFFFFFFFFFFFF, same(0)},
-      {"channel 0.5, 4.0 V", 0x3FE0000000000000, 0x4010000000000000, 0x4010000000000000, {0, 0, 1}},
+      {"channel 0.5, 4.0 V",
+       0x3FE0000000000000,
+       0x4010000000000000,
+       0x4010000000000000,
+       {0, 0, 1, 0}},
       {"channel 1.6 rounds to 2",
        0x3FF999999999999A,
        0x4008000000000000,
        0x4008000000000000,
-       {2, 1, 2}},
+       {2, 1, 2, 1}},
       {"channel -0.4, 3.0 V",
        0xBFD999999999999A,
        0x4008000000000000,
        0x4008000000000000,
-       {0, -1, 0}},
+       {0, -1, 0, 0}},
       {"channel 2^32 + 1 (low half 1) selects nothing", kTwoTo32Plus1, 0x4000000000000000, 0,
        kNone},
   };
@@ -303,16 +307,16 @@ std::vector<Case> set_relay_cases() {
     Rounds relay_rounds, state_rounds;
     Relays start;
   } table[] = {
-      {"relay 2, state 0.6 switches it on", 2.0, 0.6, same(2), {1, 0, 1}, {{0, 0, 0, 0}}},
-      {"relay 2, state 1.5 switches it off", 2.0, 1.5, same(2), {2, 1, 2}, {{1, 1, 1, 1}}},
-      {"relay 2, state 0.5 switches it off", 2.0, 0.5, same(2), {0, 0, 1}, {{1, 1, 1, 1}}},
+      {"relay 2, state 0.6 switches it on", 2.0, 0.6, same(2), {1, 0, 1, 0}, {{0, 0, 0, 0}}},
+      {"relay 2, state 1.5 switches it off", 2.0, 1.5, same(2), {2, 1, 2, 1}, {{1, 1, 1, 1}}},
+      {"relay 2, state 0.5 switches it off", 2.0, 0.5, same(2), {0, 0, 1, 0}, {{1, 1, 1, 1}}},
       {"relay 2, state 1.0", 2.0, 1.0, same(2), same(1), {{0, 0, 0, 0}}},
-      {"relay 2, state -0.6", 2.0, -0.6, same(2), {-1, -1, 0}, {{0, 0, 1, 0}}},
+      {"relay 2, state -0.6", 2.0, -0.6, same(2), {-1, -1, 0, 0}, {{0, 0, 1, 0}}},
       // Swapped, these would switch relay 3 on and return 1.0.
       {"relay 1, state 3.0", 1.0, 3.0, same(1), same(3), {{0, 1, 0, 0}}},
       {"relay 3, state 1.0", 3.0, 1.0, same(3), same(1), {{0, 0, 0, 0}}},
-      {"relay 3.6 rounds to 4", 3.6, 1.0, {4, 3, 4}, same(1), {{0, 0, 0, 0}}},
-      {"relay -0.4", -0.4, 1.0, {0, -1, 0}, same(1), {{0, 0, 0, 0}}},
+      {"relay 3.6 rounds to 4", 3.6, 1.0, {4, 3, 4, 3}, same(1), {{0, 0, 0, 0}}},
+      {"relay -0.4", -0.4, 1.0, {0, -1, 0, 0}, same(1), {{0, 0, 0, 0}}},
       {"relay 0, state 2^31 - 1", 0.0, 2147483647.0, same(0), same(2147483647), {{1, 0, 0, 0}}},
       {"relay 2, state a NaN leaves the relay alone",
        2.0,
@@ -359,12 +363,10 @@ std::vector<Case> set_relay_cases() {
            .script = decoy_inputs(),
            .expect = sb(t.start, t.relay_rounds.nearest, t.state_rounds.nearest),
            .before = set_relays(t.start)};
-    const int64_t relays[] = {t.relay_rounds.down, t.relay_rounds.up};
-    const int64_t states[] = {t.state_rounds.down, t.state_rounds.up};
-    const int64_t relay_nearest = t.relay_rounds.nearest, state_nearest = t.state_rounds.nearest;
-    for (int mode = 0; mode < 2; ++mode) {
-      if (relays[mode] != relay_nearest || states[mode] != state_nearest) {
-        c.directed[mode] = sb(t.start, relays[mode], states[mode]);
+    for (int mode = 0; mode < 3; ++mode) {
+      const int64_t relay = t.relay_rounds.directed(mode), state = t.state_rounds.directed(mode);
+      if (relay != t.relay_rounds.nearest || state != t.state_rounds.nearest) {
+        c.directed[mode] = sb(t.start, relay, state);
       }
     }
     list.push_back(std::move(c));

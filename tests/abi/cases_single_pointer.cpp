@@ -82,42 +82,61 @@ std::vector<Case> set_single_cases() {
   return list;
 }
 
+// A single that narrowing gives under round to nearest, down, up and toward zero.
+struct Narrowed {
+  uint32_t nearest, down, up, toward_zero;
+};
+
+// The outcome `at` gives for the single to nearest as `c`'s common outcome, and for each
+// directed mode whose single differs as that mode's outcome.
+void narrowing_outcomes(Case& c, const Narrowed& single,
+                        const std::function<Outcome(uint32_t)>& at) {
+  c.expect = at(single.nearest);
+  const uint32_t directed[] = {single.down, single.up, single.toward_zero};
+  for (int mode = 0; mode < 3; ++mode) {
+    if (directed[mode] != single.nearest) c.directed[mode] = at(directed[mode]);
+  }
+}
+
 // stdrsas and crsas: a remembered double narrowed in the host's rounding mode.
 std::vector<Case> read_single_cases() {
-  auto remembered = [](const char* label, int32_t output, uint64_t volts, uint32_t nearest,
-                       uint32_t down, uint32_t up) {
+  auto remembered = [](const char* label, int32_t output, uint64_t volts, Narrowed single) {
     Case c{.label = label,
            .arguments = {i32(output)},
            .script = decoy_inputs(),
-           .expect = {f32_bits(nearest)},
+           .expect = {},
            .before = {{"sad", {i32(1 - output), f64(-1.25)}},
                       {"sad", {i32(output), f64_bits(volts)}}}};
-    if (down != nearest) c.directed[0] = Outcome{f32_bits(down)};
-    if (up != nearest) c.directed[1] = Outcome{f32_bits(up)};
+    narrowing_outcomes(c, single, [](uint32_t bits) { return Outcome{f32_bits(bits)}; });
     return c;
   };
   std::vector<Case> list = {
-      remembered("output 0 after 2.5", 0, 0x4004000000000000, 0x40200000, 0x40200000, 0x40200000),
-      remembered("output 1 after the double 0.1", 1, 0x3FB999999999999A, 0x3DCCCCCD, 0x3DCCCCCC,
-                 0x3DCCCCCD),
-      remembered("output 0 after -4.873015873015873", 0, kVolts52, 0xC09BEFBF, 0xC09BEFBF,
-                 0xC09BEFBE),
-      remembered("output 0 after 1e300, beyond the single range", 0, 0x7E37E43C8800759C, 0x7F800000,
-                 0x7F7FFFFF, 0x7F800000),
+      remembered("output 0 after 2.5", 0, 0x4004000000000000,
+                 {0x40200000, 0x40200000, 0x40200000, 0x40200000}),
+      remembered("output 1 after the double 0.1", 1, 0x3FB999999999999A,
+                 {0x3DCCCCCD, 0x3DCCCCCC, 0x3DCCCCCD, 0x3DCCCCCC}),
+      remembered("output 0 after -4.873015873015873", 0, kVolts52,
+                 {0xC09BEFBF, 0xC09BEFBF, 0xC09BEFBE, 0xC09BEFBE}),
+      // Beyond the single range: an infinity, or the largest single where the mode rounds
+      // toward zero on that side.
+      remembered("output 0 after 1e300, beyond the single range", 0, 0x7E37E43C8800759C,
+                 {0x7F800000, 0x7F7FFFFF, 0x7F800000, 0x7F7FFFFF}),
       remembered("output 1 after -1e300, beyond the single range", 1, 0xFE37E43C8800759C,
-                 0xFF800000, 0xFF800000, 0xFF7FFFFF),
-      remembered("output 1 after the largest double", 1, 0x7FEFFFFFFFFFFFFF, 0x7F800000, 0x7F7FFFFF,
-                 0x7F800000),
-      remembered("output 0 after -inf", 0, kMinusInfinity, 0xFF800000, 0xFF800000, 0xFF800000),
-      remembered("output 1 after the smallest subnormal double", 1, 1, 0x00000000, 0x00000000,
-                 0x00000001),
+                 {0xFF800000, 0xFF800000, 0xFF7FFFFF, 0xFF7FFFFF}),
+      remembered("output 1 after the largest double", 1, 0x7FEFFFFFFFFFFFFF,
+                 {0x7F800000, 0x7F7FFFFF, 0x7F800000, 0x7F7FFFFF}),
+      remembered("output 0 after -inf", 0, kMinusInfinity,
+                 {0xFF800000, 0xFF800000, 0xFF800000, 0xFF800000}),
+      remembered("output 1 after the smallest subnormal double", 1, 1,
+                 {0x00000000, 0x00000000, 0x00000001, 0x00000000}),
       remembered("output 0 after minus the smallest subnormal double", 0, 0x8000000000000001,
-                 0x80000000, 0x80000001, 0x80000000),
-      remembered("output 0 after -0", 0, kNegativeZero, 0x80000000, 0x80000000, 0x80000000),
-      remembered("output 1 after a quiet NaN with payload", 1, 0x7FF8A00000012345, 0x7FC50000,
-                 0x7FC50000, 0x7FC50000),
-      remembered("output 0 after a signalling NaN", 0, kSignallingNan, 0x7FC00000, 0x7FC00000,
-                 0x7FC00000),
+                 {0x80000000, 0x80000001, 0x80000000, 0x80000000}),
+      remembered("output 0 after -0", 0, kNegativeZero,
+                 {0x80000000, 0x80000000, 0x80000000, 0x80000000}),
+      remembered("output 1 after a quiet NaN with payload", 1, 0x7FF8A00000012345,
+                 {0x7FC50000, 0x7FC50000, 0x7FC50000, 0x7FC50000}),
+      remembered("output 0 after a signalling NaN", 0, kSignallingNan,
+                 {0x7FC00000, 0x7FC00000, 0x7FC00000, 0x7FC00000}),
       {.label = "output 1 after stdsas with the single nearest 0.1",
        .arguments = {i32(1)},
        .script = decoy_inputs(),
@@ -179,20 +198,17 @@ std::vector<Case> pointer_volts_cases() {
 
 // pstdeas and pceas: a pointer to the volts narrowed to a single.
 std::vector<Case> pointer_single_cases() {
-  auto reads = [](const char* label, int32_t channel, uint32_t nearest, uint32_t down,
-                  uint32_t up) {
-    Case c{.label = label,
-           .arguments = {i32(channel)},
-           .script = known_inputs(),
-           .expect = {pf32_bits(nearest), {contents(channel)}}};
-    if (down != nearest) c.directed[0] = Outcome{pf32_bits(down), {contents(channel)}};
-    if (up != nearest) c.directed[1] = Outcome{pf32_bits(up), {contents(channel)}};
+  auto reads = [](const char* label, int32_t channel, Narrowed single) {
+    Case c{.label = label, .arguments = {i32(channel)}, .script = known_inputs(), .expect = {}};
+    narrowing_outcomes(c, single, [channel](uint32_t bits) {
+      return Outcome{pf32_bits(bits), {contents(channel)}};
+    });
     return c;
   };
   std::vector<Case> list = {
-      reads("input 3 reads 52", 3, 0xC09BEFBF, 0xC09BEFBF, 0xC09BEFBE),
-      reads("input 1 reads 2048", 1, 0x3AA00A01, 0x3AA00A00, 0x3AA00A01),
-      reads("input 0 reads 4095", 0, 0x40A00000, 0x40A00000, 0x40A00000),
+      reads("input 3 reads 52", 3, {0xC09BEFBF, 0xC09BEFBF, 0xC09BEFBE, 0xC09BEFBE}),
+      reads("input 1 reads 2048", 1, {0x3AA00A01, 0x3AA00A00, 0x3AA00A01, 0x3AA00A00}),
+      reads("input 0 reads 4095", 0, {0x40A00000, 0x40A00000, 0x40A00000, 0x40A00000}),
   };
   for (int32_t channel : {8, -1}) {
     list.push_back({.label = "channel " + std::to_string(channel) + " is no input",

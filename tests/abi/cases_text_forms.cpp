@@ -27,9 +27,9 @@ std::vector<Channel> common_channels() {
       {"\"0\"", txt("0"), same(0)},
       {"\"1\"", txt("1"), same(1)},
       {"\"-1\"", txt("-1"), same(-1)},
-      {"\"2.5\", ties to even", txt("2.5"), {2, 2, 3}},
-      {"\"3.5\", ties to even", txt("3.5"), {4, 3, 4}},
-      {"\"0.5\"", txt("0.5"), {0, 0, 1}},
+      {"\"2.5\", ties to even", txt("2.5"), {2, 2, 3, 2}},
+      {"\"3.5\", ties to even", txt("3.5"), {4, 3, 4, 3}},
+      {"\"0.5\"", txt("0.5"), {0, 0, 1, 0}},
       {"\"+3\"", txt("+3"), same(3)},
       {"\"3.\"", txt("3."), same(3)},
       {"\"1e0\"", txt("1e0"), same(1)},
@@ -82,7 +82,7 @@ Outcome volts_text_at(int64_t channel) {
 std::vector<Case> read_volts_cases() {
   std::vector<Channel> channels = common_channels();
   channels.push_back({"\"8\" is no input", txt("8"), same(8)});
-  channels.push_back({"\"7.5\" rounds to 8", txt("7.5"), {8, 7, 8}});
+  channels.push_back({"\"7.5\" rounds to 8", txt("7.5"), {8, 7, 8, 7}});
   channels.push_back({"\"4\"", txt("4"), same(4)});
   channels.push_back({"\"7\"", txt("7"), same(7)});
   std::vector<Case> list = channel_cases(channels, known_inputs(), volts_text_at);
@@ -150,9 +150,11 @@ std::vector<Case> fixed_name_cases(const char* base, std::vector<const char*> na
   const std::string last = std::to_string(count - 1), past = std::to_string(count);
   auto quoted = [](const std::string& text) { return std::string(1, '"').append(text) + '"'; };
   channels.push_back({quoted(past) + " is no channel", txt(past), same(count)});
-  channels.push_back({quoted(last + ".4"), txt(last + ".4"), {count - 1, count - 1, count}});
   channels.push_back(
-      {quoted(last + ".5") + " rounds to " + past, txt(last + ".5"), {count, count - 1, count}});
+      {quoted(last + ".4"), txt(last + ".4"), {count - 1, count - 1, count, count - 1}});
+  channels.push_back({quoted(last + ".5") + " rounds to " + past,
+                      txt(last + ".5"),
+                      {count, count - 1, count, count - 1}});
   return channel_cases(channels, decoy_inputs(), at);
 }
 
@@ -166,8 +168,8 @@ std::vector<Case> binary_input_cases() {
   std::vector<Channel> channels = common_channels();
   channels.push_back({"\"0,9\" reads as 0", txt("0,9"), same(0)});
   channels.push_back({"\"2\" is no binary input", txt("2"), same(2)});
-  channels.push_back({"\"1.4\"", txt("1.4"), {1, 1, 2}});
-  channels.push_back({"\"-0.4\"", txt("-0.4"), {0, -1, 0}});
+  channels.push_back({"\"1.4\"", txt("1.4"), {1, 1, 2, 1}});
+  channels.push_back({"\"-0.4\"", txt("-0.4"), {0, -1, 0, 0}});
   return channel_cases(channels, decoy_inputs(), at);
 }
 
@@ -216,8 +218,8 @@ std::vector<Case> set_volts_cases() {
       {"\"abc\", \"2\" sets output 0", "abc", "2", 0x4000000000000000, kTextTwo, same(0)},
       {"\"1\", \"2,5\" sets output 1 to 0 V", "1", "2,5", 0, kTextZero, same(1)},
       {"\"2\", \"1\" sets nothing", "2", "1", 0, kText777, same(2)},
-      {"\"1.5\", \"1\" rounds to 2", "1.5", "1", 0x3FF0000000000000, kTextOne, {2, 1, 2}},
-      {"\"0.5\", \"3\"", "0.5", "3", 0x4008000000000000, " 3.00000000000000E+000", {0, 0, 1}},
+      {"\"1.5\", \"1\" rounds to 2", "1.5", "1", 0x3FF0000000000000, kTextOne, {2, 1, 2, 1}},
+      {"\"0.5\", \"3\"", "0.5", "3", 0x4008000000000000, " 3.00000000000000E+000", {0, 0, 1, 0}},
       {"\"1e400\", \"1\" selects nothing", "1e400", "1", 0, kText777, kNone},
   };
   std::vector<Case> list;
@@ -250,8 +252,18 @@ std::vector<Case> set_relay_cases() {
     Relays start;
   } table[] = {
       {"\"2\", \"1\" switches relay 2 on", txt("2"), txt("1"), same(2), same(1), {{0, 0, 0, 0}}},
-      {"\"2\", \"1.5\" switches it off", txt("2"), txt("1.5"), same(2), {2, 1, 2}, {{1, 1, 1, 1}}},
-      {"\"2\", \"0.6\" switches it on", txt("2"), txt("0.6"), same(2), {1, 0, 1}, {{0, 0, 0, 0}}},
+      {"\"2\", \"1.5\" switches it off",
+       txt("2"),
+       txt("1.5"),
+       same(2),
+       {2, 1, 2, 1},
+       {{1, 1, 1, 1}}},
+      {"\"2\", \"0.6\" switches it on",
+       txt("2"),
+       txt("0.6"),
+       same(2),
+       {1, 0, 1, 0},
+       {{0, 0, 0, 0}}},
       {"\"4\", \"1\" sets nothing", txt("4"), txt("1"), same(4), same(1), {{0, 1, 0, 1}}},
       {"\"1\", \"abc\" switches relay 1 off",
        txt("1"),
@@ -279,7 +291,7 @@ std::vector<Case> set_relay_cases() {
        same(2),
        kNone,
        {{0, 0, 0, 0}}},
-      {"\"2.5\", \"1\"", txt("2.5"), txt("1"), {2, 2, 3}, same(1), {{0, 0, 0, 0}}},
+      {"\"2.5\", \"1\"", txt("2.5"), txt("1"), {2, 2, 3, 2}, same(1), {{0, 0, 0, 0}}},
       {"null, null switches relay 0 off", null_txt(), null_txt(), same(0), same(0), {{1, 1, 1, 1}}},
   };
   std::vector<Case> list;
@@ -289,11 +301,10 @@ std::vector<Case> set_relay_cases() {
            .script = decoy_inputs(),
            .expect = sb(t.start, t.relay_rounds.nearest, t.state_rounds.nearest),
            .before = set_relays(t.start)};
-    const int64_t relays[] = {t.relay_rounds.down, t.relay_rounds.up};
-    const int64_t states[] = {t.state_rounds.down, t.state_rounds.up};
-    for (int mode = 0; mode < 2; ++mode) {
-      if (relays[mode] != t.relay_rounds.nearest || states[mode] != t.state_rounds.nearest) {
-        c.directed[mode] = sb(t.start, relays[mode], states[mode]);
+    for (int mode = 0; mode < 3; ++mode) {
+      const int64_t relay = t.relay_rounds.directed(mode), state = t.state_rounds.directed(mode);
+      if (relay != t.relay_rounds.nearest || state != t.state_rounds.nearest) {
+        c.directed[mode] = sb(t.start, relay, state);
       }
     }
     list.push_back(std::move(c));

@@ -443,18 +443,27 @@ void check_x87_reading(Report& report) {
 }
 
 // A case whose result follows the host's rounding mode expects its directed outcome under
-// round up, and its common one elsewhere; settings agree only within one outcome.
+// round up and under round toward zero, and its common one elsewhere (round down here);
+// settings agree only within one outcome. Every rounding mode is among the host settings.
 void check_outcome_choice(Report& report) {
   Case c{.label = "narrowing", .arguments = {}, .script = {}, .expect = {f32_bits(1)}};
   c.directed[1] = Outcome{f32_bits(2)};  // round up
+  c.directed[2] = Outcome{f32_bits(3)};  // round toward zero
   std::vector<std::string> failures;
+  bool seen[4] = {};
   for (const HostSetting& host : host_settings()) {
     int agreement = -1;
     const Outcome& outcome = expected_outcome(c, host, agreement);
-    const bool up = rounding_of(host) == 2;
-    if (outcome.result.bits != (up ? 2u : 1u) || agreement != (up ? 2 : 0)) {
+    const int mode = rounding_of(host);
+    seen[mode] = true;
+    const int expected = mode == 2 || mode == 3 ? mode : 0;
+    if (outcome.result.bits != static_cast<uint64_t>(expected == 0 ? 1 : expected) ||
+        agreement != expected) {
       failures.push_back(std::string("wrong outcome chosen under ") + host.name);
     }
+  }
+  for (int mode = 0; mode < 4; ++mode) {
+    if (!seen[mode]) failures.push_back("no host setting rounds in mode " + std::to_string(mode));
   }
   report.record("harness outcome under each host rounding mode", failures);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simulator/esaousb_sim.h"
+#include "tests/abi/driver_calls.h"
 
 namespace esao::abi {
 
@@ -53,6 +54,8 @@ struct SimulatorExports {
     }
     return calls;
   }
+
+  std::vector<DriverCall> driver_calls() const { return driver_calls_of(log()); }
 };
 
 }  // namespace esao::abi

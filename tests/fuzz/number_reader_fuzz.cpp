@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "forms/number_text/number_reader.h"
+#include "tests/support/host_fpu.h"
 #include "tests/unit/number_text_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(text.get(), data, length);
   if (terminated) text[length] = '\0';
 
-  const uint16_t control = esao::testing::kHostControlWords[size % 7];
+  const auto& host_words = esao::testing::kHostControlWords;
+  const uint16_t control = host_words[size % host_words.size()];
   double value;
   esao::testing::call_under_control_word(control,
                                          [&] { value = esao::NOMBREDECHAINE(text.get()); });

@@ -12,6 +12,7 @@
 
 #include "forms/number_text/number_reader.h"
 #include "forms/number_text/number_writer.h"
+#include "tests/support/host_fpu.h"
 #include "tests/unit/number_text_reference.h"
 
 namespace {
@@ -29,7 +30,8 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t bits = 0;
   std::memcpy(&bits, data, size < 8 ? size : 8);
-  const uint16_t control = esao::testing::kHostControlWords[size > 8 ? data[8] % 7 : 0];
+  const auto& host_words = esao::testing::kHostControlWords;
+  const uint16_t control = host_words[size > 8 ? data[8] % host_words.size() : 0];
   const double value = std::bit_cast<double>(bits);
 
   esao::NumberText area;

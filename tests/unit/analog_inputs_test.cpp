@@ -2,8 +2,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
-#include "fpu/x87.h"
+#include "tests/support/host_fpu.h"
+#include "tests/unit/exact_volts.h"
 #include "tests/unit/fake_driver.h"
 
 namespace esao {
@@ -43,8 +46,8 @@ TEST_F(AnalogInputs, RawPointsAreTheLow16BitsUnscaled) {
   constexpr struct {
     uint32_t driver_result;
     int32_t points;
-  } kCases[] = {{0, 0}, {2048, 2048}, {4095, 4095}, {65535, 65535}, {0x12340005u, 5},
-                {0xFFFF0000u, 0}, {777, 777}};
+  } kCases[] = {{0, 0},           {2048, 2048},     {4095, 4095}, {65535, 65535},
+                {0x12340005u, 5}, {0xFFFF0000u, 0}, {777, 777}};
   for (const auto& c : kCases) {
     fake.raw[7] = c.driver_result;
     EXPECT_EQ(ea(7), c.points) << "driver result " << c.driver_result;
@@ -72,48 +75,60 @@ TEST_F(AnalogInputs, InvalidChannelsGiveSentinelsWithoutDriverCall) {
   EXPECT_TRUE(fake.calls.empty());
 }
 
-// The table is what the compiler computed in extended precision; the run-time computation
-// under the guard must agree for every 16-bit reading, and both under any caller setting.
-TEST(VoltsOfPoints, TableAgreesWithRunTimeComputationForEveryReading) {
+// Every 16-bit reading against the conversion worked out with integer arithmetic alone: the
+// table of the converter's 0..4095, and the run-time computation the readings above use.
+TEST(VoltsOfPoints, EveryReadingMatchesTheExactArithmetic) {
   for (uint32_t points = 0; points <= 0xFFFF; ++points) {
-    ASSERT_EQ(std::bit_cast<uint64_t>(volts_of_points(static_cast<uint16_t>(points))),
-              std::bit_cast<uint64_t>(volts_of_points_computed(static_cast<uint16_t>(points))))
+    const uint64_t exact = std::bit_cast<uint64_t>(testing::exact::scaled_volts(points, true));
+    ASSERT_EQ(std::bit_cast<uint64_t>(volts_of_points(static_cast<uint16_t>(points))), exact)
+        << points;
+    ASSERT_EQ(std::bit_cast<uint64_t>(volts_of_points_computed(static_cast<uint16_t>(points))),
+              exact)
         << points;
   }
 }
 
-class UnderControlWord : public ::testing::TestWithParam<uint16_t> {
- protected:
-  void SetUp() override {
-    saved_ = x87::control_word();
-    // Flags left by earlier tests would fire as soon as their exceptions are unmasked.
-    __asm__ volatile("fnclex");
-    x87::set_control_word(GetParam());
+// The exact arithmetic itself gives the vectors above.
+TEST(VoltsOfPoints, ExactArithmeticGivesTheKnownVolts) {
+  for (const VoltsCase& c : kVoltsCases) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(
+                  testing::exact::scaled_volts(static_cast<uint16_t>(c.driver_result), true)),
+              c.volts_bits)
+        << c.driver_result;
   }
-  void TearDown() override { x87::set_control_word(saved_); }
-  uint16_t saved_ = 0;
-};
-
-TEST_P(UnderControlWord, VoltsKeepTheirBitsAndTheCallerKeepsItsSetting) {
-  const uint16_t caller = x87::control_word();
-  for (uint32_t points : {0u, 52u, 2048u, 2052u, 4095u, 4096u, 65535u}) {
-    const double volts = volts_of_points(static_cast<uint16_t>(points));
-    const double computed = volts_of_points_computed(static_cast<uint16_t>(points));
-    EXPECT_EQ(x87::control_word(), caller);
-    x87::set_control_word(x87::kExtendedNearestMasked);
-    const double reference = volts_of_points_computed(static_cast<uint16_t>(points));
-    x87::set_control_word(caller);
-    EXPECT_EQ(std::bit_cast<uint64_t>(volts), std::bit_cast<uint64_t>(reference)) << points;
-    EXPECT_EQ(std::bit_cast<uint64_t>(computed), std::bit_cast<uint64_t>(reference)) << points;
-  }
-  // Nothing left pending that the caller has unmasked.
-  const uint16_t unmasked = static_cast<uint16_t>(~caller & x87::kExceptionMasks);
-  EXPECT_EQ(x87::status_word() & unmasked, 0) << std::hex << x87::status_word();
 }
 
-INSTANTIATE_TEST_SUITE_P(HostSettings, UnderControlWord,
-                         ::testing::Values(0x037F, 0x027F, 0x007F, 0x1332, 0x077F, 0x0B7F,
-                                           0x0F7F, 0x0360));
+class UnderHostSetting : public ::testing::TestWithParam<uint16_t> {};
+
+TEST_P(UnderHostSetting, VoltsKeepTheirBitsAndTheCallerKeepsItsSetting) {
+  for (uint32_t points : {0u, 52u, 2048u, 2052u, 4095u, 4096u, 65535u}) {
+    double volts = 0, computed = 0;
+    const testing::FpuAfterCall after = testing::call_under_control_word(GetParam(), [&] {
+      volts = volts_of_points(static_cast<uint16_t>(points));
+      computed = volts_of_points_computed(static_cast<uint16_t>(points));
+    });
+    const uint64_t exact = std::bit_cast<uint64_t>(testing::exact::scaled_volts(points, true));
+    EXPECT_EQ(std::bit_cast<uint64_t>(volts), exact) << points;
+    EXPECT_EQ(std::bit_cast<uint64_t>(computed), exact) << points;
+    EXPECT_TRUE(after.control_kept()) << std::hex << after.control;
+    // Nothing left pending that the caller has unmasked.
+    EXPECT_EQ(after.unmasked_flags(), 0) << std::hex << after.status;
+  }
+}
+
+// Named by the control word, e.g. HostSettings/UnderHostSetting.Volts.../cw_0B7F.
+std::string control_word_name(const ::testing::TestParamInfo<uint16_t>& info) {
+  char name[16];
+  std::snprintf(name, sizeof name, "cw_%04X", info.param);
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostSettings, UnderHostSetting,
+                         ::testing::ValuesIn(testing::kHostControlWords), control_word_name);
+// Every exception unmasked, inexact result included: the table lookup raises nothing, and
+// the computation runs under the library's own masked setting.
+INSTANTIATE_TEST_SUITE_P(EveryExceptionUnmasked, UnderHostSetting, ::testing::Values(0x0360),
+                         control_word_name);
 
 }  // namespace
 }  // namespace esao

@@ -7,43 +7,22 @@
 #include <limits>
 
 #include "channels/analog_inputs.h"
-#include "fpu/x87.h"
+#include "channels/binary_channels.h"
 #include "channels/library_state.h"
+#include "tests/support/host_fpu.h"
+#include "tests/unit/exact_volts.h"
 #include "tests/unit/fake_driver.h"
 
 namespace esao {
 namespace {
 
+using testing::call_under_control_word;
 using testing::DriverOp;
 using testing::DriverTest;
+using testing::FpuAfterCall;
+using testing::kHostControlWords;
 
 uint64_t bits(double value) { return std::bit_cast<uint64_t>(value); }
-
-// Host x87 settings a caller may have: the library's own, 53 and 24 bits of precision, the
-// three directed roundings, and invalid/zero-divide/overflow unmasked.
-constexpr uint16_t kHostControlWords[] = {0x037F, 0x027F, 0x007F, 0x077F, 0x0B7F, 0x0F7F, 0x1332};
-
-// Runs `call` under the host control word `cw`, and tells whether the call left that control
-// word as it found it and raised no unmasked exception flag. The test's own arithmetic runs
-// under the default setting again.
-struct UnderControlWord {
-  bool control_word_kept;
-  uint16_t unmasked_flags_after;
-};
-template <typename Call>
-UnderControlWord under_control_word(uint16_t cw, Call call) {
-  const uint16_t saved = x87::control_word();
-  __asm__ volatile("fnclex");
-  x87::set_control_word(cw);
-  const uint16_t host = x87::control_word();  // as stored: the reserved bit 6 reads as 1
-  call();
-  const uint16_t after = x87::control_word();
-  const UnderControlWord result{
-      after == host, static_cast<uint16_t>(x87::status_word() & ~after & x87::kExceptionMasks)};
-  __asm__ volatile("fnclex");
-  x87::set_control_word(saved);
-  return result;
-}
 
 // Voltages sent by `sa`: points × 10 / 4095 (− 5 on output 1) rounded to 64 bits, then once
 // to double. Worked out with exact rational arithmetic, not with the code under test; the
@@ -101,10 +80,10 @@ TEST_F(AnalogOutputs, SaGivesTheSameBitsUnderAnyHostControlWord) {
     for (const SaCase& c : kSaCases) {
       fake.calls.clear();
       int32_t returned = 0;
-      const UnderControlWord after =
-          under_control_word(cw, [&] { returned = sa(c.output, c.points); });
-      EXPECT_TRUE(after.control_word_kept) << std::hex << cw;
-      EXPECT_EQ(after.unmasked_flags_after, 0);
+      const FpuAfterCall after =
+          call_under_control_word(cw, [&] { returned = sa(c.output, c.points); });
+      EXPECT_TRUE(after.control_kept()) << std::hex << cw;
+      EXPECT_EQ(after.unmasked_flags(), 0);
       EXPECT_EQ(returned, c.points);
       ASSERT_EQ(fake.calls.size(), 1u);
       EXPECT_EQ(bits(fake.calls[0].volts), bits(c.volts))
@@ -114,30 +93,50 @@ TEST_F(AnalogOutputs, SaGivesTheSameBitsUnderAnyHostControlWord) {
   }
 }
 
-TEST(OutputVolts, TableAgreesWithTheComputationForEveryTwelveBitValue) {
-  for (uint16_t cw : {uint16_t{0x037F}, uint16_t{0x007F}, uint16_t{0x0B7F}}) {
+// Every 16-bit point value on both outputs, from the tables and from the run-time
+// computation, against the conversion worked out with integer arithmetic alone; the tables
+// under host settings whose precision or rounding would change a computed value.
+TEST(OutputVolts, EverySixteenBitValueMatchesTheExactArithmetic) {
+  for (int32_t output : {0, 1}) {
+    for (int32_t points = 0; points <= 0xFFFF; ++points) {
+      const uint64_t exact = bits(testing::exact::scaled_volts(points, output == 1));
+      ASSERT_EQ(bits(volts_of_output_points(output, points)), exact)
+          << "output " << output << " points " << points;
+      ASSERT_EQ(bits(volts_of_output_points_computed(output, points)), exact)
+          << "output " << output << " points " << points;
+    }
+  }
+  for (uint16_t cw : {uint16_t{0x007F}, uint16_t{0x0B7F}}) {
     for (int32_t output : {0, 1}) {
       for (int32_t points = 0; points <= 4095; ++points) {
         double table = 0, computed = 0;
-        under_control_word(cw, [&] {
+        call_under_control_word(cw, [&] {
           table = volts_of_output_points(output, points);
           computed = volts_of_output_points_computed(output, points);
         });
-        ASSERT_EQ(bits(table), bits(computed)) << std::hex << "cw 0x" << cw << std::dec
-                                               << " output " << output << " points " << points;
+        const uint64_t exact = bits(testing::exact::scaled_volts(points, output == 1));
+        ASSERT_EQ(bits(table), exact) << std::hex << "cw 0x" << cw << std::dec << " output "
+                                      << output << " points " << points;
+        ASSERT_EQ(bits(computed), exact) << std::hex << "cw 0x" << cw << std::dec << " output "
+                                         << output << " points " << points;
       }
     }
   }
 }
 
+// The exact arithmetic itself gives the worked-out vectors.
+TEST(OutputVolts, ExactArithmeticGivesTheKnownVoltages) {
+  for (const SaCase& c : kSaCases) {
+    EXPECT_EQ(bits(testing::exact::scaled_volts(c.points, c.output == 1)), bits(c.volts))
+        << "output " << c.output << " points " << c.points;
+  }
+}
+
 TEST(OutputVolts, GreenOutputMatchesTheInputScale) {
   // Output 1 spans -5..+5 V as the inputs do: a reading of 52 and 52 points sent are the
-  // same voltage, for every 16-bit value.
-  for (int32_t points = 0; points <= 0xFFFF; ++points) {
-    ASSERT_EQ(bits(volts_of_output_points(1, points)),
-              bits(volts_of_points(static_cast<uint16_t>(points))))
-        << points;
-  }
+  // same voltage.
+  EXPECT_EQ(bits(volts_of_output_points(1, 52)), bits(-4.873015873015873));
+  EXPECT_EQ(bits(volts_of_points(52)), bits(-4.873015873015873));
 }
 
 TEST_F(AnalogOutputs, SaRemembersTheLow16BitsOfThePoints) {
@@ -247,14 +246,30 @@ TEST_F(AnalogOutputs, FreshLibraryReadsBackZero) {
   EXPECT_TRUE(fake.calls.empty());  // read-backs come from the memories
 }
 
-TEST(OutputNames, FixedTexts) {
+TEST_F(AnalogOutputs, NamesAreFixedTexts) {
   EXPECT_STREQ(nsa(0), "SA0 jaune (0..4095)");
   EXPECT_STREQ(nsa(1), "SA1 verte (0..4095)");
   EXPECT_STREQ(nsad(0), "SA0 jaune (0..10volts)");
   EXPECT_STREQ(nsad(1), "SA1 verte (-5..+5volts)");
-  for (int32_t output : {-1, 0, 1, 2}) {
-    EXPECT_EQ(nsa(output), nsa(output));  // constants: the same pointer every call
-    EXPECT_EQ(nsad(output), nsad(output));
+}
+
+TEST_F(AnalogOutputs, NamesAreConstantsThatNoCallChanges) {
+  // The same pointer at every call, each name its own, whatever was called in between; the
+  // shared empty text for other channels.
+  const char* names[] = {nsa(0), nsa(1), nsad(0), nsad(1)};
+  sa(1, 100);
+  sad(0, 2.5);
+  EXPECT_STREQ(nsa(1), "SA1 verte (0..4095)");
+  EXPECT_STREQ(nsad(1), "SA1 verte (-5..+5volts)");
+  EXPECT_EQ(nsa(0), names[0]);
+  EXPECT_EQ(nsa(1), names[1]);
+  EXPECT_EQ(nsad(0), names[2]);
+  EXPECT_EQ(nsad(1), names[3]);
+  EXPECT_STREQ(names[0], "SA0 jaune (0..4095)");
+  EXPECT_STREQ(names[2], "SA0 jaune (0..10volts)");
+  for (int32_t output : {-1, 2}) {
+    EXPECT_EQ(nsa(output), kEmptyText) << output;
+    EXPECT_EQ(nsad(output), kEmptyText) << output;
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include "fpu/x87.h"
 #include "tests/unit/float_test_support.h"
+#include "tests/unit/x87_oracle.h"
 #include "fpu/rounding.h"
 
 namespace esao {
@@ -25,38 +26,11 @@ namespace {
 
 using testing::kModes;
 using testing::name_of;
+using testing::hardware_channel;
 using testing::hex;
 
 
 constexpr uint64_t bits_of(double value) { return std::bit_cast<uint64_t>(value); }
-
-// FISTP m64 under `mode` with every exception masked: the hardware's own rounding of a
-// double to a 64-bit integer, "integer indefinite" (INT64_MIN) for NaN and out of range.
-int64_t fistp_under(uint64_t bits, Rounding mode) {
-  const uint16_t control = x87::kExtendedNearestMasked | static_cast<uint16_t>(mode);
-  uint16_t saved;
-  int64_t result;
-  __asm__ volatile(
-      "fnstcw %[saved]\n\t"
-      "fldcw %[control]\n\t"
-      "fldl %[value]\n\t"
-      "fistpll %[result]\n\t"
-      "fnclex\n\t"
-      "fldcw %[saved]"
-      : [result] "=m"(result), [saved] "=m"(saved)
-      : [control] "m"(control), [value] "m"(bits)
-      : "memory");
-  return result;
-}
-
-std::optional<int32_t> hardware_channel(uint64_t bits, Rounding mode) {
-  const int64_t rounded = fistp_under(bits, mode);
-  if (rounded < std::numeric_limits<int32_t>::min() ||
-      rounded > std::numeric_limits<int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(rounded);
-}
 
 constexpr std::nullopt_t kNone = std::nullopt;
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();

@@ -16,18 +16,20 @@
 #include "channels/analog_inputs.h"
 #include "channels/analog_outputs.h"
 #include "channels/binary_channels.h"
-#include "fpu/x87.h"
-#include "tests/unit/float_test_support.h"
 #include "channels/library_state.h"
 #include "channels/sensor_catalogue.h"
 #include "forms/channel_rounding.h"
+#include "fpu/x87.h"
+#include "tests/support/host_fpu.h"
 #include "tests/unit/fake_driver.h"
+#include "tests/unit/float_test_support.h"
 
 namespace esao {
 namespace {
 
-using testing::kModes;
 using testing::hex;
+using testing::kHostControlWords;
+using testing::kModes;
 
 using testing::DriverOp;
 using testing::DriverTest;
@@ -328,15 +330,14 @@ TEST_F(DoubleFormsAgainstBaseTest, EachFormIsItsBaseOperationOnTheRoundedChannel
   }
 }
 
-// Host x87 settings: the library's own, 53 and 24 bits, the directed roundings, and
-// invalid/zero-divide/overflow unmasked.
-constexpr uint16_t kHostControlWords[] = {0x037F, 0x027F, 0x007F, 0x077F, 0x0B7F, 0x0F7F, 0x1332};
-
 // Under each host setting, the forms (given the host's own rounding mode, as the entries read
 // it) leave the control word alone and raise no flag, whatever the channel double; and the
-// host's rounding mode decides the channel.
+// host's rounding mode decides the channel, for every one of them.
 TEST_F(DoubleFormsTest, NoFlagRaisedUnderAnyHostSettingAndTheHostModeDecides) {
   for (size_t input = 0; input < fake.raw.size(); ++input) fake.raw[input] = input;
+  for (size_t input = 0; input < fake.sensor_codes.size(); ++input) {
+    fake.sensor_codes[input] = 8;
+  }
   for (uint16_t host : kHostControlWords) {
     for (uint64_t channel_bits : kChannelDoubles) {
       // In place with memcpy: a copy through the x87 stack would raise by itself.
@@ -344,50 +345,63 @@ TEST_F(DoubleFormsTest, NoFlagRaisedUnderAnyHostSettingAndTheHostModeDecides) {
       std::memcpy(&channel, &channel_bits, sizeof channel);
       NameText area{};
       const double kVolts = 1.25;
-      uint64_t results[6];
-      const uint16_t saved = x87::control_word();
-      __asm__ volatile("fnclex");
-      x87::set_control_word(host);
-      const uint16_t as_set = x87::control_word();
-      const Rounding mode = caller_rounding();
-      results[0] = bits(eadouble(channel, mode));
-      // Volts are loaded on the x87 stack on their way to `sad` (a subnormal would set the
-      // masked denormal flag there), so a plain value here: the channel is what is tested.
-      results[1] = bits(sadouble(channel, kVolts, mode));
-      results[2] = bits(rsadouble(channel, mode));
-      results[3] = bits(ebdouble(channel, mode));
-      results[4] = bits(sbdouble(channel, channel, mode));
-      results[5] = bits(rsbdouble(channel, mode));
-      const bool names_given =
-          neadouble(channel, mode, area) != nullptr && nsadouble(channel, mode) != nullptr &&
-          nebdouble(channel, mode) != nullptr && nsbdouble(channel, mode) != nullptr;
-      const uint16_t after = x87::control_word();
-      const uint16_t flags = x87::status_word() & x87::kExceptionMasks;
-      __asm__ volatile("fnclex");
-      x87::set_control_word(saved);
-      EXPECT_EQ(after, as_set) << std::hex << host;
-      EXPECT_EQ(flags, 0) << std::hex << "host " << host << ", channel " << channel_bits;
-      EXPECT_TRUE(names_given);
-      const std::optional<int32_t> input = round_channel(channel, rounding_of_control_word(host));
-      const uint64_t expected = input && is_input(*input)
-                                    ? bits(volts_of_points(static_cast<uint16_t>(*input)))
-                                    : kInvalidBits;
-      EXPECT_EQ(hex(results[0]), hex(expected)) << std::hex << host << " " << channel_bits;
+      uint64_t volts_read, volts_set, volts_read_back, binary_input, relay_set, relay_read_back;
+      const char *input_name, *output_name, *binary_name, *relay_name;
+      const testing::FpuAfterCall after = testing::call_under_control_word(host, [&] {
+        const Rounding mode = caller_rounding();
+        volts_read = bits(eadouble(channel, mode));
+        // Volts are loaded on the x87 stack on their way to `sad` (a subnormal would set the
+        // masked denormal flag there), so a plain value here: the channel is what is tested.
+        volts_set = bits(sadouble(channel, kVolts, mode));
+        volts_read_back = bits(rsadouble(channel, mode));
+        binary_input = bits(ebdouble(channel, mode));
+        // The channel double is the state too: only relay 1 goes on.
+        relay_set = bits(sbdouble(channel, channel, mode));
+        relay_read_back = bits(rsbdouble(channel, mode));
+        input_name = neadouble(channel, mode, area);
+        output_name = nsadouble(channel, mode);
+        binary_name = nebdouble(channel, mode);
+        relay_name = nsbdouble(channel, mode);
+      });
+      EXPECT_TRUE(after.control_kept()) << std::hex << host;
+      EXPECT_EQ(after.status & x87::kExceptionMasks, 0)
+          << std::hex << "host " << host << ", channel " << channel_bits;
+
+      // What each form gives for the channel the host's rounding mode selects.
+      const std::optional<int32_t> n = round_channel(channel, rounding_of_control_word(host));
+      auto within = [&n](int32_t count) { return n && *n >= 0 && *n < count; };
+      const std::string context = hex(channel_bits) + " under " + hex(host);
+      EXPECT_EQ(hex(volts_read),
+                hex(within(8) ? bits(volts_of_points(static_cast<uint16_t>(*n))) : kInvalidBits))
+          << "eadouble " << context;
+      EXPECT_EQ(hex(volts_set), hex(within(2) ? bits(kVolts) : kInvalidBits))
+          << "sadouble " << context;
+      EXPECT_EQ(hex(volts_read_back), hex(within(2) ? bits(kVolts) : kInvalidBits))
+          << "rsadouble " << context;
+      EXPECT_EQ(hex(binary_input), hex(within(2) ? bits(*n) : kInvalidBits))
+          << "ebdouble " << context;
+      EXPECT_EQ(hex(relay_set), hex(within(4) ? bits(*n) : kInvalidBits)) << "sbdouble " << context;
+      EXPECT_EQ(hex(relay_read_back), hex(within(4) ? bits(*n == 1 ? 1.0 : 0.0) : kInvalidBits))
+          << "rsbdouble " << context;
+      NameText base_area{};
+      EXPECT_STREQ(input_name, within(8) ? nead(*n, base_area) : "") << "neadouble " << context;
+      EXPECT_EQ(output_name, within(2) ? nsad(*n) : kEmptyText) << "nsadouble " << context;
+      EXPECT_EQ(binary_name, within(2) ? neb(*n) : kEmptyText) << "nebdouble " << context;
+      EXPECT_EQ(relay_name, within(4) ? nsb(*n) : kEmptyText) << "nsbdouble " << context;
     }
   }
   // 2.5 reads input 2 under the host's nearest and down, input 3 under up.
   const auto input_read_under = [&](uint16_t host) {
     fake.calls.clear();
-    const uint16_t saved = x87::control_word();
-    x87::set_control_word(host);
-    const Rounding mode = caller_rounding();
-    x87::set_control_word(saved);
+    Rounding mode = Rounding::kNearest;
+    testing::call_under_control_word(host, [&] { mode = caller_rounding(); });
     eadouble(2.5, mode);
     return fake.calls.empty() ? -1 : fake.calls[0].channel;
   };
   EXPECT_EQ(input_read_under(0x037F), 2);
   EXPECT_EQ(input_read_under(0x077F), 2);
   EXPECT_EQ(input_read_under(0x0B7F), 3);
+  EXPECT_EQ(input_read_under(0x0F7F), 2);
 }
 
 }  // namespace

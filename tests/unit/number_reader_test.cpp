@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fpu/x87.h"
+#include "tests/support/host_fpu.h"
 #include "tests/unit/number_text_reference.h"
 #include "tests/unit/number_text_samples.h"
 

@@ -240,33 +240,6 @@ inline std::string write_number(double v) {
 
 namespace esao::testing {
 
-// Host control words the conversions must be indifferent to: the default, 53-bit and
-// 24-bit precision, invalid/zero-divide/overflow unmasked, and the three directed roundings.
-inline constexpr uint16_t kHostControlWords[] = {0x037F, 0x027F, 0x007F, 0x1332,
-                                                 0x077F, 0x0B7F, 0x0F7F};
-
-struct FpuAfterCall {
-  uint16_t control_before;  // as read back after setting it (the unit sets a reserved bit)
-  uint16_t control;
-  uint16_t status;
-};
-
-// Runs `call` with the x87 control word `control` and pending exceptions cleared, then
-// restores the test's own setting. `call` should only call the code under test and store
-// its result: any arithmetic of its own would run under the host setting too.
-template <class Call>
-FpuAfterCall call_under_control_word(uint16_t control, Call&& call) {
-  const uint16_t saved = x87::control_word();
-  __asm__ volatile("fnclex");
-  x87::set_control_word(control);
-  const uint16_t before = x87::control_word();
-  call();
-  const FpuAfterCall after{before, x87::control_word(), x87::status_word()};
-  __asm__ volatile("fnclex");
-  x87::set_control_word(saved);
-  return after;
-}
-
 // Scales the random sample sizes: ESAO_NUMBER_TEXT_SAMPLES=10 runs ten times as many.
 inline long sample_count(long base) {
   const char* scale = std::getenv("ESAO_NUMBER_TEXT_SAMPLES");

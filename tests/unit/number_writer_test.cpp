@@ -15,6 +15,7 @@
 
 #include "fpu/x87.h"
 #include "forms/number_text/number_reader.h"
+#include "tests/support/host_fpu.h"
 #include "tests/unit/number_text_reference.h"
 
 namespace esao {

@@ -14,83 +14,12 @@ namespace {
 using testing::DriverOp;
 using testing::DriverTest;
 
-// The named sensors, written here as code page 850 bytes (è \x8A, é \x82, ° \xF8) so the
-// catalogue is checked against a table that does not go through its own conversion.
-// One line per entry, with splits such as "\xF8" "C" that keep the C out of the escape.
-// clang-format off
+// The named sensors, as code page 850 bytes written out by hand, so the catalogue is checked
+// against a table that does not go through its own conversion. The stress run's model reads
+// the same table.
 const std::map<int, std::string> kExpectedNamed = {
-    {0, "Spectro"},
-    {1, "Thermocouple -10..40, 10..110, 0..1000\xF8" "C"},
-    {2, "Hygrom\x8Atre 0..100%HR"},
-    {3, "Electrophy (filtr\x82)"},
-    {4, "Amp\x8Arem\x8Atre +-25mA, +-250mA, +-2,5A, +-10A"},
-    {5, "C02_qaz 0..10%"},
-    {6, "Ethanol_gaz"},
-    {7, "CO2liquide 0..153mg/L"},
-    {8, "Voltm\x8Atre +-250mV, +-2,5V, +-25V"},
-    {9, "Chronocin\x82"},
-    {10, "Teslam\x8Atre_ 10mT"},
-    {11, "Volum\x8Atre +-8L/s"},
-    {12, "Luxm\x8Atre 0..1000 lux"},
-    {13, "debit"},
-    {14, "Ethanol_liquide 0..1 g/L"},
-    {15, "Captec"},
-    {16, "Millivoltm\x8Atre +-10mV, +-50mV, +-250mV"},
-    {18, "Thermom\x8Atre -20..480, -10..190, -10..40\xF8" "C"},
-    {20, "Electrophor\x8Ase"},
-    {21, "Bivoltm\x8Atre -5..+5V"},
-    {22, "Colorim\x8Atre"},
-    {23, "Bivoltm\x8Atre -10..+10V"},
-    {24, "Myographe"},
-    {25, "Thermo/photom\x8Atre 0..100\xF8" "C, 0..1000W/m2"},
-    {26, "Oxym\x8Atre_gaz 0..25%"},
-    {27, "Manom\x8Atre 0..200kPa, 80..120kPa"},
-    {28, "pHm\x8Atre 0..14"},
-    {29, "Tensio Pression 0..200mmHg, +-2mmHg"},
-    {30, "Oxym\x8Atre_liquide  0..20mg/L"},
-    {31, "Directe -5..+5V"},
-    {32, "Voltm\x8AtreTRMS+-0,1V, +-1V, +-15V, +-30V"},
-    {33, "Amp\x8Arem\x8AtreTRMS +-10mA, +-100mA, +-500mA, +-1A"},
-    {34, "Bivoltm\x8Atre +- 20V"},
-    {36, "CO2 gaz-liquide, 0..10%gaz, 0..153mg/L"},
-    {38, "Ethanol gaz-liquide, 0..2,5%gaz, 0..0,125%gaz, 0..20g/L, 0..1g/L"},
-    {40, "Phasem\x8Atre1"},
-    {43, "Conductim\x8Atre_CTM 0..2mS/cm, 0..20mS/cm"},
-    {45, "myographe +-2N"},
-    {46, "turbidim\x8Atre1"},
-    {47, "Myographe2 +-0,2N, +-2N"},
-    {48, "Angle +-45\xF8, +-180\xF8"},
-    {49, "D\x82placement +-0,25m, +-0,5m, +-0,75m"},
-    {50, "Sonogramme"},
-    {52, "Amp\x8Arem\x8Atre TRMS +-25mA, +-250mA, +-2,5A, +-10A"},
-    {53, "Thermom\x8Atre Pt1000 -20..+120\xF8" "C"},
-    {54, "Charge +-5 nanocoulomb"},
-    {55, "Sonom\x8Atre 40..110dB"},
-    {57, "Oxym\x8Atre SE liquide-gaz 0..20mg/L, 0..25%"},
-    {63, "Force +-0.5N,+-5N"},
-    {64, "profondeur"},
-    {65, "sismo"},
-    {66, "sismo"},
-    {128, "Spectro"},
-    {129, "Thermocouple -10..40, 10..110, 0..1000\xF8" "C"},
-    {130, "Hygrom\x8Atre 0..100%HR"},
-    {131, "Electrophy (filtr\x82)"},
-    {132, "Amp\x8Arem\x8Atre +-25mA, +-250mA, +-2,5A, +-10A"},
-    {136, "Voltm\x8Atre +-250mV, +-2,5V, +-25V"},
-    {137, "Chronocin\x82"},
-    {138, "Teslam\x8Atre_ 10mT"},
-    {140, "Luxm\x8Atre 0..1000 lux, 0..10000lux"},
-    {144, "Millivoltm\x8Atre +-10mV, +-50mV, +-250mV"},
-    {150, "Colorim\x8Atre"},
-    {153, "Thermo/photom\x8Atre 0..100\xF8" "C, 0..1000W/m2"},
-    {154, "Oxym\x8Atre_gaz 0..25%"},
-    {155, "Manom\x8Atre 0..200kPa, 80..120kPa"},
-    {156, "pHm\x8Atre 0..14"},
-    {157, "Tensio Pression 0..200mmHg, +-2mmHg"},
-    {158, "Oxym\x8Atre_liquide 0..20mg/L"},
-    {255, "Directe +-5V"},
+#include "tests/support/sensor_texts.inc"
 };
-// clang-format on
 
 std::string expected_text(int code) {
   const auto named = kExpectedNamed.find(code);

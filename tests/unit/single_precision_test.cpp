@@ -16,53 +16,20 @@
 
 #include "fpu/x87.h"
 #include "tests/unit/float_test_support.h"
+#include "tests/unit/x87_oracle.h"
 
 namespace esao {
 namespace {
 
 using testing::kModes;
 using testing::name_of;
+using testing::hardware_double;
+using testing::hardware_single;
 using testing::hex;
 using testing::hex32;
 
 
 constexpr uint64_t bits_of(double value) { return std::bit_cast<uint64_t>(value); }
-
-// FLD m64, FSTP m32 under `mode` with every exception masked.
-uint32_t hardware_single(uint64_t bits, Rounding mode) {
-  const uint16_t control = x87::kExtendedNearestMasked | static_cast<uint16_t>(mode);
-  uint16_t saved;
-  uint32_t result;
-  __asm__ volatile(
-      "fnstcw %[saved]\n\t"
-      "fldcw %[control]\n\t"
-      "fldl %[value]\n\t"
-      "fstps %[result]\n\t"
-      "fnclex\n\t"
-      "fldcw %[saved]"
-      : [result] "=m"(result), [saved] "=m"(saved)
-      : [control] "m"(control), [value] "m"(bits)
-      : "memory");
-  return result;
-}
-
-// FLD m32, FSTP m64 with every exception masked.
-uint64_t hardware_double(uint32_t bits) {
-  const uint16_t control = x87::kExtendedNearestMasked;
-  uint16_t saved;
-  uint64_t result;
-  __asm__ volatile(
-      "fnstcw %[saved]\n\t"
-      "fldcw %[control]\n\t"
-      "flds %[value]\n\t"
-      "fstpl %[result]\n\t"
-      "fnclex\n\t"
-      "fldcw %[saved]"
-      : [result] "=m"(result), [saved] "=m"(saved)
-      : [control] "m"(control), [value] "m"(bits)
-      : "memory");
-  return result;
-}
 
 constexpr uint32_t kInf = 0x7F800000, kMaxFinite = 0x7F7FFFFF, kSign = 0x80000000;
 

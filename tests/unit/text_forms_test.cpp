@@ -9,6 +9,8 @@
 #include <string>
 
 #include "channels/analog_inputs.h"
+#include "channels/analog_outputs.h"
+#include "channels/binary_channels.h"
 #include "channels/library_state.h"
 #include "tests/unit/fake_driver.h"
 
@@ -41,14 +43,24 @@ TEST_F(TextForms, EadstrWritesTheVoltsOfTheInputItsTextAddresses) {
 }
 
 TEST_F(TextForms, ChannelTextsRoundOrFallBackToChannelZero) {
-  const std::string long_spaces_3 = std::string(254, ' ') + "3";   // 255 bytes: read
-  const std::string longer_spaces_3 = std::string(255, ' ') + "3"; // 256 bytes: reads as 0
+  const std::string long_spaces_3 = std::string(254, ' ') + "3";    // 255 bytes: read
+  const std::string longer_spaces_3 = std::string(255, ' ') + "3";  // 256 bytes: reads as 0
   const struct {
     const char* text;
     int32_t input;  // -1: no input read
-  } kCases[] = {{"2.5", 2},  {"3.5", 4},   {"7 ", 0},    {"", 0},  {nullptr, 0},
-                {"abc", 0},  {"0,9", 0},   {"8", -1},    {"-1", -1}, {"7.5", -1},
-                {"1e400", -1}, {"4294967299", -1}, {long_spaces_3.c_str(), 3},
+  } kCases[] = {{"2.5", 2},
+                {"3.5", 4},
+                {"7 ", 0},
+                {"", 0},
+                {nullptr, 0},
+                {"abc", 0},
+                {"0,9", 0},
+                {"8", -1},
+                {"-1", -1},
+                {"7.5", -1},
+                {"1e400", -1},
+                {"4294967299", -1},
+                {long_spaces_3.c_str(), 3},
                 {longer_spaces_3.c_str(), 0}};
   for (const auto& c : kCases) {
     fake.calls.clear();
@@ -102,8 +114,7 @@ TEST_F(TextForms, SbstrRoundsTheStateLikeAChannel) {
                 {"2", "0.5", " 0.00000000000000E+000", false},
                 {"2", "abc", " 0.00000000000000E+000", false}};
   for (const auto& c : kCases) {
-    EXPECT_EQ(std::string(sbstr(c.channel, c.state, kNearest, number_area)), c.result)
-        << c.state;
+    EXPECT_EQ(std::string(sbstr(c.channel, c.state, kNearest, number_area)), c.result) << c.state;
     EXPECT_EQ(MEMOSB[2], c.relay_on) << c.state;
   }
   EXPECT_EQ(std::string(sbstr("4", "1", kNearest, number_area)), kInvalid);
@@ -126,8 +137,12 @@ TEST_F(TextForms, EbstrAndTheNamesPassOnWhatTheirOperationGives) {
   EXPECT_EQ(std::string(nsbstr("abc", kNearest)), "relais A");
   EXPECT_EQ(std::string(nebstr("1", kNearest)), "EB fictive 1");
   EXPECT_EQ(std::string(nsadstr("x", kNearest)), "SA0 jaune (0..10volts)");
-  // Fixed names are the constants themselves.
-  EXPECT_EQ(nsbstr("0", kNearest), nsbstr("0", kNearest));
+  // Fixed names are the very constants the base operations return.
+  EXPECT_EQ(nsbstr("0", kNearest), nsb(0));
+  EXPECT_EQ(nsbstr("3.4", kNearest), nsb(3));
+  EXPECT_EQ(nebstr("1", kNearest), neb(1));
+  EXPECT_EQ(nsadstr("1", kNearest), nsad(1));
+  EXPECT_EQ(nsbstr("4", kNearest), kEmptyText);
 }
 
 TEST_F(TextForms, NeadstrComposesIntoItsOwnArea) {

@@ -100,33 +100,6 @@ bool parse_options(int argc, char** argv, Options& options, bool& help) {
   return true;
 }
 
-// The simulator's scripting exports, and its log in the model's terms.
-struct Simulator : abi::SimulatorExports {
-  std::vector<DriverCall> driver_calls() const {
-    std::vector<DriverCall> calls;
-    for (const SimCall& call : log()) {
-      calls.push_back({call.op, call.argument, call.op == SIM_OP_MET_VALEUR ? call.volts_bits : 0});
-    }
-    return calls;
-  }
-};
-
-// The driver's channel slot of DRVCodeCanal and DRVMetValeur carries meaning in its low 16
-// bits only; DRVContenuCanal's is compared whole.
-bool same_call(const DriverCall& seen, const DriverCall& expected) {
-  if (seen.op != expected.op || seen.volts_bits != expected.volts_bits) return false;
-  if (seen.op == SIM_OP_CONTENU_CANAL) return seen.argument == expected.argument;
-  return (seen.argument & 0xFFFF) == (expected.argument & 0xFFFF);
-}
-
-std::string show_calls(const std::vector<DriverCall>& calls) {
-  if (calls.empty()) return "no driver call";
-  std::string shown;
-  for (const DriverCall& call : calls)
-    shown += (shown.empty() ? "" : ", ") + show_driver_call(call);
-  return shown;
-}
-
 // A driver answer: a raw reading or sensor code, with garbage in the upper half.
 uint32_t driver_answer(bool code, Random& random) {
   const uint32_t upper = random.one_in(3) ? 0 : static_cast<uint32_t>(random.bits()) & 0xFFFF0000u;
@@ -212,7 +185,7 @@ int run(const Options& options) {
 
   const std::string library_path = abi::module_directory() + kLibraryName;
   HMODULE library = LoadLibraryA(library_path.c_str());
-  Simulator simulator{};
+  abi::SimulatorExports simulator{};
   HMODULE driver = library != nullptr ? GetModuleHandleA(kDriverName) : nullptr;
   if (library == nullptr || driver == nullptr || !simulator.bind(driver)) {
     std::printf("FAIL cannot load %s on the simulated %s\n", library_path.c_str(), kDriverName);
@@ -287,13 +260,9 @@ int run(const Options& options) {
         *model.row, functions[model.row_index], arguments, setting, &prediction.result, failures);
 
     const std::vector<DriverCall> seen = simulator.driver_calls();
-    bool calls_agree = seen.size() == prediction.calls.size();
-    for (size_t i = 0; calls_agree && i < seen.size(); ++i) {
-      calls_agree = same_call(seen[i], prediction.calls[i]);
-    }
-    if (!calls_agree) {
-      failures.push_back("driver calls: " + show_calls(seen) + "; expected " +
-                         show_calls(prediction.calls));
+    if (!abi::same_calls(seen, prediction.calls)) {
+      failures.push_back("driver calls: " + abi::show_calls(seen) + "; expected " +
+                         abi::show_calls(prediction.calls));
     }
     tally.driver_calls += seen.size();
     for (const DriverCall& call : seen) tally.outputs_set += call.op == SIM_OP_MET_VALEUR;
@@ -333,7 +302,7 @@ int run(const Options& options) {
     if (index >= options.trace_from) {
       std::printf("call %" PRIu64 ": %s under %s -> %s; %s\n", index, call_text().c_str(),
                   setting.name, observed.has_result ? observed.shown.c_str() : "(no result)",
-                  show_calls(seen).c_str());
+                  abi::show_calls(seen).c_str());
     }
     if (failures.empty()) {
       ++counts.passed;

@@ -4,8 +4,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "channels/binary_channels.h"
 #include "forms/channel_rounding.h"
@@ -27,93 +27,93 @@ constexpr uint64_t kMinus777Bits = 0xC088480000000000u;  // -777.0
 constexpr uint32_t kEasConstantBits = 0x429B8A3Du;       // the single nearest 77.77
 
 // ---------------------------------------------------------------------------------------
-// Which export is which.
+// Which export is which: the model's operation from the table's operation column and the
+// row's result type, its form from how the channel arrives, and what each argument stands
+// for from the operation and the argument's type.
 
-struct Group {
-  std::initializer_list<const char*> names;
+constexpr struct {
+  std::string_view operation;
   Op op;
-  Form form;
-  std::initializer_list<Role> roles;
+} kOperations[] = {
+    {"ea", Op::kEa},         {"ead", Op::kEad},         {"nea", Op::kNea}, {"nead", Op::kNead},
+    {"sa", Op::kSa},         {"sad", Op::kSad},         {"nsa", Op::kNsa}, {"nsad", Op::kNsad},
+    {"rsa", Op::kRsa},       {"rsad", Op::kRsad},       {"eb", Op::kEb},   {"neb", Op::kNeb},
+    {"sb", Op::kSb},         {"nsb", Op::kNsb},         {"rsb", Op::kRsb}, {"titre", Op::kTitre},
+    {"detail", Op::kDetail}, {"eas", Op::kEasConstant},
 };
 
-const Group kGroups[] = {
-    {{"ea", "stdea", "cea"}, Op::kEa, Form::kBase, {Role::kChannel}},
-    {{"ead", "stdead", "cead"}, Op::kEad, Form::kBase, {Role::kChannel}},
-    {{"nea", "stdnea", "cnea"}, Op::kNea, Form::kBase, {Role::kChannel}},
-    {{"nead", "stdnead", "cnead"}, Op::kNead, Form::kBase, {Role::kChannel}},
-    {{"sa", "stdsa", "csa"}, Op::kSa, Form::kBase, {Role::kChannel, Role::kPoints}},
-    {{"sad", "stdsad", "csad"}, Op::kSad, Form::kBase, {Role::kChannel, Role::kVoltsDouble}},
-    {{"nsa", "stdnsa", "cnsa"}, Op::kNsa, Form::kBase, {Role::kChannel}},
-    {{"nsad", "stdnsad", "cnsad"}, Op::kNsad, Form::kBase, {Role::kChannel}},
-    {{"rsa", "crsa"}, Op::kRsa, Form::kBase, {Role::kChannel}},
-    {{"rsad", "stdrsad", "crsad"}, Op::kRsad, Form::kBase, {Role::kChannel}},
-    {{"eb", "stdeb", "ceb"}, Op::kEb, Form::kBase, {Role::kChannel}},
-    {{"neb", "stdneb", "cneb"}, Op::kNeb, Form::kBase, {Role::kChannel}},
-    {{"sb", "stdsb", "csb"}, Op::kSb, Form::kBase, {Role::kChannel, Role::kState}},
-    {{"nsb", "stdnsb", "cnsb"}, Op::kNsb, Form::kBase, {Role::kChannel}},
-    {{"rsb", "stdrsb", "crsb"}, Op::kRsb, Form::kBase, {Role::kChannel}},
-    {{"titre", "stdtitre", "ctitre"}, Op::kTitre, Form::kBase, {}},
-    {{"detail", "stddetail", "cdetail"}, Op::kDetail, Form::kBase, {}},
-    {{"titreparam"}, Op::kTitre, Form::kBase, {Role::kIgnored}},
-    {{"detailparam"}, Op::kDetail, Form::kBase, {Role::kIgnored}},
-    {{"titreparamdouble"}, Op::kTitre, Form::kBase, {Role::kIgnoredDouble}},
-    {{"detailparamdouble"}, Op::kDetail, Form::kBase, {Role::kIgnoredDouble}},
-
-    {{"eadouble", "stdeadouble", "ceadouble"}, Op::kEad, Form::kDouble, {Role::kChannelDouble}},
-    {{"neadouble", "stdneadouble", "cneadouble"}, Op::kNead, Form::kDouble, {Role::kChannelDouble}},
-    {{"sadouble", "stdsadouble", "csadouble"},
-     Op::kSad,
-     Form::kDouble,
-     {Role::kChannelDouble, Role::kVoltsDouble}},
-    {{"nsadouble", "stdnsadouble", "cnsadouble"}, Op::kNsad, Form::kDouble, {Role::kChannelDouble}},
-    {{"rsadouble", "stdrsadouble", "crsadouble"}, Op::kRsad, Form::kDouble, {Role::kChannelDouble}},
-    {{"ebdouble", "stdebdouble", "cebdouble"}, Op::kEb, Form::kDouble, {Role::kChannelDouble}},
-    {{"nebdouble", "stdnebdouble", "cnebdouble"}, Op::kNeb, Form::kDouble, {Role::kChannelDouble}},
-    {{"sbdouble", "stdsbdouble", "csbdouble"},
-     Op::kSb,
-     Form::kDouble,
-     {Role::kChannelDouble, Role::kStateDouble}},
-    {{"nsbdouble", "stdnsbdouble", "cnsbdouble"}, Op::kNsb, Form::kDouble, {Role::kChannelDouble}},
-    {{"rsbdouble", "stdrsbdouble", "crsbdouble"}, Op::kRsb, Form::kDouble, {Role::kChannelDouble}},
-
-    {{"stdeas", "ceas"}, Op::kEasConstant, Form::kBase, {Role::kChannel}},
-    {{"stdsas", "csas"}, Op::kSas, Form::kBase, {Role::kChannel, Role::kVoltsSingle}},
-    {{"stdrsas", "crsas"}, Op::kRsas, Form::kBase, {Role::kChannel}},
-    {{"pead", "pstdead"}, Op::kPead, Form::kBase, {Role::kChannel}},
-    {{"psad"}, Op::kPsad, Form::kBase, {Role::kChannel, Role::kVoltsPointer}},
-    {{"pstdeas", "pceas"}, Op::kPeas, Form::kBase, {Role::kChannel}},
-
-    {{"stdeadstr", "ceadstr"}, Op::kEad, Form::kText, {Role::kChannelText}},
-    {{"stdneadstr", "cneadstr"}, Op::kNead, Form::kText, {Role::kChannelText}},
-    {{"stdsadstr", "csadstr"}, Op::kSad, Form::kText, {Role::kChannelText, Role::kNumberText}},
-    {{"stdnsadstr", "cnsadstr"}, Op::kNsad, Form::kText, {Role::kChannelText}},
-    {{"stdebstr", "cebstr"}, Op::kEb, Form::kText, {Role::kChannelText}},
-    {{"stdnebstr", "cnebstr"}, Op::kNeb, Form::kText, {Role::kChannelText}},
-    {{"stdsbstr", "csbstr"}, Op::kSb, Form::kText, {Role::kChannelText, Role::kNumberText}},
-    {{"stdnsbstr", "cnsbstr"}, Op::kNsb, Form::kText, {Role::kChannelText}},
-};
-
-Type type_of(Role role) {
-  switch (role) {
-    case Role::kChannel:
-    case Role::kPoints:
-    case Role::kState:
-    case Role::kIgnored:
-      return Type::kI32;
-    case Role::kChannelDouble:
-    case Role::kStateDouble:
-    case Role::kVoltsDouble:
-    case Role::kIgnoredDouble:
-      return Type::kF64;
-    case Role::kVoltsSingle:
-      return Type::kF32;
-    case Role::kVoltsPointer:
-      return Type::kPF64;
-    case Role::kChannelText:
-    case Role::kNumberText:
-      return Type::kTxt;
+// The single-precision and pointer forms of an operation are operations of the model's own.
+std::optional<Op> op_of(const abi::Row& row) {
+  std::optional<Op> op;
+  for (const auto& known : kOperations) {
+    if (known.operation == row.operation) op = known.op;
   }
-  return Type::kI32;
+  if (!op) return op;
+  switch (row.result) {
+    case Type::kF32:
+      if (*op == Op::kSad) return Op::kSas;
+      if (*op == Op::kRsad) return Op::kRsas;
+      break;
+    case Type::kPF64:
+      if (*op == Op::kEad) return Op::kPead;
+      if (*op == Op::kSad) return Op::kPsad;
+      break;
+    case Type::kPF32:
+      if (*op == Op::kEad) return Op::kPeas;
+      break;
+    default:
+      break;
+  }
+  return op;
+}
+
+// What argument `index` of type `type` stands for in `op`; nothing when `op` takes no such
+// argument.
+std::optional<Role> role_of(Op op, int index, Type type) {
+  if (op == Op::kTitre || op == Op::kDetail) {
+    if (index == 0 && type == Type::kI32) return Role::kIgnored;
+    if (index == 0 && type == Type::kF64) return Role::kIgnoredDouble;
+    return std::nullopt;
+  }
+  if (index == 0) {
+    if (type == Type::kI32) return Role::kChannel;
+    if (type == Type::kF64) return Role::kChannelDouble;
+    if (type == Type::kTxt) return Role::kChannelText;
+    return std::nullopt;
+  }
+  if (index > 1) return std::nullopt;
+  switch (op) {
+    case Op::kSa:
+      if (type == Type::kI32) return Role::kPoints;
+      break;
+    case Op::kSad:
+      if (type == Type::kF64) return Role::kVoltsDouble;
+      if (type == Type::kTxt) return Role::kNumberText;
+      break;
+    case Op::kSas:
+      if (type == Type::kF32) return Role::kVoltsSingle;
+      break;
+    case Op::kPsad:
+      if (type == Type::kPF64) return Role::kVoltsPointer;
+      break;
+    case Op::kSb:
+      if (type == Type::kI32) return Role::kState;
+      if (type == Type::kF64) return Role::kStateDouble;
+      if (type == Type::kTxt) return Role::kNumberText;
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The argument and result form: the channel as an integer, a double or a text. The ignored
+// argument of the identity texts is no channel.
+Form form_of(Op op, const abi::Signature& arguments) {
+  if (arguments.count == 0 || op == Op::kTitre || op == Op::kDetail) return Form::kBase;
+  if (arguments.types[0] == Type::kF64) return Form::kDouble;
+  if (arguments.types[0] == Type::kTxt) return Form::kText;
+  return Form::kBase;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -124,7 +124,7 @@ struct NamedSensor {
   const char* text;
 };
 constexpr NamedSensor kNamedSensors[] = {
-#include "tests/abi/stress/sensor_texts.inc"
+#include "tests/support/sensor_texts.inc"
 };
 
 // "C" and the code in decimal. (Appended, not `"C" + ...`: GCC 12 warns wrongly on that.)
@@ -234,9 +234,9 @@ bool is_input(int32_t channel) { return channel >= 0 && channel < 8; }
 bool is_output(int32_t channel) { return channel == 0 || channel == 1; }
 bool is_relay(int32_t channel) { return channel >= 0 && channel < 4; }
 
-DriverCall contents(int32_t channel) { return {SIM_OP_CONTENU_CANAL, channel}; }
-DriverCall sensor_code(int32_t channel) { return {SIM_OP_CODE_CANAL, channel}; }
-DriverCall set_value(int32_t channel, uint64_t bits) { return {SIM_OP_MET_VALEUR, channel, bits}; }
+using abi::contents;
+using abi::met_bits;
+using abi::sensor_query;
 
 // ---------------------------------------------------------------------------------------
 // The operations, on a channel that is either a 32-bit number or none at all (a double or
@@ -260,7 +260,7 @@ uint64_t ead(Channel channel, Calling& c) {
 uint64_t sad(Channel channel, uint64_t volts, Calling& c) {
   if (!channel || !is_output(*channel)) return kMinus777Bits;
   const uint64_t passed = quieted(volts);
-  c.calls.push_back(set_value(*channel, passed));
+  c.calls.push_back(met_bits(*channel, passed));
   c.state.memosad_bits[*channel] = passed;
   return passed;
 }
@@ -272,7 +272,7 @@ uint64_t rsad(Channel channel, const Calling& c) {
 
 Value input_name(Channel channel, bool volts, Calling& c) {
   if (!channel || !is_input(*channel)) return abi::txt("");
-  c.calls.push_back(sensor_code(*channel));
+  c.calls.push_back(sensor_query(*channel));
   const std::string prefix = std::string(kInputLabels[*channel]) + (volts ? " (volts)" : " ");
   return abi::txt(prefix + sensor_text(static_cast<uint16_t>(c.inputs.code[*channel])));
 }
@@ -305,7 +305,7 @@ Value operate(Op op, Channel channel, const Value* second, Form form, Calling& c
     case Op::kSa: {
       if (!channel || !is_output(*channel)) return abi::i32(777);
       const auto points = static_cast<int32_t>(second->bits);
-      c.calls.push_back(set_value(*channel, output_volts(*channel, points)));
+      c.calls.push_back(met_bits(*channel, output_volts(*channel, points)));
       c.state.memosa[*channel] = static_cast<uint16_t>(points);
       return abi::i32(points);
     }
@@ -400,43 +400,25 @@ std::vector<ExportModel> model_exports(std::vector<std::string>& problems) {
   const auto rows = abi::export_rows();
   for (size_t i = 0; i < rows.size(); ++i) {
     const abi::Row& row = rows[i];
-    const Group* found = nullptr;
-    for (const Group& group : kGroups) {
-      for (const char* name : group.names) {
-        if (std::strcmp(name, row.name) == 0) {
-          if (found != nullptr) problems.push_back(std::string(row.name) + " is modelled twice");
-          found = &group;
-        }
-      }
-    }
-    if (found == nullptr) {
-      problems.push_back(std::string(row.name) + " has no model");
+    const std::optional<Op> op = op_of(row);
+    if (!op) {
+      problems.push_back(std::string(row.name) + ": the model knows no operation " + row.operation);
       continue;
     }
-    ExportModel model{&row,
-                      i,
-                      found->op,
-                      found->form,
-                      {},
-                      static_cast<int>(found->roles.size()),
-                      channels_of(found->op)};
-    std::copy(found->roles.begin(), found->roles.end(), model.roles);
-    bool agrees = model.count == row.arguments.count;
-    for (int a = 0; agrees && a < model.count; ++a) {
-      agrees = type_of(model.roles[a]) == row.arguments.types[a];
-    }
-    if (!agrees) {
-      problems.push_back(std::string(row.name) + ": its model's arguments disagree with the table");
-      continue;
-    }
-    models.push_back(model);
-  }
-  for (const Group& group : kGroups) {
-    for (const char* name : group.names) {
-      if (abi::find_row(name) == nullptr) {
-        problems.push_back(std::string("model given for ") + name + ", which is no export");
+    ExportModel model{
+        &row, i, *op, form_of(*op, row.arguments), {}, row.arguments.count, channels_of(*op)};
+    bool known = true;
+    for (int a = 0; a < model.count; ++a) {
+      const std::optional<Role> role = role_of(*op, a, row.arguments.types[a]);
+      if (!role) {
+        problems.push_back(std::string(row.name) + ": argument " + std::to_string(a + 1) +
+                           " is not one the model knows for " + row.operation);
+        known = false;
+        break;
       }
+      model.roles[a] = *role;
     }
+    if (known) models.push_back(model);
   }
   return models;
 }
@@ -504,31 +486,6 @@ bool model_self_check(std::vector<std::string>& problems) {
     problems.push_back("the sensor catalogue is not as it should be");
   }
   return problems.size() == before;
-}
-
-std::string show_driver_call(const DriverCall& call) {
-  char text[96];
-  switch (call.op) {
-    case SIM_OP_START_DLL:
-      std::snprintf(text, sizeof text, "StartDll(%" PRId32 ")", call.argument);
-      break;
-    case SIM_OP_INIT_INTERFACE:
-      return "DRVInitInterface()";
-    case SIM_OP_CODE_CANAL:
-      std::snprintf(text, sizeof text, "DRVCodeCanal(%" PRId32 ")", call.argument);
-      break;
-    case SIM_OP_CONTENU_CANAL:
-      std::snprintf(text, sizeof text, "DRVContenuCanal(%" PRId32 ")", call.argument);
-      break;
-    case SIM_OP_MET_VALEUR:
-      std::snprintf(text, sizeof text, "DRVMetValeur(%" PRId32 ", 0x%016" PRIX64 ")", call.argument,
-                    call.volts_bits);
-      break;
-    default:
-      std::snprintf(text, sizeof text, "op %" PRId32 "(%" PRId32 ")", call.op, call.argument);
-      break;
-  }
-  return text;
 }
 
 }  // namespace esao::stress

@@ -16,6 +16,7 @@
 #include "fpu/rounding.h"
 #include "tests/abi/abi_call.h"
 #include "tests/abi/abi_model.h"
+#include "tests/abi/driver_calls.h"
 
 namespace esao::stress {
 
@@ -76,16 +77,11 @@ struct ExportModel {
   int32_t channels;  // the operation serves channels 0 .. channels-1
 };
 
-// One model per row of the export table, in table order. A row that has no model, or whose
-// argument types disagree with its model, is named in `problems`.
+// One model per row of the export table, in table order, read from the row's operation,
+// result and argument types. A row the model cannot read is named in `problems`.
 std::vector<ExportModel> model_exports(std::vector<std::string>& problems);
 
-// A driver call as the simulator logs it.
-struct DriverCall {
-  int32_t op;  // SIM_OP_...
-  int32_t argument;
-  uint64_t volts_bits = 0;  // DRVMetValeur only
-};
+using abi::DriverCall;
 
 // The full 32-bit results the simulated driver gives for each input.
 struct Inputs {
@@ -114,7 +110,5 @@ Prediction predict(const ExportModel& model, const std::vector<abi::Value>& argu
 // The model's own arithmetic against known values; false (with the reasons) when this
 // program's floating-point setting would make it predict wrong bits.
 bool model_self_check(std::vector<std::string>& problems);
-
-std::string show_driver_call(const DriverCall& call);
 
 }  // namespace esao::stress
