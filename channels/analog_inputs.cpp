@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "fpu/x87.h"
 #include "driver/driver.h"
+#include "fpu/x87.h"
 
 namespace esao {
 namespace {

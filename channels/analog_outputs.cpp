@@ -5,9 +5,9 @@
 
 #include "channels/analog_inputs.h"
 #include "channels/binary_channels.h"
-#include "fpu/x87.h"
 #include "channels/library_state.h"
 #include "driver/driver.h"
+#include "fpu/x87.h"
 
 namespace esao {
 namespace {

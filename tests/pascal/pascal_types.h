@@ -1,6 +1,8 @@
 /* The export table's types and conventions spelled in Pascal, for the Pascal texts generated
  * from frame/export_table.h (run through the C preprocessor, which then turns the double
  * quotes of stringized names into Pascal's single quotes). */
+/* Pascal text in macros: left as written. */
+/* clang-format off */
 #define ESAO_PASCAL_I32 LongInt
 #define ESAO_PASCAL_F64 Double
 #define ESAO_PASCAL_F32 Single
@@ -25,3 +27,4 @@
 /* The procedural type of a row: function (p1: LongInt): Double; stdcall */
 #define ESAO_PASCAL_FUNCTION(convention, result, arguments) \
   function ESAO_PASCAL_PARAMETERS arguments : ESAO_PASCAL_##result; ESAO_PASCAL_##convention
+/* clang-format on */

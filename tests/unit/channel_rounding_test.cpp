@@ -16,19 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "fpu/rounding.h"
 #include "fpu/x87.h"
 #include "tests/unit/float_test_support.h"
 #include "tests/unit/x87_oracle.h"
-#include "fpu/rounding.h"
 
 namespace esao {
 namespace {
 
-using testing::kModes;
-using testing::name_of;
 using testing::hardware_channel;
 using testing::hex;
-
+using testing::kModes;
+using testing::name_of;
 
 constexpr uint64_t bits_of(double value) { return std::bit_cast<uint64_t>(value); }
 

@@ -7,7 +7,9 @@ namespace {
 
 FakeDriver the_fake;
 
-ESAO_DRIVER_EAX_CALL void start(int32_t code) { the_fake.calls.push_back({DriverOp::kStart, code, 0.0}); }
+ESAO_DRIVER_EAX_CALL void start(int32_t code) {
+  the_fake.calls.push_back({DriverOp::kStart, code, 0.0});
+}
 void ESAO_DRIVER_CALL init_interface() {
   the_fake.calls.push_back({DriverOp::kInitInterface, 0, 0.0});
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "fpu/x87.h"
 #include "forms/number_text/number_reader.h"
+#include "fpu/x87.h"
 #include "tests/support/host_fpu.h"
 #include "tests/unit/number_text_reference.h"
 

@@ -13,14 +13,14 @@
 #include "forms/pointer_forms.h"
 #include "forms/single_forms.h"
 #include "forms/single_precision.h"
-#include "tests/unit/float_test_support.h"
 #include "tests/unit/fake_driver.h"
+#include "tests/unit/float_test_support.h"
 
 namespace esao {
 namespace {
 
-using testing::kModes;
 using testing::hex;
+using testing::kModes;
 
 using testing::DriverOp;
 using testing::DriverTest;

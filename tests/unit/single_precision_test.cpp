@@ -21,13 +21,12 @@
 namespace esao {
 namespace {
 
-using testing::kModes;
-using testing::name_of;
 using testing::hardware_double;
 using testing::hardware_single;
 using testing::hex;
 using testing::hex32;
-
+using testing::kModes;
+using testing::name_of;
 
 constexpr uint64_t bits_of(double value) { return std::bit_cast<uint64_t>(value); }
 
