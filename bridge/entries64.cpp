@@ -25,10 +25,12 @@
 
 #include "bridge/channel.h"
 #include "bridge/server_link.h"
-#include "bridge/table_types.h"
+#include "frame/export_types.h"
 
 namespace esao::bridge {
 namespace {
+
+using namespace export_types;
 
 constexpr double kInvalidDouble = -777.0;
 constexpr float kInvalidSingle = -777.0f;
@@ -224,12 +226,12 @@ struct Forward<Result(Arguments...)> {
 #define ESAO_BRIDGE_NAMES_1(a) , first
 #define ESAO_BRIDGE_NAMES_2(a, b) , first, second
 
-using esao::bridge::F32;
-using esao::bridge::F64;
-using esao::bridge::I32;
-using esao::bridge::PF32;
-using esao::bridge::PF64;
-using esao::bridge::TXT;
+using esao::export_types::F32;
+using esao::export_types::F64;
+using esao::export_types::I32;
+using esao::export_types::PF32;
+using esao::export_types::PF64;
+using esao::export_types::TXT;
 
 #define ESAO_EXPORT(name, operation, convention, result, arguments, removed)                \
   extern "C" result name(ESAO_BRIDGE_PARAMETERS arguments) {                                \

@@ -13,10 +13,12 @@
 #include <utility>
 
 #include "bridge/row_call.h"
-#include "bridge/table_types.h"
+#include "frame/export_types.h"
 
 namespace esao::bridge {
 namespace {
+
+using namespace export_types;
 
 // An argument as the request carries it. `pointee` holds the double a PF64 points to.
 template <typename T>

@@ -7,25 +7,18 @@
 #include <cstdint>
 
 #include "frame/conventions.h"
+#include "frame/export_types.h"
 
-// The table's type names, only while the declarations are read. Macros rather than type
-// aliases: the declarations must stand at global scope to be the ones the definitions
-// redeclare.
-#define I32 int32_t
-#define F64 double
-#define F32 float
-#define TXT const char*
-#define PF64 const double*
-#define PF32 const float*
+// The table's type names at global scope, where the declarations must stand to be the ones
+// the definitions redeclare.
+using esao::export_types::F32;
+using esao::export_types::F64;
+using esao::export_types::I32;
+using esao::export_types::PF32;
+using esao::export_types::PF64;
+using esao::export_types::TXT;
 
 #define ESAO_EXPORT(name, operation, convention, result, arguments, removed) \
   ESAO_ENTRY ESAO_##convention result name arguments;
 #include "frame/export_table.h"
 #undef ESAO_EXPORT
-
-#undef I32
-#undef F64
-#undef F32
-#undef TXT
-#undef PF64
-#undef PF32

@@ -27,12 +27,13 @@
 #include <vector>
 
 #include "bridge/row_call.h"
-#include "bridge/table_types.h"
+#include "frame/export_types.h"
 #include "tests/bridge/host_support.h"
 
 namespace {
 
 using namespace esao::bridge;
+using namespace esao::export_types;
 
 #if defined(__x86_64__)
 constexpr wchar_t kLibrary[] = L"KELDOR_ESAOUSB_FP64.dll";

@@ -5,13 +5,6 @@
 
 #include "frame/entries.h"
 
-#define I32 int32_t
-#define F64 double
-#define F32 float
-#define TXT const char*
-#define PF64 const double*
-#define PF32 const float*
-
 #define ESAO_EXPORT(name, operation, convention, result, arguments, removed) \
   ESAO_ENTRY ESAO_##convention result name arguments { return {}; }
 #define ea ea_unused

@@ -9,16 +9,12 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "frame/export_types.h"
 #include "keldor_esaousb_fp.h"
 
 namespace {
 
-using I32 = int32_t;
-using F64 = double;
-using F32 = float;
-using TXT = const char*;
-using PF64 = const double*;
-using PF32 = const float*;
+using namespace esao::export_types;
 
 #define ESAO_CHECK_PROTOTYPE(name)                                     \
   static_assert(std::is_same_v<decltype(&::name), keldor_##name##_fn>, \
