@@ -14,7 +14,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "static"))
-from check_dll import SYSTEM_DLLS, has_version_resource, parse_pe, table_names  # noqa: E402
+from check_dll import SYSTEM_DLLS, Checks, has_version_resource, parse_pe, table_names  # noqa: E402
 
 
 def main():
@@ -22,20 +22,11 @@ def main():
     for name in ("--objdump64", "--objdump32", "--dll", "--server", "--table"):
         parser.add_argument(name, required=True)
     args = parser.parse_args()
-    results = []
-
-    def check(name, ok, detail=""):
-        results.append(ok)
-        print(("ok   " if ok else "FAIL ") + name + ("" if ok else ": " + detail))
-
+    check = Checks()
     expected = table_names(args.table)
     machine, exports, imports, unnamed, _ = parse_pe(args.objdump64, args.dll)
     check("the 64-bit library is x86-64", machine == "pei-x86-64", f"format {machine}")
-    missing = sorted(set(expected) - set(exports))
-    extra = sorted(set(exports) - set(expected))
-    check(f"it exports exactly the {len(set(expected))} names of the table",
-          not missing and not extra, f"missing {missing}, unexpected {extra}")
-    check("every export has a name", unnamed == 0, f"{unnamed} exported by ordinal only")
+    check.exports_exactly("it exports", expected, exports, unnamed)
     others = sorted(name for name in imports if name.lower() not in SYSTEM_DLLS)
     check("it imports only system DLLs", not others, f"{others}")
     check("it has a version resource", has_version_resource(args.objdump64, args.dll))
@@ -47,10 +38,7 @@ def main():
     others = sorted(name for name in imports if name.lower() not in SYSTEM_DLLS)
     check("the server imports only system DLLs", not others, f"{others}")
     check("the server has a version resource", has_version_resource(args.objdump32, args.server))
-
-    passed = sum(results)
-    print(f"{passed} passed, {len(results) - passed} failed")
-    return 0 if passed == len(results) else 1
+    return check.exit_status()
 
 
 if __name__ == "__main__":

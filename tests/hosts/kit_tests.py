@@ -15,7 +15,10 @@ import sys
 import tempfile
 import unittest
 
-BUILD = WINE_RUN = STUB = WORK = None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wine_runner  # noqa: E402
+
+BUILD = STUB = WORK = None
 
 
 def kit():
@@ -23,18 +26,8 @@ def kit():
 
 
 def wine(program, *args, cwd, win64=False):
-    environment = {k: v for k, v in os.environ.items() if not k.startswith("ESAOUSB_SIM_")}
-    environment["ESAOUSB_SIM_TIME"] = "0"
-    prefix = ["--win64"] if win64 else []
-    # Files, not pipes: the Wine server outlives the program and holds its output handles.
-    with tempfile.TemporaryFile(dir=WORK) as out, tempfile.TemporaryFile(dir=WORK) as err:
-        done = subprocess.run([WINE_RUN, *prefix, program, *args], stdin=subprocess.DEVNULL,
-                              stdout=out,
-                              stderr=err, env=environment, cwd=cwd, timeout=120)
-        out.seek(0)
-        err.seek(0)
-        return (done.returncode, out.read().decode("cp850", errors="replace"),
-                err.read().decode("cp850", errors="replace"))
+    run = wine_runner.wine(program, *args, env={"ESAOUSB_SIM_TIME": "0"}, cwd=cwd, win64=win64)
+    return run.code, run.out, run.err
 
 
 class KitTests(unittest.TestCase):
@@ -123,15 +116,16 @@ class KitTests(unittest.TestCase):
 
 
 def main():
-    global BUILD, WINE_RUN, STUB, WORK
+    global BUILD, STUB, WORK
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--wine-run", required=True)
     parser.add_argument("--stub", required=True)
     parser.add_argument("--work", required=True)
     options, rest = parser.parse_known_args()
-    BUILD, WINE_RUN, STUB, WORK = options.build, options.wine_run, options.stub, options.work
-    os.makedirs(WORK, exist_ok=True)
+    BUILD, STUB = options.build, options.stub
+    wine_runner.configure(os.path.join(BUILD, "bin"), options.wine_run, options.work)
+    WORK = wine_runner.WORK
     unittest.main(argv=[sys.argv[0]] + rest)
 
 

@@ -16,7 +16,7 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "probe"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import wine_runner  # noqa: E402
 from wine_runner import LABELS, ScenarioFiles, csv_rows, field, points_read, probe  # noqa: E402
 

@@ -63,6 +63,30 @@ def has_version_resource(objdump, dll):
     return "VS_VERSION_INFO".encode("utf-16-le") in raw
 
 
+class Checks:
+    """Prints one line a check and, at the end, 'N passed, N failed'."""
+
+    def __init__(self):
+        self.results = []
+
+    def __call__(self, name, ok, detail=""):
+        self.results.append(bool(ok))
+        print(("ok   " if ok else "FAIL ") + name + ("" if ok else ": " + detail))
+
+    def exports_exactly(self, what, expected, exports, unnamed):
+        """The exports are the table's names, each once and by name."""
+        missing = sorted(set(expected) - set(exports))
+        extra = sorted(set(exports) - set(expected))
+        self(f"{what} exactly the {len(set(expected))} names of the table",
+             not missing and not extra, f"missing {missing}, unexpected {extra}")
+        self("every export has a name", unnamed == 0, f"{unnamed} exported by ordinal only")
+
+    def exit_status(self):
+        passed = sum(self.results)
+        print(f"{passed} passed, {len(self.results) - passed} failed")
+        return 0 if passed == len(self.results) else 1
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--objdump", required=True)
@@ -73,20 +97,11 @@ def main():
     expected = table_names(args.table)
     absent = set(table_names(args.table, "ESAO_ABSENT"))
     machine, exports, imports, unnamed, _ = parse_pe(args.objdump, args.dll)
-    results = []
-
-    def check(name, ok, detail=""):
-        results.append(ok)
-        print(("ok   " if ok else "FAIL ") + name + ("" if ok else ": " + detail))
-
+    check = Checks()
     check("machine is i386", machine == "pei-i386", f"format {machine}")
     check("table lists each name once", len(expected) == len(set(expected)),
           f"{len(expected) - len(set(expected))} duplicates")
-    missing = sorted(set(expected) - set(exports))
-    extra = sorted(set(exports) - set(expected))
-    check(f"exactly the {len(set(expected))} names of the table are exported", not missing and not extra,
-          f"missing {missing}, unexpected {extra}")
-    check("every export has a name", unnamed == 0, f"{unnamed} exported by ordinal only")
+    check.exports_exactly("the DLL exports", expected, exports, unnamed)
     check("gaps stay gaps", absent and not (absent & set(exports)), f"{sorted(absent & set(exports))}")
     driver = {name.lower(): names for name, names in imports.items()}.get("esaousb.dll", [])
     check("the five driver operations come from esaousb.dll by name", set(driver) == DRIVER_IMPORTS,
@@ -94,10 +109,7 @@ def main():
     others = sorted(name for name in imports if name.lower() not in SYSTEM_DLLS | {"esaousb.dll"})
     check("no DLL outside the system set is imported", not others, f"{others}")
     check("a version resource is present", has_version_resource(args.objdump, args.dll))
-
-    passed = sum(results)
-    print(f"{passed} passed, {len(results) - passed} failed")
-    return 0 if passed == len(results) else 1
+    return check.exit_status()
 
 
 if __name__ == "__main__":

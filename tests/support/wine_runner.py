@@ -1,7 +1,7 @@
-"""Running the 32-bit programs under Wine for the probe's and the simulator's tests.
+"""Running Windows programs under Wine for the probe's, the simulator's and the kit's tests.
 
-Both suites run the probe (and so the library and the simulator) under Wine with a clean
-environment; the simulator is scripted through scenario files and a frozen clock, so that
+The suites run the probe, the examples (and so the library and the simulator) under Wine with
+a clean environment; the simulator is scripted through scenario files and a frozen clock, so that
 readings are known in advance. `configure()` is called once with the paths of the build.
 """
 import argparse
@@ -43,16 +43,17 @@ def environment(env=None):
     return result
 
 
-def command(program, *args):
-    return [WINE_RUN, program, *args]
+def command(program, *args, win64=False):
+    """scripts/wine-run's command line; `win64` runs it in the 64-bit prefix."""
+    return [WINE_RUN, *(["--win64"] if win64 else []), program, *args]
 
 
-def wine(program, *args, env=None, cwd=None, stdout=None):
+def wine(program, *args, env=None, cwd=None, stdout=None, win64=False):
     # Files, not pipes: the Wine server that the first Wine process starts inherits the
     # output handles and outlives the program by seconds, so reading a pipe to its end
     # would wait for the server.
     with tempfile.TemporaryFile(dir=WORK) as out, tempfile.TemporaryFile(dir=WORK) as err:
-        completed = subprocess.run(command(program, *args), stdin=subprocess.DEVNULL,
+        completed = subprocess.run(command(program, *args, win64=win64), stdin=subprocess.DEVNULL,
                                    stdout=stdout or out, stderr=err, env=environment(env),
                                    cwd=cwd or WORK, timeout=120)
         out.seek(0)
