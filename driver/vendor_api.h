@@ -1,11 +1,9 @@
-// The five operations of the interface maker's driver, esaousb.dll, declared once with their
-// calling conventions: the DLL's binding imports them, the simulator defines them, and the
-// driver seam's member types are held against them.
+// The five operations of the interface maker's driver, esaousb.dll, declared from their table
+// (driver/vendor_operations.h) with their calling conventions: the DLL's binding imports
+// them, the simulator defines them, and the driver seam's member types are held against them.
 //
-// StartDll takes its one argument in EAX and nothing on the stack; the other four are
-// stdcall. Integer results come back in EAX; only their low 16 bits are meaningful. The
-// conventions only mean something on 32-bit x86; elsewhere (native tests on x86-64) there is
-// one convention and these declarations are only read for their types.
+// The conventions only mean something on 32-bit x86; elsewhere (native tests on x86-64) there
+// is one convention and these declarations are only read for their types.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +22,11 @@
 #endif
 
 extern "C" {
-// Starts the driver; the library passes 0.
-ESAO_DRIVER_IMPORT ESAO_DRIVER_EAX_CALL void StartDll(int32_t code);
-// Opens the interface; called once, right after StartDll.
-ESAO_DRIVER_IMPORT ESAO_DRIVER_CALL void DRVInitInterface();
-// The sensor code of input 0..7 (low 16 bits meaningful).
-ESAO_DRIVER_IMPORT ESAO_DRIVER_CALL uint32_t DRVCodeCanal(int32_t channel);
-// The raw 12-bit reading of input 0..7 (low 16 bits meaningful).
-ESAO_DRIVER_IMPORT ESAO_DRIVER_CALL uint32_t DRVContenuCanal(int32_t channel);
-// Sets output 0 or 1 to a voltage; nothing is returned.
-ESAO_DRIVER_IMPORT ESAO_DRIVER_CALL void DRVMetValeur(int32_t channel, double volts);
+#define ESAO_VENDOR_EAX(name, result, arguments) \
+  ESAO_DRIVER_IMPORT ESAO_DRIVER_EAX_CALL result name arguments;
+#define ESAO_VENDOR_STDCALL(name, result, arguments, stack_bytes) \
+  ESAO_DRIVER_IMPORT ESAO_DRIVER_CALL result name arguments;
+#include "driver/vendor_operations.h"
+#undef ESAO_VENDOR_EAX
+#undef ESAO_VENDOR_STDCALL
 }
