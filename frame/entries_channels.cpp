@@ -6,8 +6,8 @@
 #include "channels/analog_outputs.h"
 #include "channels/binary_channels.h"
 #include "channels/sensor_catalogue.h"
-#include "frame/boundary.h"
 #include "frame/entries.h"
+#include "frame/under_x87_guard.h"
 
 using esao::Rounding;
 

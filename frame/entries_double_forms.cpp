@@ -6,8 +6,8 @@
 // Channel rounding follows the caller's rounding mode, read before the switch to the
 // library's own setting; the doubles are handed down by reference, never loaded early.
 #include "forms/double_forms.h"
-#include "frame/boundary.h"
 #include "frame/entries.h"
+#include "frame/under_x87_guard.h"
 
 using esao::Rounding;
 using esao::under_x87_guard;

@@ -2,8 +2,8 @@
 // entry owns its result area, written on every call.
 #include "forms/pointer_forms.h"
 #include "forms/single_forms.h"
-#include "frame/boundary.h"
 #include "frame/entries.h"
+#include "frame/under_x87_guard.h"
 
 using esao::Rounding;
 using esao::under_x87_guard;

@@ -1,8 +1,8 @@
 // The text forms in the std and c families. The texts are pointers on the stack, channel
 // text first; the number texts and passed-on input names live in each entry's own area.
 #include "forms/text_forms.h"
-#include "frame/boundary.h"
 #include "frame/entries.h"
+#include "frame/under_x87_guard.h"
 
 using esao::Rounding;
 using esao::under_x87_guard;

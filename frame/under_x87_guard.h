@@ -1,4 +1,5 @@
-// What every entry that handles a caller's floating-point values does around its operation.
+// under_x87_guard: what every entry that handles a caller's floating-point values does around
+// its operation.
 #pragma once
 
 #include <type_traits>
