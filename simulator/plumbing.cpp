@@ -6,17 +6,17 @@
 #include <cstdio>
 
 #include "fpu/x87.h"
-#include "host_common/numbers.h"
-#include "host_common/windows_text.h"
+#include "program_support/numbers.h"
+#include "program_support/windows_text.h"
 #include "simulator/record_format.h"
 #include "simulator/scenario_reader.h"
 
 namespace esao::sim {
 namespace {
 
-using host::environment_variable;
-using host::utf8_of_wide;
-using host::windows_path;
+using program_support::environment_variable;
+using program_support::utf8_of_wide;
+using program_support::windows_path;
 
 Interface the_interface;
 
@@ -83,7 +83,7 @@ HANDLE open_for_writing(const std::wstring& path, DWORD access, DWORD dispositio
                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     complain("cannot open " + utf8_of_wide(path) + " (" + variable +
-             "): " + host::windows_error_text(GetLastError(), utf8_of_wide(path)));
+             "): " + program_support::windows_error_text(GetLastError(), utf8_of_wide(path)));
   }
   return handle;
 }
@@ -114,7 +114,7 @@ bool read_file(const std::wstring& path, uint64_t limit, std::string& contents, 
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    why = host::windows_error_text(GetLastError(), utf8_of_wide(path));
+    why = program_support::windows_error_text(GetLastError(), utf8_of_wide(path));
     return false;
   }
   LARGE_INTEGER file_size;
@@ -133,7 +133,7 @@ bool read_file(const std::wstring& path, uint64_t limit, std::string& contents, 
     }
     contents.resize(at);  // a file that shrank while being read
   }
-  if (!ok) why = host::windows_error_text(GetLastError(), utf8_of_wide(path));
+  if (!ok) why = program_support::windows_error_text(GetLastError(), utf8_of_wide(path));
   CloseHandle(file);
   return ok;
 }
@@ -151,7 +151,7 @@ bool is_absolute(const std::wstring& path) {
 // Loads the files a scenario names, relative to `folder` ("" for the current one).
 FileLoader loader_in(const std::wstring& folder) {
   return [folder](const std::string& name, std::string& contents, std::string& why) {
-    std::wstring path = windows_path(host::wide_of_utf8(name));
+    std::wstring path = windows_path(program_support::wide_of_utf8(name));
     if (!is_absolute(path)) path = folder + path;
     uint64_t size = 0;
     if (!read_file(path, kReplayFileLimit, contents, size, why)) return false;
@@ -247,7 +247,7 @@ void load_scenario(HINSTANCE self) {
   scenario_file = path_from_environment(L"ESAOUSB_SIM_SCENARIO");
   scenario_named = !scenario_file.empty();
   if (!scenario_named) {
-    std::wstring folder = host::module_directory(self);
+    std::wstring folder = program_support::module_directory(self);
     if (!folder.empty()) scenario_file = folder + L"esaousb_scenario.txt";
   }
   the_summary = "built-in inputs (no scenario file)";
@@ -288,7 +288,7 @@ void start_clock() {
   auto number = [](const wchar_t* name, double low, double high, double& value) {
     std::string text = utf8_of_wide(environment_variable(name));
     if (text.empty()) return false;
-    if (host::read_double(text, value) && value >= low && value <= high) return true;
+    if (program_support::read_double(text, value) && value >= low && value <= high) return true;
     char range[64];
     std::snprintf(range, sizeof range, "%.10g..%.10g", low, high);
     complain(utf8_of_wide(name) + " '" + text + "' is not a number of seconds " + range +

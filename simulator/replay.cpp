@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host_common/inputs.h"
-#include "host_common/numbers.h"
-#include "host_common/words.h"
+#include "program_support/inputs.h"
+#include "program_support/numbers.h"
+#include "program_support/words.h"
 #include "simulator/esaousb_sim.h"
 #include "simulator/record_format.h"
 
 namespace esao::sim {
 namespace {
 
-using host::quoted;
-using host::same_word;
+using program_support::quoted;
+using program_support::same_word;
 
 std::vector<std::string_view> cells_of(std::string_view line, char separator) {
   std::vector<std::string_view> cells;
@@ -67,13 +67,13 @@ std::string add_row(Track& track, double seconds, uint32_t value, const std::str
 }
 
 bool read_time(std::string_view cell, double& seconds) {
-  return host::read_double(cell, seconds) && seconds >= 0;
+  return program_support::read_double(cell, seconds) && seconds >= 0;
 }
 
 std::string read_record(Lines& lines, std::string_view column, int default_input, Track& track) {
-  int input = column.empty() ? default_input : host::input_of(column);
+  int input = column.empty() ? default_input : program_support::input_of(column);
   if (input < 0) {
-    return "column " + quoted(column) + " is not an input " + host::kInputChoices +
+    return "column " + quoted(column) + " is not an input " + program_support::kInputChoices +
            " (in a record, COLUMN names the input whose readings to play)";
   }
   std::string_view line;
@@ -85,8 +85,8 @@ std::string read_record(Lines& lines, std::string_view column, int default_input
     int32_t channel;
     double seconds;
     uint32_t result;
-    if (!host::read_int32(cells[2], channel) || !read_time(cells[0], seconds) ||
-        !host::read_uint32(cells[4], result)) {
+    if (!program_support::read_int32(cells[2], channel) || !read_time(cells[0], seconds) ||
+        !program_support::read_uint32(cells[4], result)) {
       return lines.at() + "cannot read the time, channel or result of this reading";
     }
     if (channel != input) continue;
@@ -94,7 +94,8 @@ std::string read_record(Lines& lines, std::string_view column, int default_input
     if (!problem.empty()) return problem;
   }
   if (track.values.empty()) {
-    return std::string("the record has no reading of input ") + host::kInputLabels[input];
+    return std::string("the record has no reading of input ") +
+           program_support::kInputLabels[input];
   }
   return {};
 }
@@ -109,14 +110,14 @@ std::string read_watch(Lines& lines, std::string_view header, std::string_view c
     return "line 1: the first column is not time_s: this is neither a record of the simulator "
            "nor the output of probe watch --csv";
   }
-  std::string wanted(column.empty() ? host::kInputLabels[default_input] : column);
+  std::string wanted(column.empty() ? program_support::kInputLabels[default_input] : column);
   size_t index = 0;
   for (size_t i = 1; i < names.size() && index == 0; ++i) {
     if (same_word(names[i], wanted)) index = i;
   }
-  int input = host::input_of(wanted);
+  int input = program_support::input_of(wanted);
   for (size_t i = 1; i < names.size() && index == 0 && input >= 0; ++i) {
-    std::string label = host::kInputLabels[input];
+    std::string label = program_support::kInputLabels[input];
     if (same_word(names[i], label + "_points") || same_word(names[i], label + "_V")) index = i;
   }
   if (index == 0) {
@@ -148,7 +149,8 @@ std::string read_watch(Lines& lines, std::string_view header, std::string_view c
     }
     uint32_t reading;
     double read_volts = 0;
-    if (points ? !host::read_uint32(value, reading) : !host::read_double(value, read_volts)) {
+    if (points ? !program_support::read_uint32(value, reading)
+               : !program_support::read_double(value, read_volts)) {
       return lines.at() + quoted(value) + " is not " + (points ? "a number of points" : "volts");
     }
     if (volts) reading = points_of_watched_volts(read_volts);

@@ -80,7 +80,7 @@ std::string describe_faults(const Faults& faults) {
 std::string describe_input(const Setup& setup, int input) {
   if (input < 0 || input >= kInputCount) return {};
   const InputSetup& in = setup.inputs[input];
-  return std::string("input ") + host::kInputLabels[input] + " sensor " +
+  return std::string("input ") + program_support::kInputLabels[input] + " sensor " +
          format_result(in.sensor_code) + " " + describe_signal(in.signal) +
          describe_faults(in.faults);
 }

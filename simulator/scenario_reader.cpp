@@ -6,16 +6,16 @@
 #include <map>
 #include <optional>
 
-#include "host_common/inputs.h"
-#include "host_common/numbers.h"
-#include "host_common/words.h"
+#include "program_support/inputs.h"
+#include "program_support/numbers.h"
+#include "program_support/words.h"
 #include "simulator/builtin_scenario.h"
 
 namespace esao::sim {
 namespace {
 
-using host::quoted;
-using host::same_word;
+using program_support::quoted;
+using program_support::same_word;
 
 std::string number_text(double value) {
   char text[32];
@@ -102,7 +102,7 @@ class Words {
 // A number within a range, or a message naming both: "period '0' is outside 0.001..1e+06".
 std::string read_number(std::string_view word, std::string_view what, double low, double high,
                         double& value) {
-  if (!host::read_double(word, value)) {
+  if (!program_support::read_double(word, value)) {
     return std::string(what) + " " + quoted(word) + " is not a number (use a point: 2.5)";
   }
   if (!(value >= low && value <= high)) {
@@ -113,7 +113,7 @@ std::string read_number(std::string_view word, std::string_view what, double low
 }
 
 std::string read_whole(std::string_view word, std::string_view what, uint32_t& value) {
-  if (!host::read_uint32(word, value)) {
+  if (!program_support::read_uint32(word, value)) {
     return std::string(what) + " " + quoted(word) + " is not a whole number 0..4294967295";
   }
   return {};
@@ -139,7 +139,7 @@ std::string read_argument(const ArgumentSyntax& argument, Words& words, double& 
       }
       std::string_view word = words.next();
       int32_t output;
-      if (!host::read_int32(word, output) || output < 0 || output >= kOutputCount) {
+      if (!program_support::read_int32(word, output) || output < 0 || output >= kOutputCount) {
         return "output " + quoted(word) + " is not 0 or 1";
       }
       value = output;
@@ -266,15 +266,16 @@ struct InputChange {
 };
 
 std::string read_input_line(Words& words, const FileLoader& files, InputChange& change) {
-  if (words.done()) return std::string("'input' needs an input: ") + host::kInputChoices;
+  if (words.done()) return std::string("'input' needs an input: ") + program_support::kInputChoices;
   std::string_view label = words.next();
-  change.input = host::input_of(label);
-  if (change.input < 0) return "input " + quoted(label) + " is not " + host::kInputChoices;
+  change.input = program_support::input_of(label);
+  if (change.input < 0)
+    return "input " + quoted(label) + " is not " + program_support::kInputChoices;
   bool anything = false;
   while (!words.done()) {
     std::string_view word = words.next();
     anything = true;
-    auto twice = [&] { return "two " + quoted(host::lower_case(word)) + " clauses"; };
+    auto twice = [&] { return "two " + quoted(program_support::lower_case(word)) + " clauses"; };
     if (same_word(word, "sensor")) {
       if (change.sensor) return "two sensor codes";
       if (words.done()) return quoted(word) + " needs a sensor code";
@@ -318,7 +319,7 @@ std::string read_input_line(Words& words, const FileLoader& files, InputChange& 
       uint32_t bits;
       if (same_word(high, "random")) {
         change.faults.garbage_random = true;
-      } else if (host::read_uint32(high, bits) && bits <= 0xFFFF) {
+      } else if (program_support::read_uint32(high, bits) && bits <= 0xFFFF) {
         change.faults.garbage_high = static_cast<uint16_t>(bits);
       } else {
         return "garbage " + quoted(high) + " is not 0..65535 (0xFFFF) or random";
@@ -349,13 +350,13 @@ std::string read_statement(Words& words, const FileLoader& files, Statement& sta
     InputChange change;
     std::string problem = read_input_line(words, files, change);
     if (!problem.empty()) return problem;
-    statement.subject = std::string("input ") + host::kInputLabels[change.input];
+    statement.subject = std::string("input ") + program_support::kInputLabels[change.input];
     statement.apply = [change](Setup& setup) { change.apply(setup); };
     return {};
   }
   if (same_word(keyword, "seed")) {
     uint32_t seed;
-    if (words.left() != 1 || !host::read_uint32(words.next(), seed)) {
+    if (words.left() != 1 || !program_support::read_uint32(words.next(), seed)) {
       return "write 'seed N' with a whole number N, 0..4294967295";
     }
     statement.subject = "seed";
@@ -363,7 +364,8 @@ std::string read_statement(Words& words, const FileLoader& files, Statement& sta
     return {};
   }
   if (same_word(keyword, "unplug") || same_word(keyword, "plug")) {
-    if (!words.done()) return "'" + host::lower_case(keyword) + "' takes nothing after it";
+    if (!words.done())
+      return "'" + program_support::lower_case(keyword) + "' takes nothing after it";
     bool unplugged = same_word(keyword, "unplug");
     statement.subject = "unplug/plug";
     statement.apply = [unplugged](Setup& setup) { setup.unplugged = unplugged; };
@@ -378,7 +380,7 @@ std::string read_statement(Words& words, const FileLoader& files, Statement& sta
         return "unknown word " + quoted(word) + " (write 'unplugged reading R code C')";
       }
       std::optional<uint32_t>& target = is_reading ? reading : code;
-      if (target) return "two " + quoted(host::lower_case(word)) + " values";
+      if (target) return "two " + quoted(program_support::lower_case(word)) + " values";
       if (words.done()) return quoted(word) + " needs a driver result 0..4294967295";
       uint32_t value;
       std::string problem = read_whole(words.next(), is_reading ? "reading" : "code", value);
@@ -414,7 +416,7 @@ std::string read_statement(Words& words, const FileLoader& files, Statement& sta
     int32_t output;
     if (words.left() != 2) return "write 'output N ignores' or 'output N works'";
     std::string_view number = words.next();
-    if (!host::read_int32(number, output) || output < 0 || output >= kOutputCount) {
+    if (!program_support::read_int32(number, output) || output < 0 || output >= kOutputCount) {
       return "output " + quoted(number) + " is not 0 or 1";
     }
     std::string_view state = words.next();

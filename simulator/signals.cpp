@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host_common/words.h"
+#include "program_support/words.h"
 
 namespace esao::sim {
 namespace {
@@ -66,7 +66,7 @@ const SignalSyntax& syntax_of(SignalKind kind) {
 
 const SignalSyntax* find_signal(std::string_view keyword) {
   for (const SignalSyntax& row : kSignals) {
-    if (host::same_word(keyword, row.keyword)) return &row;
+    if (program_support::same_word(keyword, row.keyword)) return &row;
   }
   return nullptr;
 }

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "host_common/inputs.h"
+#include "program_support/inputs.h"
 #include "simulator/replay.h"
 
 namespace esao::sim {
 
-using host::kInputCount;
-using host::kOutputCount;
+using program_support::kInputCount;
+using program_support::kOutputCount;
 
 enum class SignalKind {
   kConstant,

@@ -2,8 +2,8 @@
 // show what the library reads back.
 #include <cstring>
 
-#include "host_common/inputs.h"
-#include "host_common/windows_text.h"
+#include "program_support/inputs.h"
+#include "program_support/windows_text.h"
 #include "tools/commands.h"
 #include "tools/console.h"
 #include "tools/text_layout.h"
@@ -11,7 +11,7 @@
 namespace probe {
 namespace {
 
-using esao::host::kInputLabels;
+using esao::program_support::kInputLabels;
 
 // What the simulator received on an output, when the driver is the simulator.
 void print_driver_received(const Library& library, int output) {

@@ -1,8 +1,8 @@
 #include "tools/command_line.h"
 
-#include "host_common/inputs.h"
-#include "host_common/numbers.h"
-#include "host_common/words.h"
+#include "program_support/inputs.h"
+#include "program_support/numbers.h"
+#include "program_support/words.h"
 
 namespace probe {
 
@@ -69,21 +69,21 @@ run).
 
 namespace {
 
-using esao::host::lower;
-using esao::host::lower_case;
-using esao::host::quoted;
-using esao::host::read_double;
-using esao::host::read_int32;
-using esao::host::same_word;
+using esao::program_support::lower;
+using esao::program_support::lower_case;
+using esao::program_support::quoted;
+using esao::program_support::read_double;
+using esao::program_support::read_int32;
+using esao::program_support::same_word;
 
 std::string number_hint(std::string_view text) {
   return text.find(',') != std::string_view::npos ? " (use a point as decimal separator: 2.5)" : "";
 }
 
 int input_of(std::string_view word) {
-  int input = esao::host::input_of(word);
+  int input = esao::program_support::input_of(word);
   if (input < 0) {
-    throw UsageError{"input " + quoted(word) + " is not " + esao::host::kInputChoices};
+    throw UsageError{"input " + quoted(word) + " is not " + esao::program_support::kInputChoices};
   }
   return input;
 }
@@ -158,7 +158,7 @@ WatchOptions read_watch_options(CommandReader& reader) {
                          number_hint(value)};
       }
     } else if (reader.option("--count", value)) {
-      if (!esao::host::read_uint64(value, options.count) || options.count == 0 ||
+      if (!esao::program_support::read_uint64(value, options.count) || options.count == 0 ||
           options.count > 1000000000) {
         throw UsageError{"--count " + quoted(value) + ": give a number of readings, 1..1000000000"};
       }
@@ -188,7 +188,7 @@ WatchOptions read_watch_options(CommandReader& reader) {
     }
   }
   if (options.inputs.empty()) {
-    for (int i = 0; i < esao::host::kInputCount; ++i) options.inputs.push_back(i);
+    for (int i = 0; i < esao::program_support::kInputCount; ++i) options.inputs.push_back(i);
   }
   return options;
 }

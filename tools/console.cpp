@@ -1,6 +1,6 @@
 #include "tools/console.h"
 
-#include "host_common/windows_text.h"
+#include "program_support/windows_text.h"
 
 namespace probe {
 
@@ -18,7 +18,7 @@ void Stream::write(std::string_view utf8) {
     return;
   }
   if (console_) {
-    std::wstring wide = esao::host::wide_of_utf8(utf8);
+    std::wstring wide = esao::program_support::wide_of_utf8(utf8);
     std::wstring_view left = wide;
     while (!left.empty()) {
       DWORD written = 0;
@@ -61,7 +61,7 @@ std::string utf8_of_cp850(const char* text) {
   std::wstring wide(size, L'\0');
   MultiByteToWideChar(850, 0, text, -1, wide.data(), size);
   wide.resize(size - 1);  // the NUL
-  return esao::host::utf8_of_wide(wide);
+  return esao::program_support::utf8_of_wide(wide);
 }
 
 }  // namespace probe

@@ -2,14 +2,14 @@
 
 #include <cwchar>
 
-#include "host_common/windows_text.h"
+#include "program_support/windows_text.h"
 #include "tools/text_layout.h"
 
 namespace probe {
 namespace {
 
-using esao::host::utf8_of_wide;
-using esao::host::windows_path;
+using esao::program_support::utf8_of_wide;
+using esao::program_support::windows_path;
 
 // GetProcAddress gives a generic function pointer; converting through void (*)() says we
 // mean it.
@@ -51,7 +51,7 @@ void find_exports(Library& library) {
 void find_driver(Library& library) {
   library.driver = GetModuleHandleW(L"esaousb.dll");
   if (library.driver == nullptr) return;
-  library.driver_path = esao::host::module_path(library.driver);
+  library.driver_path = esao::program_support::module_path(library.driver);
   HMODULE d = library.driver;
   SimulatorHooks& s = library.simulator;
   s.get_output_bits = find<decltype(s.get_output_bits)>(d, "SimGetOutputBits", nullptr);
@@ -89,8 +89,8 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
   DWORD error = GetLastError();
   SetErrorMode(old_mode);
   if (library.module == nullptr) {
-    message =
-        "cannot load the library " + shown + ": " + esao::host::windows_error_text(error, shown);
+    message = "cannot load the library " + shown + ": " +
+              esao::program_support::windows_error_text(error, shown);
     if (error == ERROR_MOD_NOT_FOUND) {
       message +=
           "\n  (the library needs the interface driver esaousb.dll beside it or on the PATH)";

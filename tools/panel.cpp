@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "host_common/inputs.h"
-#include "host_common/windows_text.h"
+#include "program_support/inputs.h"
+#include "program_support/windows_text.h"
 #include "tools/commands.h"
 #include "tools/console.h"
 #include "tools/text_layout.h"
@@ -12,8 +12,8 @@
 namespace probe {
 namespace {
 
-using esao::host::kInputCount;
-using esao::host::utf8_of_wide;
+using esao::program_support::kInputCount;
+using esao::program_support::utf8_of_wide;
 
 struct Row {
   std::string index;  // "0", or "" for a second line

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host_common/windows_text.h"
+#include "program_support/windows_text.h"
 #include "tools/commands.h"
 #include "tools/console.h"
 #include "tools/text_layout.h"
@@ -16,7 +16,7 @@
 namespace probe {
 namespace {
 
-using esao::host::utf8_of_wide;
+using esao::program_support::utf8_of_wide;
 
 std::atomic<bool> interruption{false};
 
@@ -70,11 +70,11 @@ int check_scenario(const Library& library, const Invocation& invocation) {
 int run_all(const Invocation& invocation) {
   if (!invocation.scenario.empty()) {
     SetEnvironmentVariableW(L"ESAOUSB_SIM_SCENARIO",
-                            esao::host::wide_of_utf8(invocation.scenario).c_str());
+                            esao::program_support::wide_of_utf8(invocation.scenario).c_str());
   }
-  std::wstring path = invocation.dll.empty()
-                          ? esao::host::module_directory(nullptr) + L"KELDOR_ESAOUSB_FP.dll"
-                          : esao::host::wide_of_utf8(invocation.dll);
+  std::wstring path = invocation.dll.empty() ? esao::program_support::module_directory(nullptr) +
+                                                   L"KELDOR_ESAOUSB_FP.dll"
+                                             : esao::program_support::wide_of_utf8(invocation.dll);
   Library library;
   std::string message;
   if (load_library(path, library, message) != LoadResult::kLoaded) {
@@ -109,8 +109,8 @@ int main_of_probe() {
     }
     status = run_all(invocation);
   } catch (const OutputFailed& failure) {
-    err().write("probe: cannot write the output: " + esao::host::windows_error_text(failure.error) +
-                "\n");
+    err().write("probe: cannot write the output: " +
+                esao::program_support::windows_error_text(failure.error) + "\n");
     return kOutputFailed;
   }
   if (status == kInterrupted)

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "host_common/inputs.h"
+#include "program_support/inputs.h"
 #include "tools/commands.h"
 #include "tools/console.h"
 #include "tools/text_layout.h"
@@ -11,7 +11,7 @@
 namespace probe {
 namespace {
 
-using esao::host::kInputLabels;
+using esao::program_support::kInputLabels;
 
 class Clock {
  public:

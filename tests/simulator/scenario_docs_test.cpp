@@ -27,7 +27,8 @@ std::string docs() { return file_text(ESAO_SCENARIO_DOCS); }
 // Any file an example replays: a watch CSV with a column of points for every input.
 testing::Files replayed_files(const std::string& text) {
   std::string csv = "time_s";
-  for (const char* label : host::kInputLabels) csv += std::string(",") + label + "_points";
+  for (const char* label : program_support::kInputLabels)
+    csv += std::string(",") + label + "_points";
   csv += "\n0,1,2,3,4,5,6,7,8\n";
   testing::Files files;
   for (size_t at = text.find("replay "); at != std::string::npos;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "fpu/x87.h"
-#include "host_common/numbers.h"
+#include "program_support/numbers.h"
 #include "simulator/esaousb_sim.h"
 #include "tests/abi/abi_call.h"
 #include "tests/abi/abi_model.h"
@@ -90,7 +90,7 @@ bool parse_options(int argc, char** argv, Options& options, bool& help) {
     }
     // No sign, no wrap-around: "-5" or a number beyond 64 bits is refused, not taken as a
     // huge count.
-    if (!esao::host::read_uint64(argv[i + 1], *target)) {
+    if (!esao::program_support::read_uint64(argv[i + 1], *target)) {
       std::fprintf(stderr, "esao_stress: %s '%s' is not a whole number 0..18446744073709551615\n%s",
                    argv[i], argv[i + 1], kUsage);
       return false;

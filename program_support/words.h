@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace esao::host {
+namespace esao::program_support {
 
 inline char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -32,4 +32,4 @@ inline std::string quoted(std::string_view word) {
   return text;
 }
 
-}  // namespace esao::host
+}  // namespace esao::program_support

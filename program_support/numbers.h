@@ -12,9 +12,9 @@
 #include <system_error>
 #include <type_traits>
 
-#include "host_common/words.h"
+#include "program_support/words.h"
 
-namespace esao::host {
+namespace esao::program_support {
 
 namespace detail {
 template <typename Integer>
@@ -67,4 +67,4 @@ inline bool read_uint64(std::string_view text, uint64_t& value) {
   return detail::read_integer(text, value, true);
 }
 
-}  // namespace esao::host
+}  // namespace esao::program_support

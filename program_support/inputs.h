@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host_common/numbers.h"
-#include "host_common/words.h"
+#include "program_support/numbers.h"
+#include "program_support/words.h"
 
-namespace esao::host {
+namespace esao::program_support {
 
 inline constexpr int kInputCount = 8;
 inline constexpr int kOutputCount = 2;
@@ -27,4 +27,4 @@ inline int input_of(std::string_view word) {
   return -1;
 }
 
-}  // namespace esao::host
+}  // namespace esao::program_support

@@ -1,6 +1,6 @@
-#include "host_common/windows_text.h"
+#include "program_support/windows_text.h"
 
-namespace esao::host {
+namespace esao::program_support {
 
 std::string utf8_of_wide(std::wstring_view text) {
   if (text.empty()) return {};
@@ -103,4 +103,4 @@ std::wstring module_directory(HMODULE module) {
   return directory;
 }
 
-}  // namespace esao::host
+}  // namespace esao::program_support

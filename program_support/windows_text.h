@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace esao::host {
+namespace esao::program_support {
 
 std::string utf8_of_wide(std::wstring_view text);
 std::wstring wide_of_utf8(std::string_view text);
@@ -32,4 +32,4 @@ std::string windows_error_text(DWORD code, std::string_view insert = "");
 // A module's path; empty if unknown.
 std::wstring module_path(HMODULE module);
 
-}  // namespace esao::host
+}  // namespace esao::program_support
