@@ -10,7 +10,7 @@
 
 #include "driver/vendor_api.h"
 #include "fpu/x87.h"
-#include "simulator/plumbing.h"
+#include "simulator/dll_runtime.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "fpu/x87.h"
+#include "simulator/dll_runtime.h"
 #include "simulator/esaousb_sim.h"
-#include "simulator/plumbing.h"
 
 using esao::sim::simulated_interface;
 

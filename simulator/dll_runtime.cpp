@@ -1,4 +1,4 @@
-#include "simulator/plumbing.h"
+#include "simulator/dll_runtime.h"
 
 #include <windows.h>
 
