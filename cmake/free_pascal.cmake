@@ -26,10 +26,12 @@ endif()
 # Configure again when the script changes or its result is gone.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ESAO_FPC_SCRIPT} ${ESAO_FPC_STAMP})
 
-# Target win32 with the cross compiler's own units only (no fpc.cfg of the machine), stop on
-# warnings, and optimise as a release build of a host would be.
-set(ESAO_FPC_FLAGS -Twin32 -n -O2 -vw -Sew -Fu${ESAO_FPC_DIR}/units/i386-win32)
-set(ESAO_FPC64_FLAGS -Twin64 -n -O2 -vw -Sew -Fu${ESAO_FPC_DIR}/units/x86_64-win64)
+# Target win32 (win64) with the cross compiler's own units only (no fpc.cfg of the machine),
+# stop on warnings, and optimise as a release build of a host would be. -B compiles every
+# unit the program's folders hold again: the compiler's own check of a unit against its
+# source goes by timestamps, and misses an edit made in the second of the last build.
+set(ESAO_FPC_FLAGS -Twin32 -n -B -O2 -vw -Sew -Fu${ESAO_FPC_DIR}/units/i386-win32)
+set(ESAO_FPC64_FLAGS -Twin64 -n -B -O2 -vw -Sew -Fu${ESAO_FPC_DIR}/units/x86_64-win64)
 
 function(esao_pascal_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "WIN64" "SOURCE;MODE;OUTPUT_DIRECTORY"
