@@ -24,7 +24,8 @@
 
   With CONFORMANCE_TRANSCRIPT=FILE every result checked is also written to FILE, one line
   each (setting, function, case, value as bits or bytes), the same on either width: a
-  64-bit run agrees with a 32-bit one when their transcripts are equal.
+  64-bit run agrees with a 32-bit one when their transcripts are equal, and the simulator's
+  records of the two runs (ESAOUSB_SIM_RECORD) show what reached the driver.
 
   Exit status 0 when every check passed, 1 otherwise. }
 program conformance;
@@ -1440,7 +1441,8 @@ begin
 end;
 
 { The frame check itself: a cdecl function called as stdcall leaves its argument on the
-  stack, and the check must say so. }
+  stack, and the check must say so. (cnsa, which does not reach the driver, so that the
+  driver's record is that of the checks, as in a 64-bit run.) }
 procedure CheckTheFrameCheck;
 {$IFDEF CPUX86_64}
 begin
@@ -1448,15 +1450,15 @@ begin
 end;
 {$ELSE}
 type
-  TWrongConvention = function(Channel: LongInt): LongInt; stdcall;
+  TWrongConvention = function(Channel: LongInt): PAnsiChar; stdcall;
 var
   Wrong: TWrongConvention;
   Before: Integer;
 begin
-  Wrong := TWrongConvention(Pointer(Lib.cea));
+  Wrong := TWrongConvention(Pointer(Lib.cnsa));
   Before := Failures;
   Reporting := False;
-  Enter('cea'); Wrong(0); Leave;
+  Enter('cnsa'); Wrong(0); Leave;
   Reporting := True;
   { Drop the argument left behind. }
   asm

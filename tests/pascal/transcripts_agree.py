@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Holds the transcripts of conformance runs (every result checked, one line each) to the
-first one: each must agree with it line for line, and none may be empty.
+"""Holds the transcripts of conformance runs (every result checked, one line each), or the
+simulator's records of their driver calls, to the first one: each must agree with it line
+for line, and the first may not be empty.
 
   transcripts_agree.py REFERENCE OTHER...
 """
