@@ -1290,7 +1290,12 @@ begin
   begin
     Lib.Error := 'cannot load ' + Target + ' (Windows error ' + DecimalText(Failure) + ')';
     if Failure = ERROR_MOD_NOT_FOUND then
+{$IFDEF KELDOR_ESAO_X64}
+      { The 64-bit library imports no driver: its server loads it at the first call. }
+      Lib.Error := Lib.Error + ': the library is missing'
+{$ELSE}
       Lib.Error := Lib.Error + ': the library, or the driver esaousb.dll beside it, is missing'
+{$ENDIF}
     else if Failure = ERROR_BAD_EXE_FORMAT then
 {$IFDEF KELDOR_ESAO_X64}
       Lib.Error := Lib.Error + ': not a 64-bit Windows library';

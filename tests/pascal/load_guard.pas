@@ -8,7 +8,8 @@
   a library starts) and must leave the x87 control word (on x86-64: MXCSR) as it was, then
   report the functions it lacks. OTHER-WIDTH-LIBRARY is a library of the other width
   (KELDOR_ESAOUSB_FP64.dll for a 32-bit build, KELDOR_ESAOUSB_FP.dll for a 64-bit one),
-  which Windows refuses: the error must say which width the program needs.
+  which Windows refuses: the error must say which width the program needs. A path that
+  holds no library must give the error that says so.
 
   Exit status 0 when every check passed, 1 otherwise. }
 program load_guard;
@@ -43,8 +44,10 @@ end;
 const
 {$IFDEF CPUX86_64}
   WantedWidth = 'not a 64-bit Windows library';
+  MissingText = 'the library is missing';
 {$ELSE}
   WantedWidth = 'not a 32-bit Windows library';
+  MissingText = 'the library, or the driver esaousb.dll beside it, is missing';
 {$ENDIF}
 
 var
@@ -82,6 +85,19 @@ begin
   except
     on E: Exception do
       Check(False, 'loading a library of the other width raised ' + E.ClassName);
+  end;
+  KeldorEsaoUnload(Lib);
+
+  { A library that is not there: Windows error 126, which on x86-64 can only mean the
+    library itself (the 64-bit library imports no driver). }
+  try
+    Loaded := KeldorEsaoLoad(ParamStr(1) + '.absent', Lib);
+    Check(not Loaded, 'a library that is not there was taken as loaded');
+    Check(Pos('(Windows error 126): ' + MissingText, Lib.Error) > 0,
+      'loading a library that is not there: "' + Lib.Error + '"');
+  except
+    on E: Exception do
+      Check(False, 'loading a library that is not there raised ' + E.ClassName);
   end;
   KeldorEsaoUnload(Lib);
 
