@@ -1,14 +1,17 @@
 { A small host of KELDOR_ESAOUSB_FP.dll in Free Pascal. It loads the library, prints its
   title and a panel of the analog inputs with their names and readings, sets the green
-  output and a relay, and reads them back.
+  output and a relay, and reads them back. Built for x86-64 it is a host of
+  KELDOR_ESAOUSB_FP64.dll, the library for 64-bit hosts, from the same source.
 
-    pascal_panel [path of KELDOR_ESAOUSB_FP.dll]
+    pascal_panel [path of the library]
 
-  Without a path it loads KELDOR_ESAOUSB_FP.dll from the program's own folder. With a path,
-  the library's folder is searched for the driver esaousb.dll (the interface maker's, or the
-  simulator), so the program can run from anywhere. Build it as USER_GUIDE.md says:
+  Without a path it loads the library (KeldorEsaoDll) from the program's own folder. With a
+  path, the library's folder is searched for the driver esaousb.dll (the interface maker's,
+  or the simulator) or, for the 64-bit library, for its server, so the program can run from
+  anywhere. Build it as USER_GUIDE.md says:
 
     fpc -Twin32 -Pi386 -Mdelphi -Fu<folder of keldor_esaousb_fp.pas> pascal_panel.pas
+    fpc -Twin64 -Px86_64 -Mdelphi -Fu<folder of keldor_esaousb_fp.pas> pascal_panel.pas
 
   Exit status: 0 when everything worked, 1 otherwise. }
 program pascal_panel;
@@ -42,7 +45,8 @@ begin
   ConsoleCodePage := GetConsoleOutputCP;
   SetConsoleOutputCP(850);
 
-  { The base family is Pascal's own register convention: call it as any function. }
+  { The base family is Pascal's own register convention (on x86-64 the one convention):
+    call it as any function. }
   WriteLn(Lib.titre);
   WriteLn;
   for Input := 0 to 7 do

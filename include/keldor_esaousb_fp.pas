@@ -1,5 +1,5 @@
 { keldor_esaousb_fp.pas: the 111 exported functions of KELDOR_ESAOUSB_FP.dll, for Object
-  Pascal hosts (Free Pascal in mode objfpc or delphi).
+  Pascal hosts (Free Pascal in mode objfpc or delphi), 32- and 64-bit.
 
   KELDOR_ESAOUSB_FP.dll is a 32-bit Windows library. It drives the ESAO4-USB / Visio
   acquisition interface through the interface maker's driver esaousb.dll, which must sit
@@ -17,6 +17,14 @@
    - c family (cea...): cdecl.
   Doubles and singles come back in ST(0), everything else in EAX. The compiler does all of
   it from the declarations: call the functions as any other.
+
+  64-bit programs (Free Pascal or Lazarus for x86_64-win64): the same unit declares
+  KELDOR_ESAOUSB_FP64.dll, the library for 64-bit hosts, which exports the same 111 names
+  and gives the same answers (see the user guide's 64-bit section: it needs its server and
+  the 32-bit library beside it). x86-64 has one calling convention, and every function and
+  type is declared in it, so a procedural type of your own without a directive matches.
+  Doubles come back in XMM0, the rest in RAX. The library leaves the caller's MXCSR as it
+  was. On any other target (ARM, Linux...) the unit stops the build with an error.
 
   Two ways to bind, in one unit:
    - static import: call the functions below by their names (stdead(3)). The program then
@@ -69,8 +77,20 @@ unit keldor_esaousb_fp;
 
 interface
 
+{$IF DEFINED(CPU386) AND DEFINED(MSWINDOWS)}
+  {$DEFINE KELDOR_ESAO_X86}
+{$ELSEIF (DEFINED(CPUX86_64) OR DEFINED(CPUX64)) AND DEFINED(MSWINDOWS)}
+  {$DEFINE KELDOR_ESAO_X64}
+{$ELSE}
+  {$ERROR keldor_esaousb_fp: the libraries are for x86 Windows only (i386: KELDOR_ESAOUSB_FP.dll, x86-64: KELDOR_ESAOUSB_FP64.dll)}
+{$ENDIF}
+
 const
+{$IFDEF KELDOR_ESAO_X64}
+  KeldorEsaoDll = 'KELDOR_ESAOUSB_FP64.dll';
+{$ELSE}
   KeldorEsaoDll = 'KELDOR_ESAOUSB_FP.dll';
+{$ENDIF}
   KeldorEsaoExportCount = 111;
 
   KeldorEsaoInvalidAnalog = 777;
@@ -78,6 +98,7 @@ const
   KeldorEsaoInvalidVolts = -777.0;
 
 type
+{$IFDEF KELDOR_ESAO_X86}
   { One procedural type per function, for GetProcAddress and the dynamic binding. }
   { Analog inputs 0..7: the raw reading in points 0..4095 (ea), or in volts (ead):
     volts = points * 10 / 4095 - 5. Invalid channel: 777, -777.0. }
@@ -231,9 +252,124 @@ type
   TKeldor_csbstr = function(Channel, State: PAnsiChar): PAnsiChar; cdecl;
   TKeldor_stdnsbstr = function(Channel: PAnsiChar): PAnsiChar; stdcall;
   TKeldor_cnsbstr = function(Channel: PAnsiChar): PAnsiChar; cdecl;
+{$ELSE}
+  { x86-64 has one calling convention: the same functions, each in it. }
+  TKeldor_ea = function(Channel: LongInt): LongInt;
+  TKeldor_stdea = function(Channel: LongInt): LongInt;
+  TKeldor_cea = function(Channel: LongInt): LongInt;
+  TKeldor_ead = function(Channel: LongInt): Double;
+  TKeldor_stdead = function(Channel: LongInt): Double;
+  TKeldor_cead = function(Channel: LongInt): Double;
+  TKeldor_nea = function(Channel: LongInt): PAnsiChar;
+  TKeldor_stdnea = function(Channel: LongInt): PAnsiChar;
+  TKeldor_cnea = function(Channel: LongInt): PAnsiChar;
+  TKeldor_nead = function(Channel: LongInt): PAnsiChar;
+  TKeldor_stdnead = function(Channel: LongInt): PAnsiChar;
+  TKeldor_cnead = function(Channel: LongInt): PAnsiChar;
+  TKeldor_sa = function(Channel, Points: LongInt): LongInt;
+  TKeldor_stdsa = function(Channel, Points: LongInt): LongInt;
+  TKeldor_csa = function(Channel, Points: LongInt): LongInt;
+  TKeldor_sad = function(Channel: LongInt; Volts: Double): Double;
+  TKeldor_stdsad = function(Channel: LongInt; Volts: Double): Double;
+  TKeldor_csad = function(Channel: LongInt; Volts: Double): Double;
+  TKeldor_nsa = function(Channel: LongInt): PAnsiChar;
+  TKeldor_stdnsa = function(Channel: LongInt): PAnsiChar;
+  TKeldor_cnsa = function(Channel: LongInt): PAnsiChar;
+  TKeldor_nsad = function(Channel: LongInt): PAnsiChar;
+  TKeldor_stdnsad = function(Channel: LongInt): PAnsiChar;
+  TKeldor_cnsad = function(Channel: LongInt): PAnsiChar;
+  TKeldor_rsa = function(Channel: LongInt): LongInt;
+  TKeldor_crsa = function(Channel: LongInt): LongInt;
+  TKeldor_rsad = function(Channel: LongInt): Double;
+  TKeldor_stdrsad = function(Channel: LongInt): Double;
+  TKeldor_crsad = function(Channel: LongInt): Double;
+  TKeldor_eb = function(Channel: LongInt): LongInt;
+  TKeldor_stdeb = function(Channel: LongInt): LongInt;
+  TKeldor_ceb = function(Channel: LongInt): LongInt;
+  TKeldor_neb = function(Channel: LongInt): PAnsiChar;
+  TKeldor_stdneb = function(Channel: LongInt): PAnsiChar;
+  TKeldor_cneb = function(Channel: LongInt): PAnsiChar;
+  TKeldor_sb = function(Channel, State: LongInt): LongInt;
+  TKeldor_stdsb = function(Channel, State: LongInt): LongInt;
+  TKeldor_csb = function(Channel, State: LongInt): LongInt;
+  TKeldor_nsb = function(Channel: LongInt): PAnsiChar;
+  TKeldor_stdnsb = function(Channel: LongInt): PAnsiChar;
+  TKeldor_cnsb = function(Channel: LongInt): PAnsiChar;
+  TKeldor_rsb = function(Channel: LongInt): LongInt;
+  TKeldor_stdrsb = function(Channel: LongInt): LongInt;
+  TKeldor_crsb = function(Channel: LongInt): LongInt;
+  TKeldor_titre = function: PAnsiChar;
+  TKeldor_stdtitre = function: PAnsiChar;
+  TKeldor_ctitre = function: PAnsiChar;
+  TKeldor_detail = function: PAnsiChar;
+  TKeldor_stddetail = function: PAnsiChar;
+  TKeldor_cdetail = function: PAnsiChar;
+  TKeldor_titreparam = function(Ignored: LongInt): PAnsiChar;
+  TKeldor_detailparam = function(Ignored: LongInt): PAnsiChar;
+  TKeldor_titreparamdouble = function(Ignored: Double): PAnsiChar;
+  TKeldor_detailparamdouble = function(Ignored: Double): PAnsiChar;
+  TKeldor_eadouble = function(Channel: Double): Double;
+  TKeldor_stdeadouble = function(Channel: Double): Double;
+  TKeldor_ceadouble = function(Channel: Double): Double;
+  TKeldor_neadouble = function(Channel: Double): PAnsiChar;
+  TKeldor_stdneadouble = function(Channel: Double): PAnsiChar;
+  TKeldor_cneadouble = function(Channel: Double): PAnsiChar;
+  TKeldor_sadouble = function(Channel, Volts: Double): Double;
+  TKeldor_stdsadouble = function(Channel, Volts: Double): Double;
+  TKeldor_csadouble = function(Channel, Volts: Double): Double;
+  TKeldor_nsadouble = function(Channel: Double): PAnsiChar;
+  TKeldor_stdnsadouble = function(Channel: Double): PAnsiChar;
+  TKeldor_cnsadouble = function(Channel: Double): PAnsiChar;
+  TKeldor_rsadouble = function(Channel: Double): Double;
+  TKeldor_stdrsadouble = function(Channel: Double): Double;
+  TKeldor_crsadouble = function(Channel: Double): Double;
+  TKeldor_ebdouble = function(Channel: Double): Double;
+  TKeldor_stdebdouble = function(Channel: Double): Double;
+  TKeldor_cebdouble = function(Channel: Double): Double;
+  TKeldor_nebdouble = function(Channel: Double): PAnsiChar;
+  TKeldor_stdnebdouble = function(Channel: Double): PAnsiChar;
+  TKeldor_cnebdouble = function(Channel: Double): PAnsiChar;
+  TKeldor_sbdouble = function(Channel, State: Double): Double;
+  TKeldor_stdsbdouble = function(Channel, State: Double): Double;
+  TKeldor_csbdouble = function(Channel, State: Double): Double;
+  TKeldor_nsbdouble = function(Channel: Double): PAnsiChar;
+  TKeldor_stdnsbdouble = function(Channel: Double): PAnsiChar;
+  TKeldor_cnsbdouble = function(Channel: Double): PAnsiChar;
+  TKeldor_rsbdouble = function(Channel: Double): Double;
+  TKeldor_stdrsbdouble = function(Channel: Double): Double;
+  TKeldor_crsbdouble = function(Channel: Double): Double;
+  TKeldor_stdeas = function(Channel: LongInt): Single;
+  TKeldor_ceas = function(Channel: LongInt): Single;
+  TKeldor_stdsas = function(Channel: LongInt; Volts: Single): Single;
+  TKeldor_csas = function(Channel: LongInt; Volts: Single): Single;
+  TKeldor_stdrsas = function(Channel: LongInt): Single;
+  TKeldor_crsas = function(Channel: LongInt): Single;
+  TKeldor_pead = function(Channel: LongInt): PDouble;
+  TKeldor_psad = function(Channel: LongInt; Volts: PDouble): PDouble;
+  TKeldor_pstdead = function(Channel: LongInt): PDouble;
+  TKeldor_pstdeas = function(Channel: LongInt): PSingle;
+  TKeldor_pceas = function(Channel: LongInt): PSingle;
+  TKeldor_stdeadstr = function(Channel: PAnsiChar): PAnsiChar;
+  TKeldor_ceadstr = function(Channel: PAnsiChar): PAnsiChar;
+  TKeldor_stdneadstr = function(Channel: PAnsiChar): PAnsiChar;
+  TKeldor_cneadstr = function(Channel: PAnsiChar): PAnsiChar;
+  TKeldor_stdsadstr = function(Channel, Volts: PAnsiChar): PAnsiChar;
+  TKeldor_csadstr = function(Channel, Volts: PAnsiChar): PAnsiChar;
+  TKeldor_stdnsadstr = function(Channel: PAnsiChar): PAnsiChar;
+  TKeldor_cnsadstr = function(Channel: PAnsiChar): PAnsiChar;
+  TKeldor_stdebstr = function(Channel: PAnsiChar): PAnsiChar;
+  TKeldor_cebstr = function(Channel: PAnsiChar): PAnsiChar;
+  TKeldor_stdnebstr = function(Channel: PAnsiChar): PAnsiChar;
+  TKeldor_cnebstr = function(Channel: PAnsiChar): PAnsiChar;
+  TKeldor_stdsbstr = function(Channel, State: PAnsiChar): PAnsiChar;
+  TKeldor_csbstr = function(Channel, State: PAnsiChar): PAnsiChar;
+  TKeldor_stdnsbstr = function(Channel: PAnsiChar): PAnsiChar;
+  TKeldor_cnsbstr = function(Channel: PAnsiChar): PAnsiChar;
+{$ENDIF}
 
 { ---- Static import ------------------------------------------------------------------------- }
 
+{$IFDEF KELDOR_ESAO_X86}
 { Analog inputs }
 function ea(Channel: LongInt): LongInt; register;
   external KeldorEsaoDll name 'ea';
@@ -479,6 +615,253 @@ function stdnsbstr(Channel: PAnsiChar): PAnsiChar; stdcall;
   external KeldorEsaoDll name 'stdnsbstr';
 function cnsbstr(Channel: PAnsiChar): PAnsiChar; cdecl;
   external KeldorEsaoDll name 'cnsbstr';
+{$ELSE}
+{ Analog inputs }
+function ea(Channel: LongInt): LongInt;
+  external KeldorEsaoDll name 'ea';
+function stdea(Channel: LongInt): LongInt;
+  external KeldorEsaoDll name 'stdea';
+function cea(Channel: LongInt): LongInt;
+  external KeldorEsaoDll name 'cea';
+function ead(Channel: LongInt): Double;
+  external KeldorEsaoDll name 'ead';
+function stdead(Channel: LongInt): Double;
+  external KeldorEsaoDll name 'stdead';
+function cead(Channel: LongInt): Double;
+  external KeldorEsaoDll name 'cead';
+
+{ Input names }
+function nea(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'nea';
+function stdnea(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'stdnea';
+function cnea(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'cnea';
+function nead(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'nead';
+function stdnead(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'stdnead';
+function cnead(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'cnead';
+
+{ Analog outputs }
+function sa(Channel, Points: LongInt): LongInt;
+  external KeldorEsaoDll name 'sa';
+function stdsa(Channel, Points: LongInt): LongInt;
+  external KeldorEsaoDll name 'stdsa';
+function csa(Channel, Points: LongInt): LongInt;
+  external KeldorEsaoDll name 'csa';
+function sad(Channel: LongInt; Volts: Double): Double;
+  external KeldorEsaoDll name 'sad';
+function stdsad(Channel: LongInt; Volts: Double): Double;
+  external KeldorEsaoDll name 'stdsad';
+function csad(Channel: LongInt; Volts: Double): Double;
+  external KeldorEsaoDll name 'csad';
+
+{ Output names }
+function nsa(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'nsa';
+function stdnsa(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'stdnsa';
+function cnsa(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'cnsa';
+function nsad(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'nsad';
+function stdnsad(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'stdnsad';
+function cnsad(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'cnsad';
+
+{ Read-backs of the outputs }
+function rsa(Channel: LongInt): LongInt;
+  external KeldorEsaoDll name 'rsa';
+function crsa(Channel: LongInt): LongInt;
+  external KeldorEsaoDll name 'crsa';
+function rsad(Channel: LongInt): Double;
+  external KeldorEsaoDll name 'rsad';
+function stdrsad(Channel: LongInt): Double;
+  external KeldorEsaoDll name 'stdrsad';
+function crsad(Channel: LongInt): Double;
+  external KeldorEsaoDll name 'crsad';
+
+{ Binary inputs }
+function eb(Channel: LongInt): LongInt;
+  external KeldorEsaoDll name 'eb';
+function stdeb(Channel: LongInt): LongInt;
+  external KeldorEsaoDll name 'stdeb';
+function ceb(Channel: LongInt): LongInt;
+  external KeldorEsaoDll name 'ceb';
+function neb(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'neb';
+function stdneb(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'stdneb';
+function cneb(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'cneb';
+
+{ Relays }
+function sb(Channel, State: LongInt): LongInt;
+  external KeldorEsaoDll name 'sb';
+function stdsb(Channel, State: LongInt): LongInt;
+  external KeldorEsaoDll name 'stdsb';
+function csb(Channel, State: LongInt): LongInt;
+  external KeldorEsaoDll name 'csb';
+function nsb(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'nsb';
+function stdnsb(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'stdnsb';
+function cnsb(Channel: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'cnsb';
+function rsb(Channel: LongInt): LongInt;
+  external KeldorEsaoDll name 'rsb';
+function stdrsb(Channel: LongInt): LongInt;
+  external KeldorEsaoDll name 'stdrsb';
+function crsb(Channel: LongInt): LongInt;
+  external KeldorEsaoDll name 'crsb';
+
+{ Title and description }
+function titre: PAnsiChar;
+  external KeldorEsaoDll name 'titre';
+function stdtitre: PAnsiChar;
+  external KeldorEsaoDll name 'stdtitre';
+function ctitre: PAnsiChar;
+  external KeldorEsaoDll name 'ctitre';
+function detail: PAnsiChar;
+  external KeldorEsaoDll name 'detail';
+function stddetail: PAnsiChar;
+  external KeldorEsaoDll name 'stddetail';
+function cdetail: PAnsiChar;
+  external KeldorEsaoDll name 'cdetail';
+function titreparam(Ignored: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'titreparam';
+function detailparam(Ignored: LongInt): PAnsiChar;
+  external KeldorEsaoDll name 'detailparam';
+function titreparamdouble(Ignored: Double): PAnsiChar;
+  external KeldorEsaoDll name 'titreparamdouble';
+function detailparamdouble(Ignored: Double): PAnsiChar;
+  external KeldorEsaoDll name 'detailparamdouble';
+
+{ Double forms }
+function eadouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'eadouble';
+function stdeadouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'stdeadouble';
+function ceadouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'ceadouble';
+function neadouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'neadouble';
+function stdneadouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'stdneadouble';
+function cneadouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'cneadouble';
+function sadouble(Channel, Volts: Double): Double;
+  external KeldorEsaoDll name 'sadouble';
+function stdsadouble(Channel, Volts: Double): Double;
+  external KeldorEsaoDll name 'stdsadouble';
+function csadouble(Channel, Volts: Double): Double;
+  external KeldorEsaoDll name 'csadouble';
+function nsadouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'nsadouble';
+function stdnsadouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'stdnsadouble';
+function cnsadouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'cnsadouble';
+function rsadouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'rsadouble';
+function stdrsadouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'stdrsadouble';
+function crsadouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'crsadouble';
+function ebdouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'ebdouble';
+function stdebdouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'stdebdouble';
+function cebdouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'cebdouble';
+function nebdouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'nebdouble';
+function stdnebdouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'stdnebdouble';
+function cnebdouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'cnebdouble';
+function sbdouble(Channel, State: Double): Double;
+  external KeldorEsaoDll name 'sbdouble';
+function stdsbdouble(Channel, State: Double): Double;
+  external KeldorEsaoDll name 'stdsbdouble';
+function csbdouble(Channel, State: Double): Double;
+  external KeldorEsaoDll name 'csbdouble';
+function nsbdouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'nsbdouble';
+function stdnsbdouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'stdnsbdouble';
+function cnsbdouble(Channel: Double): PAnsiChar;
+  external KeldorEsaoDll name 'cnsbdouble';
+function rsbdouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'rsbdouble';
+function stdrsbdouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'stdrsbdouble';
+function crsbdouble(Channel: Double): Double;
+  external KeldorEsaoDll name 'crsbdouble';
+
+{ Single precision }
+function stdeas(Channel: LongInt): Single;
+  external KeldorEsaoDll name 'stdeas';
+function ceas(Channel: LongInt): Single;
+  external KeldorEsaoDll name 'ceas';
+function stdsas(Channel: LongInt; Volts: Single): Single;
+  external KeldorEsaoDll name 'stdsas';
+function csas(Channel: LongInt; Volts: Single): Single;
+  external KeldorEsaoDll name 'csas';
+function stdrsas(Channel: LongInt): Single;
+  external KeldorEsaoDll name 'stdrsas';
+function crsas(Channel: LongInt): Single;
+  external KeldorEsaoDll name 'crsas';
+
+{ Pointer forms }
+function pead(Channel: LongInt): PDouble;
+  external KeldorEsaoDll name 'pead';
+function psad(Channel: LongInt; Volts: PDouble): PDouble;
+  external KeldorEsaoDll name 'psad';
+function pstdead(Channel: LongInt): PDouble;
+  external KeldorEsaoDll name 'pstdead';
+function pstdeas(Channel: LongInt): PSingle;
+  external KeldorEsaoDll name 'pstdeas';
+function pceas(Channel: LongInt): PSingle;
+  external KeldorEsaoDll name 'pceas';
+
+{ Text forms }
+function stdeadstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'stdeadstr';
+function ceadstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'ceadstr';
+function stdneadstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'stdneadstr';
+function cneadstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'cneadstr';
+function stdsadstr(Channel, Volts: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'stdsadstr';
+function csadstr(Channel, Volts: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'csadstr';
+function stdnsadstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'stdnsadstr';
+function cnsadstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'cnsadstr';
+function stdebstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'stdebstr';
+function cebstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'cebstr';
+function stdnebstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'stdnebstr';
+function cnebstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'cnebstr';
+function stdsbstr(Channel, State: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'stdsbstr';
+function csbstr(Channel, State: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'csbstr';
+function stdnsbstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'stdnsbstr';
+function cnsbstr(Channel: PAnsiChar): PAnsiChar;
+  external KeldorEsaoDll name 'cnsbstr';
+{$ENDIF}
 
 { ---- Dynamic loading ------------------------------------------------------------------------ }
 
@@ -634,7 +1017,7 @@ type
   with Lib.Error saying why: when the library loaded but lacks functions, Lib.Handle is set,
   the functions found are set, the others are nil and Lib.Missing names them; call
   KeldorEsaoUnload when you are done. Raises nothing, and leaves the caller's x87 control
-  word and flags as they were. }
+  word and flags (MXCSR on x86-64) as they were. }
 function KeldorEsaoLoad(const Path: AnsiString; out Lib: TKeldorEsaoLibrary): Boolean;
 
 { Unloads the library, if Lib holds it, and clears Lib. }
@@ -665,6 +1048,7 @@ function SetErrorMode(Mode: LongWord): LongWord;
 function GetLastError: LongWord;
   stdcall; external Kernel32 name 'GetLastError';
 
+{$IFDEF KELDOR_ESAO_X86}
 type
   { The x87 environment as fnstenv stores it in 32-bit protected mode. }
   TFpuEnvironment = array[0..6] of LongWord;
@@ -681,6 +1065,26 @@ procedure RestoreFpu(Environment: Pointer); assembler;
 asm
   fldenv [eax]
 end;
+{$ELSE}
+type
+  { x86-64 code computes with SSE: what the host set is in MXCSR (masks, rounding mode,
+    status flags). }
+  TFpuEnvironment = LongWord;
+
+{ Saves MXCSR and masks every SSE exception until RestoreFpu, for the same reason as on
+  i386: the library's start-up cannot raise into a host that unmasks exceptions. }
+procedure SaveFpuMasked(Environment: Pointer);
+begin
+  PLongWord(Environment)^ := GetMXCSR;
+  SetMXCSR(PLongWord(Environment)^ or $1F80);
+end;
+
+{ Puts MXCSR back as it was, flags included (writing MXCSR raises nothing). }
+procedure RestoreFpu(Environment: Pointer);
+begin
+  SetMXCSR(PLongWord(Environment)^);
+end;
+{$ENDIF}
 
 var
   { Every function nil: what a library that is not loaded holds. }
@@ -886,9 +1290,18 @@ begin
   begin
     Lib.Error := 'cannot load ' + Target + ' (Windows error ' + DecimalText(Failure) + ')';
     if Failure = ERROR_MOD_NOT_FOUND then
+{$IFDEF KELDOR_ESAO_X64}
+      { The 64-bit library imports no driver: its server loads it at the first call. }
+      Lib.Error := Lib.Error + ': the library is missing'
+{$ELSE}
       Lib.Error := Lib.Error + ': the library, or the driver esaousb.dll beside it, is missing'
+{$ENDIF}
     else if Failure = ERROR_BAD_EXE_FORMAT then
+{$IFDEF KELDOR_ESAO_X64}
+      Lib.Error := Lib.Error + ': not a 64-bit Windows library';
+{$ELSE}
       Lib.Error := Lib.Error + ': not a 32-bit Windows library';
+{$ENDIF}
     Exit;
   end;
   BindAll(Lib);

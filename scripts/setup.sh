@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
-  fp-compiler fp-utils fpc-source llvm
+  fp-compiler fp-utils fpc-source llvm lld
   zip python3 util-linux
 )
 

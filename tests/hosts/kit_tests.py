@@ -38,7 +38,7 @@ class KitTests(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         for name in ["examples/read_inputs.exe", "examples/pascal_panel.exe",
                      "simulator/KELDOR_ESAOUSB_FP.dll", "simulator/esaousb.dll",
-                     "x64/read_inputs64.exe"]:
+                     "x64/read_inputs64.exe", "x64/pascal_panel64.exe"]:
             self.assertTrue(os.path.isfile(os.path.join(kit(), name)), name)
         # Nothing beside the examples could stand in for the driver.
         self.assertFalse(os.path.exists(os.path.join(kit(), "examples", "esaousb.dll")))
@@ -88,6 +88,27 @@ class KitTests(unittest.TestCase):
                               win64=True)
         self.assertEqual(code, 0, out + err)
         self.assertIn("all checks passed", out)
+        self.assertIn("A0 (volts)", out)
+
+    def test_pascal_x64_example(self):
+        # The Pascal example built for x86-64, in a copy of the x64 folder with the
+        # simulator: by the library's name from its own folder, and by full path from an
+        # unrelated folder.
+        folder = tempfile.mkdtemp(dir=WORK)
+        self.addCleanup(shutil.rmtree, folder, True)
+        library = os.path.join(folder, "x64")
+        shutil.copytree(os.path.join(kit(), "x64"), library)
+        shutil.copy(os.path.join(kit(), "simulator", "esaousb.dll"), library)
+        program = os.path.join(library, "pascal_panel64.exe")
+        code, out, err = wine(program, cwd=library, win64=True)
+        self.assertEqual(code, 0, out + err)
+        self.assertIn("pascal_panel: all checks passed", out)
+        elsewhere = os.path.join(folder, "elsewhere")
+        os.mkdir(elsewhere)
+        code, out, err = wine(program, os.path.join(library, "KELDOR_ESAOUSB_FP64.dll"),
+                              cwd=elsewhere, win64=True)
+        self.assertEqual(code, 0, out + err)
+        self.assertIn("pascal_panel: all checks passed", out)
         self.assertIn("A0 (volts)", out)
 
     def test_pascal_example_no_driver(self):

@@ -23,7 +23,7 @@ WANTED = [
     "simulator/read_inputs.exe", "simulator/SCENARIO.md", "simulator/scenario_example.txt",
     "simulator/esaousb_sim.h", "simulator/scripting_example.c", "simulator/scripting_example.exe",
     "x64/KELDOR_ESAOUSB_FP64.dll", "x64/KELDOR_ESAOUSB_FP64_SERVER.exe", "x64/KELDOR_ESAOUSB_FP.dll",
-    "x64/read_inputs64.exe",
+    "x64/read_inputs64.exe", "x64/pascal_panel64.exe",
 ]
 
 

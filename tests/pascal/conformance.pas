@@ -15,6 +15,18 @@
     conformance PATH-OF-THE-DLL   dynamic binding: KeldorEsaoLoad(PATH)
     conformance                   built with STATIC_BINDING: the unit's static import
 
+  Built for x86-64 (the unit then binds KELDOR_ESAOUSB_FP64.dll) the same checks run
+  through the library for 64-bit hosts, under the same three settings made in MXCSR (the
+  x87 unit plays no part in x86-64 code): around every call the MXCSR and the x87 control
+  word must be unchanged; the stack and the calling conventions need no check there (the
+  caller owns the stack, and x86-64 has one convention), and the simulated driver, in the
+  library's 32-bit server, cannot be asked what it holds.
+
+  With CONFORMANCE_TRANSCRIPT=FILE every result checked is also written to FILE, one line
+  each (setting, function, case, value as bits or bytes), the same on either width: a
+  64-bit run agrees with a 32-bit one when their transcripts are equal, and the simulator's
+  records of the two runs (ESAOUSB_SIM_RECORD) show what reached the driver.
+
   Exit status 0 when every check passed, 1 otherwise. }
 program conformance;
 
@@ -48,10 +60,12 @@ type
       True: (Bits: LongWord);
   end;
 
+  { A floating-point result as it came back: all 80 bits of ST(0) on i386; on x86-64
+    Extended is Double, the XMM0 it came back in. }
   TExtendedBytes = packed record
     case Boolean of
       False: (Value: Extended);
-      True: (Bytes: array[0..9] of Byte);
+      True: (Bytes: array[0..SizeOf(Extended) - 1] of Byte);
   end;
 
   { What input 0..7 reads on constant_inputs.txt. }
@@ -76,9 +90,10 @@ type
     Nearest, TowardZero: LongInt;
   end;
 
+  { An x87 control word on i386, an MXCSR on x86-64. }
   TControlWordCase = record
     Name: AnsiString;
-    Value: Word;
+    Value: LongWord;
     TowardZero: Boolean;
   end;
 
@@ -122,7 +137,8 @@ const
 
 var
   Lib: TKeldorEsaoLibrary;
-  SimGetOutputBits: TSimGetOutputBits;
+  { Nil on x86-64: the driver is in the library's server. }
+  SimGetOutputBits: TSimGetOutputBits = nil;
   DoubleChannels: array of TDoubleChannel;
   TextChannels: array of TTextChannel;
   ControlWords: array[0..2] of TControlWordCase;
@@ -142,6 +158,11 @@ var
   CallName: PAnsiChar;
   EspBefore, EspAfter: LongWord;
   ControlBefore, ControlAfter, StatusBefore, StatusAfter: Word;
+  MxcsrBefore, MxcsrAfter: LongWord;
+
+  { CONFORMANCE_TRANSCRIPT: where every result checked is written. }
+  Transcript: Text;
+  Transcribing: Boolean = False;
 
 function FromBits(Bits: QWord): Double;
 var
@@ -175,6 +196,13 @@ begin
   Result := False;
 end;
 
+{ One line of the transcript: the result of the call being checked. }
+procedure Note(const Value: AnsiString);
+begin
+  if Transcribing and Reporting then
+    WriteLn(Transcript, '[', Current.Name, '] ', CallName, ' (', CaseText, '): ', Value);
+end;
+
 { ---- The frame of every call ------------------------------------------------------------------ }
 
 procedure FrameChecked;
@@ -182,6 +210,12 @@ var
   I: Integer;
 begin
   Inc(Calls);
+{$IFDEF CPUX86_64}
+  if MxcsrAfter <> MxcsrBefore then
+    Fail(Format('MXCSR %.8x became %.8x', [MxcsrBefore, MxcsrAfter]));
+  if ControlAfter <> ControlBefore then
+    Fail(Format('x87 control word %.4x became %.4x', [ControlBefore, ControlAfter]));
+{$ELSE}
   if EspAfter <> EspBefore then
     Fail(Format('ESP moved by %d bytes', [LongInt(EspAfter - EspBefore)]));
   if ControlAfter <> ControlBefore then
@@ -191,6 +225,7 @@ begin
   if (StatusAfter and $3800) <> (StatusBefore and $3800) then
     Fail(Format('the x87 stack top moved (status word %.4x, was %.4x)',
       [StatusAfter, StatusBefore]));
+{$ENDIF}
   for I := 0 to TableExportCount - 1 do
     if TableExportNames[I] = CallName then
     begin
@@ -200,6 +235,23 @@ begin
   Fail('not a row of the export table');
 end;
 
+{$IFDEF CPUX86_64}
+{ Right before a call: notes its name, MXCSR and the x87 control word. }
+procedure Enter(Name: PAnsiChar);
+begin
+  CallName := Name;
+  ControlBefore := Get8087CW;
+  MxcsrBefore := GetMXCSR;
+end;
+
+{ Right after the call and the store of its result: notes the same again and checks them. }
+procedure Leave;
+begin
+  MxcsrAfter := GetMXCSR;
+  ControlAfter := Get8087CW;
+  FrameChecked;
+end;
+{$ELSE}
 { Right before a call: notes its name, the caller's stack pointer (that of the call site,
   before the arguments are pushed) and the x87 control and status words. }
 procedure Enter(Name: PAnsiChar); assembler; nostackframe;
@@ -222,11 +274,13 @@ asm
   fnclex
   jmp FrameChecked
 end;
+{$ENDIF}
 
 { ---- Comparing results ------------------------------------------------------------------------ }
 
 procedure SameInt(Got, Expected: LongInt);
 begin
+  Note(IntToStr(Got));
   if Got <> Expected then
     Fail(Format('%d, expected %d', [Got, Expected]));
 end;
@@ -241,20 +295,27 @@ var
   I: Integer;
 begin
   Result := '';
-  for I := 9 downto 0 do
+  for I := High(X.Bytes) downto 0 do
     Result := Result + IntToHex(X.Bytes[I], 2);
 end;
 
-{ A double result as it came back in ST(0), in full 80 bits: it must be exactly the double
-  with the expected bits, with no excess precision. }
+{ A double result as it came back in ST(0), in full 80 bits (on x86-64: XMM0): it must be
+  exactly the double with the expected bits, with no excess precision. }
 procedure SameDouble(const Got: Extended; Expected: QWord);
 var
   A, B: TExtendedBytes;
 begin
   A.Value := Got;
   B.Value := FromBits(Expected);
-  if not SameBytes(A, B) then
-    Fail(Format('ST(0) %s, expected the double %.16x', [ExtendedText(A), Expected]));
+  { In the transcript as the double it is when it is that double (the same text on either
+    width), otherwise as all its bytes. }
+  if SameBytes(A, B) then
+    Note('double ' + IntToHex(Expected, 16))
+  else
+  begin
+    Note('bytes ' + ExtendedText(A));
+    Fail(Format('result %s, expected the double %.16x', [ExtendedText(A), Expected]));
+  end;
 end;
 
 procedure SameSingle(const Got: Extended; Expected: LongWord);
@@ -263,12 +324,21 @@ var
 begin
   A.Value := Got;
   B.Value := SingleFromBits(Expected);
-  if not SameBytes(A, B) then
-    Fail(Format('ST(0) %s, expected the single %.8x', [ExtendedText(A), Expected]));
+  if SameBytes(A, B) then
+    Note('single ' + IntToHex(Expected, 8))
+  else
+  begin
+    Note('bytes ' + ExtendedText(A));
+    Fail(Format('result %s, expected the single %.8x', [ExtendedText(A), Expected]));
+  end;
 end;
 
 procedure SameStoredDouble(P: PDouble; Expected: QWord);
 begin
+  if P = nil then
+    Note('nil')
+  else
+    Note('points to ' + IntToHex(PQWord(P)^, 16));
   if P = nil then
     Fail('nil pointer')
   else if PQWord(P)^ <> Expected then
@@ -277,6 +347,10 @@ end;
 
 procedure SameStoredSingle(P: PSingle; Expected: LongWord);
 begin
+  if P = nil then
+    Note('nil')
+  else
+    Note('points to ' + IntToHex(PLongWord(P)^, 8));
   if P = nil then
     Fail('nil pointer')
   else if PLongWord(P)^ <> Expected then
@@ -297,6 +371,10 @@ end;
 
 procedure SameText(Got: PAnsiChar; const Expected: AnsiString);
 begin
+  if Got = nil then
+    Note('nil')
+  else
+    Note('"' + Shown(AnsiString(Got)) + '"');
   if Got = nil then
     Fail('nil text, expected "' + Shown(Expected) + '"')
   else if AnsiString(Got) <> Expected then
@@ -443,6 +521,8 @@ var
   Output: LongInt;
   Bits: QWord;
 begin
+  if not Assigned(SimGetOutputBits) then
+    Exit;
   for Output := 0 to 1 do
   begin
     Bits := 0;
@@ -650,9 +730,13 @@ begin
       { sa drives the output but leaves the volt memory of sad alone. }
       Driver[0] := 0;
       Driver[1] := 0;
-      SimGetOutputBits(0, @Driver[0]);
-      SimGetOutputBits(1, @Driver[1]);
-      if IsOutput(Cases[I].Channel) and (Driver[Cases[I].Channel] <> Cases[I].Volts) then
+      if Assigned(SimGetOutputBits) then
+      begin
+        SimGetOutputBits(0, @Driver[0]);
+        SimGetOutputBits(1, @Driver[1]);
+      end;
+      if Assigned(SimGetOutputBits) and IsOutput(Cases[I].Channel) and
+        (Driver[Cases[I].Channel] <> Cases[I].Volts) then
         Fail(Format('the driver was given %.16x, expected %.16x',
           [Driver[Cases[I].Channel], Cases[I].Volts]));
       CheckReadBacks;
@@ -1272,16 +1356,53 @@ begin
   AddTextChannel('', 0, 0);
   TextChannels[High(TextChannels)].IsNil := True;
 
+  { The same three settings on either width, under the same names (the transcripts of a
+    32- and a 64-bit run are compared). }
   ControlWords[0].Name := 'Free Pascal default';
-  ControlWords[0].Value := Default8087CW;
   ControlWords[0].TowardZero := False;
-  ControlWords[1].Name := '$037F';
-  ControlWords[1].Value := $037F;
+  ControlWords[1].Name := 'all masked';
   ControlWords[1].TowardZero := False;
-  { Toward zero, 53-bit precision, Free Pascal's unmasked exceptions. }
-  ControlWords[2].Name := 'toward zero $1E32';
-  ControlWords[2].Value := $1E32;
+  ControlWords[2].Name := 'toward zero';
   ControlWords[2].TowardZero := True;
+{$IFDEF CPUX86_64}
+  ControlWords[0].Value := DefaultMXCSR;
+  ControlWords[1].Value := $1F80;
+  { Toward zero, Free Pascal's unmasked exceptions. }
+  ControlWords[2].Value := DefaultMXCSR or $6000;
+{$ELSE}
+  ControlWords[0].Value := Default8087CW;
+  ControlWords[1].Value := $037F;
+  { Toward zero, 53-bit precision, Free Pascal's unmasked exceptions. }
+  ControlWords[2].Value := $1E32;
+{$ENDIF}
+end;
+
+{ The setting a pass runs under: the x87 control word on i386, MXCSR on x86-64. }
+procedure SetControl(Value: LongWord);
+begin
+{$IFDEF CPUX86_64}
+  SetMXCSR(Value);
+{$ELSE}
+  Set8087CW(Word(Value));
+{$ENDIF}
+end;
+
+function GetControl: LongWord;
+begin
+{$IFDEF CPUX86_64}
+  Result := GetMXCSR;
+{$ELSE}
+  Result := Get8087CW;
+{$ENDIF}
+end;
+
+function DefaultControl: LongWord;
+begin
+{$IFDEF CPUX86_64}
+  Result := DefaultMXCSR;
+{$ELSE}
+  Result := Default8087CW;
+{$ENDIF}
 end;
 
 procedure RunPass(const Word: TControlWordCase; First: Boolean);
@@ -1290,7 +1411,7 @@ var
 begin
   Current := Word;
   FillChar(Called, SizeOf(Called), 0);
-  Set8087CW(Word.Value);
+  SetControl(Word.Value);
   try
     if First then
       CheckFreshLibrary;
@@ -1311,7 +1432,7 @@ begin
     on E: Exception do
       Fail('exception ' + E.ClassName + ': ' + E.Message);
   end;
-  Set8087CW(Default8087CW);
+  SetControl(DefaultControl);
   CaseText := 'every export';
   CallName := '';
   for I := 0 to TableExportCount - 1 do
@@ -1320,18 +1441,24 @@ begin
 end;
 
 { The frame check itself: a cdecl function called as stdcall leaves its argument on the
-  stack, and the check must say so. }
+  stack, and the check must say so. (cnsa, which does not reach the driver, so that the
+  driver's record is that of the checks, as in a 64-bit run.) }
 procedure CheckTheFrameCheck;
+{$IFDEF CPUX86_64}
+begin
+  { One convention, and a stack the caller owns: nothing of the kind can go wrong. }
+end;
+{$ELSE}
 type
-  TWrongConvention = function(Channel: LongInt): LongInt; stdcall;
+  TWrongConvention = function(Channel: LongInt): PAnsiChar; stdcall;
 var
   Wrong: TWrongConvention;
   Before: Integer;
 begin
-  Wrong := TWrongConvention(Pointer(Lib.cea));
+  Wrong := TWrongConvention(Pointer(Lib.cnsa));
   Before := Failures;
   Reporting := False;
-  Enter('cea'); Wrong(0); Leave;
+  Enter('cnsa'); Wrong(0); Leave;
   Reporting := True;
   { Drop the argument left behind. }
   asm
@@ -1345,6 +1472,7 @@ begin
     Fail('the frame check did not see a cdecl function called as stdcall');
   end;
 end;
+{$ENDIF}
 
 var
   Sim: THandle;
@@ -1365,20 +1493,22 @@ begin
     Halt(2);
   end;
   Current.Name := 'loading';
-  Current.Value := Get8087CW;
+  Current.Value := GetControl;
   if not KeldorEsaoLoad(ParamStr(1), Lib) then
   begin
     Fail('KeldorEsaoLoad: ' + Lib.Error);
     Halt(1);
   end;
-  { Loading must leave Free Pascal's control word as it was. }
-  if Get8087CW <> Current.Value then
-    Fail(Format('loading changed the control word from %.4x to %.4x', [Current.Value, Get8087CW]));
+  { Loading must leave Free Pascal's control word (MXCSR) as it was. }
+  if GetControl <> Current.Value then
+    Fail(Format('loading changed the control word from %.4x to %.4x', [Current.Value, GetControl]));
   Differences := BindingDiffers(Lib);
   if Differences <> '' then
     Fail('entries that are not the export of their own name:' + Differences);
   {$ENDIF}
 
+{$IFNDEF CPUX86_64}
+  { The driver of a 64-bit host is in the library's server, out of reach. }
   Sim := GetModuleHandle('esaousb.dll');
   Pointer(SimGetOutputBits) := GetProcAddress(Sim, 'SimGetOutputBits');
   if not Assigned(SimGetOutputBits) then
@@ -1386,12 +1516,21 @@ begin
     Fail('the driver is not the simulator');
     Halt(1);
   end;
+{$ENDIF}
+  if SysUtils.GetEnvironmentVariable('CONFORMANCE_TRANSCRIPT') <> '' then
+  begin
+    Assign(Transcript, SysUtils.GetEnvironmentVariable('CONFORMANCE_TRANSCRIPT'));
+    Rewrite(Transcript);
+    Transcribing := True;
+  end;
 
   MakeCases;
   CheckTheFrameCheck;
   for I := Low(ControlWords) to High(ControlWords) do
     RunPass(ControlWords[I], I = 0);
 
+  if Transcribing then
+    Close(Transcript);
   WriteLn(Format('%d calls under %d control words, %d failures',
     [Calls, Length(ControlWords), Failures]));
   if Failures = 0 then

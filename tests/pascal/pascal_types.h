@@ -9,9 +9,17 @@
 #define ESAO_PASCAL_TXT PAnsiChar
 #define ESAO_PASCAL_PF64 PDouble
 #define ESAO_PASCAL_PF32 PSingle
-#define ESAO_PASCAL_REGISTER register
-#define ESAO_PASCAL_STDCALL stdcall
-#define ESAO_PASCAL_CDECL cdecl
+/* x86-64 has one calling convention, which Free Pascal gives a function declared without a
+ * directive (and holds apart from register, stdcall and cdecl in procedural types). */
+#ifdef ESAO_PASCAL_X64
+#define ESAO_PASCAL_REGISTER
+#define ESAO_PASCAL_STDCALL
+#define ESAO_PASCAL_CDECL
+#else
+#define ESAO_PASCAL_REGISTER ; register
+#define ESAO_PASCAL_STDCALL ; stdcall
+#define ESAO_PASCAL_CDECL ; cdecl
+#endif
 
 /* (I32, F64) becomes (p1: LongInt; p2: Double), () becomes nothing. */
 #define ESAO_PASCAL_COUNT(...) ESAO_PASCAL_COUNT_(__VA_OPT__(__VA_ARGS__, ) 2, 1, 0)
@@ -26,5 +34,5 @@
 
 /* The procedural type of a row: function (p1: LongInt): Double; stdcall */
 #define ESAO_PASCAL_FUNCTION(convention, result, arguments) \
-  function ESAO_PASCAL_PARAMETERS arguments : ESAO_PASCAL_##result; ESAO_PASCAL_##convention
+  function ESAO_PASCAL_PARAMETERS arguments : ESAO_PASCAL_##result ESAO_PASCAL_##convention
 /* clang-format on */
