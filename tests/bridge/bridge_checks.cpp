@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,9 +137,21 @@ class StandardErrorCapture {
       }
     });
   }
-  // The text so far; it waits (up to 10 s, for a line written by another process to come
-  // through the pipe) until `until` is in it.
-  std::string text(const std::string& until = "") {
+  // Everything written so far: a mark is written after it, and the text read up to the mark
+  // (waiting up to 10 s for it to come through the pipe).
+  std::string text() {
+    static int marks = 0;
+    const std::string mark = "[mark " + std::to_string(++marks) + "]\n";
+    DWORD written;
+    WriteFile(write_end_, mark.data(), static_cast<DWORD>(mark.size()), &written, nullptr);
+    std::string now = read_until(mark);
+    const size_t at = now.find(mark);
+    if (at != std::string::npos) now.erase(at, mark.size());
+    return now;
+  }
+
+ private:
+  std::string read_until(const std::string& until) {
     const ULONGLONG deadline = GetTickCount64() + 10000;
     for (;;) {
       EnterCriticalSection(&lock_);
@@ -150,12 +163,15 @@ class StandardErrorCapture {
       Sleep(10);
     }
   }
-  // Ends the process without waiting for the reader (servers may hold the pipe open).
+
+ public:
+  // What was caught, on the standard error the process had.
   void echo() {
     const std::string caught = text();
     DWORD written;
     WriteFile(previous_, caught.data(), static_cast<DWORD>(caught.size()), &written, nullptr);
   }
+  // The reader is left to end with the process (servers may hold the pipe open).
   ~StandardErrorCapture() {
     SetStdHandle(STD_ERROR_HANDLE, previous_);
     if (reader_.joinable()) reader_.detach();
@@ -245,7 +261,7 @@ void missing_part(const char* name, const std::vector<const wchar_t*>& present,
   check(own_servers().empty(), "no server left running");
   Sleep(1100);  // past the pause after a failed start: the next call tries again, and fails
   check(bridge.ea(1) == 777, "a second start fails alike");
-  const std::string said = caught.text(named);
+  const std::string said = caught.text();
   check(count_of(said, "KELDOR_ESAOUSB_FP64.dll: ") == 1 && said.find(named) != std::string::npos,
         std::string("said once on standard error, naming ") + named + ": [" + said + "]");
   if (planted) {
@@ -274,45 +290,106 @@ void slow_start() {
   check(bridge.ea(1) == 4095 && seconds_now() - next < 2.0, "the next call is quick");
 }
 
-// No handle of the 64-bit library is inheritable at any moment, not even while it starts a
-// server: a thread looks at every handle of the process all the while, through three starts.
+// The process's inheritable handles.
+std::vector<uintptr_t> inheritable_handles() {
+  std::vector<uintptr_t> found;
+  for (uintptr_t value = 4; value < 4096; value += 4) {
+    DWORD flags;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) &&
+        (flags & HANDLE_FLAG_INHERIT) != 0) {
+      found.push_back(value);
+    }
+  }
+  return found;
+}
+
+// Puts `replacement` in the place of `module`'s import of `function` (from `dll`); gives the
+// function it replaced, or null when the module does not import it.
+void* replace_import(HMODULE module, const char* dll, const char* function, void* replacement) {
+  auto* base = reinterpret_cast<unsigned char*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* entry =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       entry->Name != 0; ++entry) {
+    if (_stricmp(reinterpret_cast<const char*>(base + entry->Name), dll) != 0) continue;
+    auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const auto* named =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(named->Name), function) != 0) continue;
+      DWORD protection;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+      void* original = reinterpret_cast<void*>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+      return original;
+    }
+  }
+  return nullptr;
+}
+
+// What the handles case sees: the handles inheritable before the library was loaded, and
+// any other found inheritable since.
+std::vector<uintptr_t> inheritable_before, inheritable_seen;
+std::atomic<int> looks{0};
+std::mutex seen_lock;
+void look_for_inheritable() {
+  const std::vector<uintptr_t> now = inheritable_handles();
+  std::lock_guard<std::mutex> hold(seen_lock);
+  for (uintptr_t value : now) {
+    if (std::find(inheritable_before.begin(), inheritable_before.end(), value) ==
+            inheritable_before.end() &&
+        std::find(inheritable_seen.begin(), inheritable_seen.end(), value) ==
+            inheritable_seen.end()) {
+      inheritable_seen.push_back(value);
+    }
+  }
+  ++looks;
+}
+
+decltype(&CreateProcessW) real_create_process = nullptr;
+int server_starts = 0;
+// The 64-bit library's CreateProcessW: a look at the handles at the moment a process would
+// inherit them, then the call.
+BOOL WINAPI looking_create_process(LPCWSTR application, LPWSTR command_line,
+                                   LPSECURITY_ATTRIBUTES process, LPSECURITY_ATTRIBUTES thread,
+                                   BOOL inherit, DWORD flags, LPVOID environment, LPCWSTR folder,
+                                   LPSTARTUPINFOW startup, LPPROCESS_INFORMATION information) {
+  ++server_starts;
+  look_for_inheritable();
+  return real_create_process(application, command_line, process, thread, inherit, flags,
+                             environment, folder, startup, information);
+}
+
+// No handle of the 64-bit library is inheritable at any moment: not when it starts a server
+// (a look from inside its CreateProcessW, when a process would inherit them), nor while
+// it runs (a thread looks all the while), through three starts.
 void handles() {
   const std::wstring folder = case_folder("handles", {kServer, kLibrary, kDriver});
-  auto inheritable = [] {
-    std::vector<uintptr_t> found;
-    for (uintptr_t value = 4; value < 4096; value += 4) {
-      DWORD flags;
-      if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) &&
-          (flags & HANDLE_FLAG_INHERIT) != 0) {
-        found.push_back(value);
-      }
-    }
-    return found;
-  };
-  const std::vector<uintptr_t> before = inheritable();
+  inheritable_before = inheritable_handles();
   // The look can see: an inheritable event of the test's own is found.
   SECURITY_ATTRIBUTES yes{sizeof yes, nullptr, TRUE};
   HANDLE own = CreateEventW(&yes, FALSE, FALSE, nullptr);
-  const std::vector<uintptr_t> with_own = inheritable();
-  check(with_own.size() == before.size() + 1, "the look finds an inheritable handle");
+  check(inheritable_handles().size() == inheritable_before.size() + 1,
+        "the look finds an inheritable handle");
   CloseHandle(own);
 
-  std::atomic<bool> done{false};
-  std::atomic<int> looks{0};
-  std::vector<uintptr_t> seen;
-  std::thread watcher([&] {
-    while (!done) {
-      for (uintptr_t value : inheritable()) {
-        if (std::find(before.begin(), before.end(), value) == before.end() &&
-            std::find(seen.begin(), seen.end(), value) == seen.end()) {
-          seen.push_back(value);
-        }
-      }
-      ++looks;
-    }
-  });
   Bridge bridge;
   check(bridge.load(folder), "loads");
+  real_create_process = reinterpret_cast<decltype(&CreateProcessW)>(
+      replace_import(bridge.module, "kernel32.dll", "CreateProcessW",
+                     reinterpret_cast<void*>(&looking_create_process)));
+  check(real_create_process != nullptr, "the library's CreateProcessW is watched");
+  if (real_create_process == nullptr) return;
+  std::atomic<bool> done{false};
+  std::thread watcher([&] {
+    while (!done) look_for_inheritable();
+  });
   bool served = true;
   for (int start = 0; start < 3; ++start) {
     served = serves(bridge) && served;
@@ -320,11 +397,14 @@ void handles() {
   }
   done = true;
   watcher.join();
-  check(served, "three servers started and served");
+  look_for_inheritable();
+  check(served && server_starts == 3,
+        "three servers started and served (" + std::to_string(server_starts) + " starts)");
   std::string values;
-  for (uintptr_t value : seen) values.append(" ").append(std::to_string(value));
-  check(seen.empty(), "no inheritable handle appeared (" + std::to_string(looks.load()) +
-                          " looks; seen:" + values + ")");
+  for (uintptr_t value : inheritable_seen) values.append(" ").append(std::to_string(value));
+  check(inheritable_seen.empty(), "no inheritable handle appeared (" +
+                                      std::to_string(looks.load()) + " looks; seen:" + values +
+                                      ")");
 }
 
 // A restarted server gets the memories back: each output holds the volts it was last given
@@ -334,9 +414,10 @@ void killed() {
   Bridge bridge;
   check(bridge.load(folder), "loads");
   check(serves(bridge), "serves");
-  // Output 0 in volts; output 1 in volts, then in points (so it holds the points' volts);
-  // relays 2 on, 1 set off.
-  check(bridge.sadouble(0.0, 2.5) == 2.5 && bridge.rsad(0) == 2.5, "output 0 set to 2.5 V");
+  // Output 0 in points, then in volts (so it holds those volts); output 1 in volts, then in
+  // points (so it holds the points' volts); relays 2 on, 1 set off.
+  check(bridge.sa(0, 1000) == 1000 && bridge.sadouble(0.0, 2.5) == 2.5 && bridge.rsad(0) == 2.5,
+        "output 0 set to 1000 points, then to 2.5 V");
   check(bridge.sadouble(1.0, -2.0) == -2.0 && bridge.sa(1, 3000) == 3000,
         "output 1 set to -2.0 V, then to 3000 points");
   check(bridge.sb(2, 1) == 1 && bridge.sb(1, 0) == 0 && bridge.rsb(2) == 1, "relay 2 on");
@@ -354,12 +435,12 @@ void killed() {
   check(now.size() == 1 && !servers.empty() && now[0] != servers[0],
         "a new server, the old one gone");
   check(bridge.rsad(0) == 2.5 && bridge.rsad(1) == -2.0 && bridge.rsa(1) == 3000 &&
-            bridge.rsa(0) == 0,
+            bridge.rsa(0) == 1000,
         "the new server's library remembers the outputs");
   check(bridge.rsb(0) == 0 && bridge.rsb(1) == 0 && bridge.rsb(2) == 1 && bridge.rsb(3) == 0,
         "and the relays");
   check(bridge.stdead(5) == c1 && bridge.stdead(4) == c0,
-        "the outputs hold what they held: output 1 the volts of its points");
+        "the outputs hold what they held: output 0 its volts, output 1 the volts of its points");
 }
 
 // Behind the bridge the simulator's messages reach the host's standard error, and a
@@ -377,7 +458,7 @@ void restart_record() {
   check(bridge.load(folder), "loads");
   check(serves(bridge) && kill_server() && bridge.ea(1) == 777 && serves(bridge),
         "a server, killed, and a second one");
-  const std::string said = caught.text("StartDll(");
+  const std::string said = caught.text();
   check(count_of(said, "StartDll(") == 2, "each server's simulator logs on the host's stderr");
   std::string text;
   HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
