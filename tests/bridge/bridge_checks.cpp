@@ -453,11 +453,27 @@ void restart_record() {
   SetEnvironmentVariableW(L"ESAOUSB_SIM_TIME", nullptr);  // the clock runs
   SetEnvironmentVariableW(L"ESAOUSB_SIM_LOG", L"stderr");
   SetEnvironmentVariableW(L"ESAOUSB_SIM_RECORD", record.c_str());
+  // Input A1 reads 4095, then 100 from 0.5 s on.
+  const std::wstring scenario = folder + L"schedule.txt";
+  const char kSchedule[] = "input A0 raw 0\ninput A1 raw 4095\nat 0.5 input A1 raw 100\n";
+  HANDLE written =
+      CreateFileW(scenario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD count;
+  WriteFile(written, kSchedule, sizeof kSchedule - 1, &count, nullptr);
+  CloseHandle(written);
+  SetEnvironmentVariableW(L"ESAOUSB_SIM_SCENARIO", scenario.c_str());
   StandardErrorCapture caught;
   Bridge bridge;
   check(bridge.load(folder), "loads");
-  check(serves(bridge) && kill_server() && bridge.ea(1) == 777 && serves(bridge),
-        "a server, killed, and a second one");
+  // Waits (10 s at most) for the schedule's change, at 0.5 s on the simulator's clock.
+  bool changed = false;
+  for (const ULONGLONG until = GetTickCount64() + 10000; !changed && GetTickCount64() < until;) {
+    changed = bridge.ea(1) == 100;
+    if (!changed) Sleep(20);
+  }
+  check(changed, "the schedule's change applies in the first server");
+  check(kill_server() && bridge.ea(1) == 777 && bridge.ea(1) == 100 && bridge.ea(0) == 0,
+        "killed, a second server goes on with the schedule where the first left it");
   const std::string said = caught.text();
   check(count_of(said, "StartDll(") == 2, "each server's simulator logs on the host's stderr");
   std::string text;
