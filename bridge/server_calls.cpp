@@ -85,20 +85,46 @@ struct Serve<convention, Result(Arguments...)> {
 
 using ServeFunction = void (*)(void*, const Request&, const LibraryImage&, Reply&);
 
+constexpr SetWay way_of(std::string_view operation) {
+  return operation == "sa"    ? SetWay::kPoints
+         : operation == "sad" ? SetWay::kVolts
+         : operation == "sb"  ? SetWay::kRelay
+                              : SetWay::kNone;
+}
+
+// What a call that sets an output stored, read from its result: the low 16 bits of the
+// points `sa` returns, the bits of the volts `sad` returns (a single widened, as `sad` stores
+// it). False when the result does not tell (a text) or is the invalid-channel value.
+template <typename Result>
+bool stored_value(const Reply& reply, uint64_t& value) {
+  constexpr uint64_t kInvalidVolts = 0xC088480000000000;  // -777.0
+  if constexpr (std::is_same_v<Result, I32>) {
+    value = reply.value & 0xFFFF;
+    return static_cast<int32_t>(static_cast<uint32_t>(reply.value)) != 777;
+  } else if constexpr (std::is_same_v<Result, F64> || std::is_same_v<Result, PF64>) {
+    value = reply.value;
+    return value != kInvalidVolts;
+  } else if constexpr (std::is_same_v<Result, F32> || std::is_same_v<Result, PF32>) {
+    value = std::bit_cast<uint64_t>(
+        static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(reply.value))));
+    return value != kInvalidVolts;
+  } else {
+    return false;
+  }
+}
+
 struct Export {
   const char* name;
   ServeFunction serve;
-  bool sets_memories;  // reaches `sa`, `sad` or `sb`
+  SetWay way;  // the memories the export sets, if any
+  bool (*stored)(const Reply&, uint64_t&);
 };
-
-constexpr bool sets_memories(std::string_view operation) {
-  return operation == "sa" || operation == "sad" || operation == "sb";
-}
 
 // `result arguments` spells the function type, e.g. F64 (I32, F64).
 constexpr Export kExports[] = {
-#define ESAO_EXPORT(name, operation, convention, result, arguments, removed) \
-  {#name, &Serve<ESAO_BRIDGE_##convention, result arguments>::call, sets_memories(#operation)},
+#define ESAO_EXPORT(name, operation, convention, result, arguments, removed)            \
+  {#name, &Serve<ESAO_BRIDGE_##convention, result arguments>::call, way_of(#operation), \
+   &stored_value<result>},
 #include "frame/export_table.h"
 #undef ESAO_EXPORT
 };
@@ -183,9 +209,8 @@ ServerState LibraryCalls::load(const std::wstring& folder, uint32_t& error) {
   return ServerState::kReady;
 }
 
-void LibraryCalls::read_memories(Memories& memories) {
+void LibraryCalls::read_memories(Memories& memories, SetWay way, bool told, uint64_t stored) {
   Memories now = memories;
-  now.changed = memories.changed;
   for (int output = 0; output < 2; ++output) {
     now.volts[output] = std::bit_cast<uint64_t>(volts_(output));
     now.points[output] = static_cast<uint32_t>(points_(output));
@@ -201,6 +226,23 @@ void LibraryCalls::read_memories(Memories& memories) {
   for (int relay = 0; relay < 4; ++relay) {
     now.relays[relay] = static_cast<uint32_t>(relay_(relay));
     if (now.relays[relay] != memories.relays[relay]) now.changed |= 16u << relay;
+  }
+  // A call that set an output to the value its memory already held changed nothing, yet it
+  // sent that value to the output: when its result names one output alone, that output was
+  // last set this way.
+  const bool volts = way == SetWay::kVolts;
+  if (told && (way == SetWay::kPoints || volts)) {
+    int changes = 0, matches = 0, which = 0;
+    for (int output = 0; output < 2; ++output) {
+      const uint64_t was = volts ? memories.volts[output] : memories.points[output];
+      const uint64_t is = volts ? now.volts[output] : now.points[output];
+      if (is != was) ++changes;
+      if (is == stored) ++matches, which = output;
+    }
+    if (changes == 0 && matches == 1) {
+      now.changed |= (volts ? 1u : 4u) << which;
+      now.volts_last = volts ? now.volts_last | (1u << which) : now.volts_last & ~(1u << which);
+    }
   }
   memories = now;
 }
@@ -238,8 +280,13 @@ void LibraryCalls::set_rounding(uint32_t rounding) {
 void LibraryCalls::serve(const Request& request, Reply& reply, Memories& memories) {
   if (request.row >= std::size(kExports)) return;
   set_rounding(request.rounding);
-  kExports[request.row].serve(addresses_[request.row], request, image_, reply);
-  if (kExports[request.row].sets_memories) read_memories(memories);
+  const Export& entry = kExports[request.row];
+  entry.serve(addresses_[request.row], request, image_, reply);
+  if (entry.way != SetWay::kNone) {
+    uint64_t stored = 0;
+    const bool told = entry.stored(reply, stored);
+    read_memories(memories, entry.way, told, stored);
+  }
 }
 
 }  // namespace esao::bridge

@@ -26,6 +26,10 @@ class LibraryImage {
   int writable_count_ = 0;
 };
 
+// Which memories an export sets: the points of an output (`sa`), its volts (`sad`), a relay
+// (`sb`), or none.
+enum class SetWay { kNone, kPoints, kVolts, kRelay };
+
 class LibraryCalls {
  public:
   // Loads KELDOR_ESAOUSB_FP.dll from `folder` (its driver from the same folder, else the
@@ -42,7 +46,9 @@ class LibraryCalls {
 
  private:
   void set_rounding(uint32_t rounding);
-  void read_memories(Memories& memories);
+  // After a call that sets memories the `way` given (`stored`: what its result says it
+  // stored, when `told`).
+  void read_memories(Memories& memories, SetWay way, bool told, uint64_t stored);
 
   void* addresses_[static_cast<uint32_t>(Row::kCount)] = {};
   using SetPoints = int32_t(ESAO_STDCALL*)(int32_t, int32_t);

@@ -77,8 +77,8 @@ struct Memories {
   uint64_t volts[2];   // rsad, as bits
   uint32_t points[2];  // rsa
   uint32_t relays[4];  // rsb
-  // A bit per memory that a call has changed: volts 0, 1 (bits 0, 1), points 0, 1 (bits 2,
-  // 3), relays 0..3 (bits 4..7).
+  // A bit per memory that a call has set: volts 0, 1 (bits 0, 1), points 0, 1 (bits 2, 3),
+  // relays 0..3 (bits 4..7).
   uint32_t changed;
   // Bit N: output N was last changed in volts, not in points (so it holds those volts).
   uint32_t volts_last;

@@ -414,10 +414,12 @@ void killed() {
   Bridge bridge;
   check(bridge.load(folder), "loads");
   check(serves(bridge), "serves");
-  // Output 0 in points, then in volts (so it holds those volts); output 1 in volts, then in
-  // points (so it holds the points' volts); relays 2 on, 1 set off.
-  check(bridge.sa(0, 1000) == 1000 && bridge.sadouble(0.0, 2.5) == 2.5 && bridge.rsad(0) == 2.5,
-        "output 0 set to 1000 points, then to 2.5 V");
+  // Output 0 in volts, in points, then in the same volts again (so it holds those volts);
+  // output 1 in volts, then in points (so it holds the points' volts); relays 2 on, 1 set
+  // off.
+  check(bridge.sadouble(0.0, 2.5) == 2.5 && bridge.sa(0, 1000) == 1000 &&
+            bridge.sadouble(0.0, 2.5) == 2.5 && bridge.rsad(0) == 2.5,
+        "output 0 set to 2.5 V, to 1000 points, then to 2.5 V again");
   check(bridge.sadouble(1.0, -2.0) == -2.0 && bridge.sa(1, 3000) == 3000,
         "output 1 set to -2.0 V, then to 3000 points");
   check(bridge.sb(2, 1) == 1 && bridge.sb(1, 0) == 0 && bridge.rsb(2) == 1, "relay 2 on");
