@@ -23,8 +23,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "bridge/channel.h"
 #include "bridge/server_link.h"
+#include "bridge/shared_block.h"
 #include "frame/export_types.h"
 
 namespace esao::bridge {
@@ -192,15 +192,15 @@ template <typename Result, typename... Arguments>
 struct Forward<Result(Arguments...)> {
   static Result call(Row row, const Fault& fault, Area<Result>& area, Arguments... arguments) {
     Call call;
-    if (Channel* channel = call.channel()) {
-      Request& request = channel->request;
+    if (SharedBlock* block = call.block()) {
+      Request& request = block->request;
       request.row = static_cast<uint32_t>(row);
       request.rounding = caller_rounding();
       [&]<size_t... index>(std::index_sequence<index...>) {
         (put_argument(request, index, arguments), ...);
       }
       (std::index_sequence_for<Arguments...>{});
-      if (call.exchange()) return take_result(channel->reply, area);
+      if (call.exchange()) return take_result(block->reply, area);
     }
     return fault_result(fault, area);
   }

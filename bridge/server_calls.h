@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
-#include "bridge/channel.h"
+#include "bridge/shared_block.h"
+#include "frame/conventions.h"
 
 namespace esao::bridge {
 
@@ -24,19 +26,43 @@ class LibraryImage {
   int writable_count_ = 0;
 };
 
+// Which memories an export sets: the points of an output (`sa`), its volts (`sad`), a relay
+// (`sb`), or none.
+enum class SetWay { kNone, kPoints, kVolts, kRelay };
+
 class LibraryCalls {
  public:
-  // Loads KELDOR_ESAOUSB_FP.dll from `path` (its driver is looked for beside it first) and
-  // looks up every export of the table.
-  ServerState load(const wchar_t* path);
+  // Loads KELDOR_ESAOUSB_FP.dll from `folder` (its driver from the same folder, else the
+  // system folders) and looks up every export of the table. On kLibraryFailed, `error` is
+  // the Windows error.
+  ServerState load(const std::wstring& folder, uint32_t& error);
+  // Sets again the memories that `memories` says a host changed: each output in the way it
+  // was set last (so that it holds those volts again), then the relays.
+  void restore(const Memories& memories);
   // Calls the export the request names, under the request's rounding mode, and writes the
-  // result into `reply`.
-  void serve(const Request& request, Reply& reply);
+  // result into `reply`; after a call that sets an output or a relay, the library's
+  // memories into `memories`.
+  void serve(const Request& request, Reply& reply, Memories& memories);
 
  private:
   void set_rounding(uint32_t rounding);
+  // After a call that sets memories the `way` given (`stored`: what its result says it
+  // stored, when `told`).
+  void read_memories(Memories& memories, SetWay way, bool told, uint64_t stored);
 
   void* addresses_[static_cast<uint32_t>(Row::kCount)] = {};
+  using SetPoints = int32_t(ESAO_STDCALL*)(int32_t, int32_t);
+  using SetVolts = double(ESAO_STDCALL*)(int32_t, double);
+  using SetRelay = int32_t(ESAO_STDCALL*)(int32_t, int32_t);
+  using ReadPoints = int32_t(ESAO_CDECL*)(int32_t);
+  using ReadVolts = double(ESAO_STDCALL*)(int32_t);
+  using ReadRelay = int32_t(ESAO_STDCALL*)(int32_t);
+  SetPoints set_points_ = nullptr;
+  SetVolts set_volts_ = nullptr;
+  SetRelay set_relay_ = nullptr;
+  ReadPoints points_ = nullptr;
+  ReadVolts volts_ = nullptr;
+  ReadRelay relay_ = nullptr;
   LibraryImage image_;
   uint32_t rounding_ = 0;
 };

@@ -1,18 +1,28 @@
 // KELDOR_ESAOUSB_FP64_SERVER.exe: the 32-bit process through which KELDOR_ESAOUSB_FP64.dll
-// reaches the 32-bit library. Started by the 64-bit library on its first call, it serves
-// that one client and ends by itself when the client process ends or unloads the library.
+// reaches the 32-bit library. Started by the 64-bit library on its first call, with its own
+// folder as its current folder, it serves that one client and ends by itself when the client
+// process ends or unloads the library.
 //
-//   KELDOR_ESAOUSB_FP64_SERVER.exe MAPPING REQUEST_EVENT REPLY_EVENT CLIENT_PROCESS
+//   KELDOR_ESAOUSB_FP64_SERVER.exe CLIENT_ID MAPPING REQUEST_EVENT REPLY_EVENT STANDARD_ERROR
 //
-// The four numbers are handle values the server inherits from its client. It has no window
-// and no console, and never shows a dialog: a crash ends the process, which its client sees.
+// The numbers are the client's process id and the values of handles in the client, which
+// the server duplicates into itself: it inherits no handle. The client's standard error
+// becomes the server's, so that what the driver (or the simulator) says reaches the user.
+// The server has no window and no console, and never shows a dialog: a crash ends the
+// process, which its client sees.
+//
+// It loads only from its own folder and the system folders: KELDOR_ESAOUSB_FP.dll from its
+// own folder, and what that library imports (the driver esaousb.dll) from the library's
+// folder, then the system folders; never from a current folder or the PATH.
 #include <windows.h>
 
 #include <cwchar>
+#include <string>
 
-#include "bridge/channel.h"
-#include "bridge/handshake.h"
+#include "bridge/call_protocol.h"
 #include "bridge/server_calls.h"
+#include "bridge/shared_block.h"
+#include "program_support/windows_text.h"
 
 namespace {
 
@@ -24,8 +34,14 @@ LONG WINAPI end_on_crash(EXCEPTION_POINTERS*) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
-// The command line is the quoted path the client gave, then the four handle values.
-bool read_handles(HANDLE (&handles)[kServerHandleCount]) {
+struct Handles {
+  HANDLE client = nullptr;  // the client's process, to end with it
+  HANDLE mapping = nullptr, request_event = nullptr, reply_event = nullptr;
+};
+
+// The command line is the quoted path the client gave, then the client's id and its handle
+// values. Takes each handle from the client.
+bool take_handles(Handles& handles) {
   const wchar_t* cursor = GetCommandLineW();
   if (*cursor == L'"') {
     cursor = std::wcschr(cursor + 1, L'"');
@@ -34,51 +50,61 @@ bool read_handles(HANDLE (&handles)[kServerHandleCount]) {
   } else {
     while (*cursor != 0 && *cursor != L' ') ++cursor;
   }
-  for (HANDLE& handle : handles) {
+  unsigned long long values[1 + kServerHandleCount];
+  for (unsigned long long& value : values) {
     wchar_t* end = nullptr;
-    const unsigned long long value = std::wcstoull(cursor, &end, 10);
-    if (end == cursor || value == 0) return false;
-    handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
+    value = std::wcstoull(cursor, &end, 10);
+    if (end == cursor) return false;
     cursor = end;
   }
-  return *cursor == 0;
-}
-
-// KELDOR_ESAOUSB_FP.dll in the server's own folder.
-bool library_path(wchar_t (&path)[MAX_PATH]) {
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length == MAX_PATH) return false;
-  while (length > 0 && path[length - 1] != L'\\' && path[length - 1] != L'/') --length;
-  const wchar_t kName[] = L"KELDOR_ESAOUSB_FP.dll";
-  if (length + std::size(kName) > MAX_PATH) return false;
-  std::wmemcpy(path + length, kName, std::size(kName));
+  if (*cursor != 0 || values[0] == 0) return false;
+  handles.client =
+      OpenProcess(PROCESS_DUP_HANDLE | SYNCHRONIZE, FALSE, static_cast<DWORD>(values[0]));
+  if (handles.client == nullptr) return false;
+  const HANDLE self = GetCurrentProcess();
+  auto take = [&](unsigned long long value, HANDLE& handle) {
+    return value != 0 &&
+           DuplicateHandle(handles.client, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value)),
+                           self, &handle, 0, FALSE, DUPLICATE_SAME_ACCESS);
+  };
+  if (!take(values[1], handles.mapping) || !take(values[2], handles.request_event) ||
+      !take(values[3], handles.reply_event)) {
+    return false;
+  }
+  HANDLE standard_error = nullptr;
+  if (take(values[4], standard_error)) SetStdHandle(STD_ERROR_HANDLE, standard_error);
   return true;
 }
 
-int serve(Channel& channel, HANDLE request_event, HANDLE reply_event, HANDLE client) {
+int serve(SharedBlock& block, HANDLE request_event, HANDLE reply_event, HANDLE client) {
   static LibraryCalls library;
-  wchar_t path[MAX_PATH];
-  const ServerState state = library_path(path) ? library.load(path) : ServerState::kNoLibrary;
-  channel.state.store(static_cast<uint32_t>(state), std::memory_order_seq_cst);
+  const std::wstring folder = esao::program_support::module_directory(nullptr);
+  const ServerState state =
+      folder.empty() ? ServerState::kNoLibrary : library.load(folder, block.error);
+  // A restarted server: the memories the host set through the earlier ones, before the
+  // host's first call.
+  if (state == ServerState::kReady) library.restore(block.memories);
+  block.state.store(static_cast<uint32_t>(state), std::memory_order_release);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
   SetEvent(reply_event);
   if (state != ServerState::kReady) return 2;
 
   const int64_t spin_microseconds = spinning_pays() ? kSpinMicroseconds : 0;
-  // A new channel: the client's first request will be number 1.
+  // A new block: the client's first request will be number 1.
   uint32_t served = 0;
   for (;;) {
     const Awaited awaited = await(
         [&] {
-          return channel.request_count.load(std::memory_order_relaxed) != served ||
-                 channel.quit.load(std::memory_order_relaxed) != 0;
+          return block.request_count.load(std::memory_order_acquire) != served ||
+                 block.quit.load(std::memory_order_acquire) != 0;
         },
-        channel.server_sleeping, request_event, client, INFINITE, spin_microseconds);
-    if (awaited != Awaited::kReady || channel.quit.load(std::memory_order_seq_cst) != 0) return 0;
-    served = channel.request_count.load(std::memory_order_seq_cst);
-    Request& request = channel.request;
+        block.server_sleeping, request_event, client, INFINITE, spin_microseconds);
+    if (awaited != Awaited::kReady || block.quit.load(std::memory_order_seq_cst) != 0) return 0;
+    served = block.request_count.load(std::memory_order_seq_cst);
+    Request& request = block.request;
     for (auto& text : request.texts) text[kArgumentTextBytes] = 0;
-    library.serve(request, channel.reply);
-    publish(channel.reply_count, served, channel.client_sleeping, reply_event);
+    library.serve(request, block.reply, block.memories);
+    publish(block.reply_count, served, block.client_sleeping, reply_event);
   }
 }
 
@@ -87,10 +113,13 @@ int serve(Channel& channel, HANDLE request_event, HANDLE reply_event, HANDLE cli
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetUnhandledExceptionFilter(end_on_crash);
-  HANDLE handles[kServerHandleCount];
-  if (!read_handles(handles)) return 1;
-  auto* channel = static_cast<Channel*>(
-      MapViewOfFile(handles[0], FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(Channel)));
-  if (channel == nullptr) return 1;
-  return serve(*channel, handles[1], handles[2], handles[3]);
+  // Every later load searches the application's folder and the system folders only: not the
+  // current folder, not the PATH.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  Handles handles;
+  if (!take_handles(handles)) return 1;
+  auto* block = static_cast<SharedBlock*>(
+      MapViewOfFile(handles.mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(SharedBlock)));
+  if (block == nullptr) return 1;
+  return serve(*block, handles.request_event, handles.reply_event, handles.client);
 }

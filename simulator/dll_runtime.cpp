@@ -101,8 +101,14 @@ void open_log() {
 void open_record() {
   std::wstring target = path_from_environment(L"ESAOUSB_SIM_RECORD");
   if (target.empty()) return;
-  record_handle = open_for_writing(target, GENERIC_WRITE, CREATE_ALWAYS, "ESAOUSB_SIM_RECORD");
-  write_to(record_handle, std::string(kRecordHeader) + "\n");
+  // A restarted server of the 64-bit library adds to the record of the ones before it.
+  const bool append = !environment_variable(L"ESAOUSB_SIM_RECORD_APPEND").empty();
+  record_handle = open_for_writing(target, append ? FILE_APPEND_DATA : GENERIC_WRITE,
+                                   append ? OPEN_ALWAYS : CREATE_ALWAYS, "ESAOUSB_SIM_RECORD");
+  LARGE_INTEGER size{};
+  if (!append || (GetFileSizeEx(record_handle, &size) && size.QuadPart == 0)) {
+    write_to(record_handle, std::string(kRecordHeader) + "\n");
+  }
 }
 
 // ---- files ------------------------------------------------------------------------------
@@ -285,6 +291,14 @@ void start_clock() {
   QueryPerformanceFrequency(&frequency);
   clock_frequency = static_cast<double>(frequency.QuadPart);
   QueryPerformanceCounter(&clock_origin);
+  // The 64-bit library gives every server it starts the first one's origin, so that the
+  // clock (and the scenario's schedule) goes on across a restarted server.
+  uint64_t origin = 0;
+  if (program_support::read_uint64(utf8_of_wide(environment_variable(L"ESAOUSB_SIM_CLOCK_ORIGIN")),
+                                   origin) &&
+      origin > 0 && origin <= static_cast<uint64_t>(clock_origin.QuadPart)) {
+    clock_origin.QuadPart = static_cast<LONGLONG>(origin);
+  }
   auto number = [](const wchar_t* name, double low, double high, double& value) {
     std::string text = utf8_of_wide(environment_variable(name));
     if (text.empty()) return false;

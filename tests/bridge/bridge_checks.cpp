@@ -4,7 +4,8 @@
 // fault shared by the server and the 32-bit side of the differential test still shows).
 //
 //   bridge_checks64 CASE       CASE: semantics threads killed no-server no-library no-driver
-//                              crash hang unload host-exit
+//                              planted-driver slow-start handles restart-record crash hang
+//                              unload host-exit
 //
 // Each case works in a folder of its own beside the program, holding the 64-bit library and
 // those 32-bit parts the case wants, copied from the program's folder. The simulator reads
@@ -13,12 +14,15 @@
 #include <windows.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +81,9 @@ struct Bridge {
   const char* (*stdeadstr)(const char*) = nullptr;
   const char* (*csbstr)(const char*, const char*) = nullptr;
   int32_t (*rsb)(int32_t) = nullptr;
+  int32_t (*sa)(int32_t, int32_t) = nullptr;
+  int32_t (*rsa)(int32_t) = nullptr;
+  int32_t (*sb)(int32_t, int32_t) = nullptr;
 
   bool load(const std::wstring& folder) {
     module = LoadLibraryW((folder + kBridge).c_str());
@@ -90,7 +97,7 @@ struct Bridge {
            get(sadouble, "sadouble") && get(rsad, "rsad") && get(stdsas, "stdsas") &&
            get(psad, "psad") && get(pceas, "pceas") && get(stdnea, "stdnea") &&
            get(titre, "titre") && get(stdeadstr, "stdeadstr") && get(csbstr, "csbstr") &&
-           get(rsb, "rsb");
+           get(rsb, "rsb") && get(sa, "sa") && get(rsa, "rsa") && get(sb, "sb");
   }
 };
 
@@ -107,6 +114,92 @@ bool ends_within(DWORD id, DWORD milliseconds) {
   if (process == nullptr) return true;  // already gone
   const bool ended = WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
   CloseHandle(process);
+  return ended;
+}
+
+// The process's standard error caught in a pipe, read by a thread of its own (so that a
+// writer never waits on a full pipe): what the 64-bit library and its servers write there.
+// Neither end is inheritable.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() {
+    InitializeCriticalSection(&lock_);
+    if (!CreatePipe(&read_end_, &write_end_, nullptr, 0)) return;
+    previous_ = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, write_end_);
+    reader_ = std::thread([this] {
+      char buffer[512];
+      DWORD got;
+      while (ReadFile(read_end_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        EnterCriticalSection(&lock_);
+        text_.append(buffer, got);
+        LeaveCriticalSection(&lock_);
+      }
+    });
+  }
+  // Everything written so far: a mark is written after it, and the text read up to the mark
+  // (waiting up to 10 s for it to come through the pipe).
+  std::string text() {
+    static int marks = 0;
+    const std::string mark = "[mark " + std::to_string(++marks) + "]\n";
+    DWORD written;
+    WriteFile(write_end_, mark.data(), static_cast<DWORD>(mark.size()), &written, nullptr);
+    std::string now = read_until(mark);
+    const size_t at = now.find(mark);
+    if (at != std::string::npos) now.erase(at, mark.size());
+    return now;
+  }
+
+ private:
+  std::string read_until(const std::string& until) {
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    for (;;) {
+      EnterCriticalSection(&lock_);
+      std::string now = text_;
+      LeaveCriticalSection(&lock_);
+      if (until.empty() || now.find(until) != std::string::npos || GetTickCount64() > deadline) {
+        return now;
+      }
+      Sleep(10);
+    }
+  }
+
+ public:
+  // What was caught, on the standard error the process had.
+  void echo() {
+    const std::string caught = text();
+    DWORD written;
+    WriteFile(previous_, caught.data(), static_cast<DWORD>(caught.size()), &written, nullptr);
+  }
+  // The reader is left to end with the process (servers may hold the pipe open).
+  ~StandardErrorCapture() {
+    SetStdHandle(STD_ERROR_HANDLE, previous_);
+    if (reader_.joinable()) reader_.detach();
+  }
+
+ private:
+  CRITICAL_SECTION lock_;
+  HANDLE read_end_ = nullptr, write_end_ = nullptr, previous_ = nullptr;
+  std::thread reader_;
+  std::string text_;
+};
+
+size_t count_of(const std::string& text, const std::string& word) {
+  size_t count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Ends the one server this process runs, by its process id, and waits for its end.
+bool kill_server() {
+  const std::vector<DWORD> servers = own_servers();
+  if (servers.size() != 1) return false;
+  HANDLE server = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, servers[0]);
+  const bool ended = server != nullptr && TerminateProcess(server, 9) &&
+                     WaitForSingleObject(server, 5000) == WAIT_OBJECT_0;
+  if (server != nullptr) CloseHandle(server);
   return ended;
 }
 
@@ -138,44 +231,279 @@ void check_invalid_values(Bridge& bridge, const char* when) {
 bool serves(Bridge& bridge) { return bridge.ea(1) == 4095 && bridge.ea(0) == 0; }
 
 // The server cannot start: the library answers every call with its invalid-channel value,
-// quickly, and a call after the missing part is in place (and a second) starts a server.
-int missing_part(const char* name, const std::vector<const wchar_t*>& present,
-                 const std::vector<const wchar_t*>& missing) {
+// quickly, says once on the host's standard error which file is missing (`named`), and a
+// call after the missing part is in place starts a server. With `planted`, a copy of the
+// simulator esaousb.dll lies in the host's current folder and in a folder on its PATH; the
+// server must load neither (each would write its log, ESAOUSB_SIM_LOG, if it ran).
+void missing_part(const char* name, const std::vector<const wchar_t*>& present,
+                  const std::vector<const wchar_t*>& missing, const char* named,
+                  bool planted = false) {
   const std::wstring folder = case_folder(name, present);
+  const std::wstring planted_log = folder + L"planted_driver_ran.log";
+  if (planted) {
+    for (const wchar_t* place : {L"current\\", L"on_path\\"}) {
+      CreateDirectoryW((folder + place).c_str(), nullptr);
+      CopyFileW((own_folder() + kDriver).c_str(), (folder + place + kDriver).c_str(), FALSE);
+    }
+    SetCurrentDirectoryW((folder + L"current").c_str());
+    wchar_t path[8192];
+    const DWORD length = GetEnvironmentVariableW(L"PATH", path, std::size(path));
+    SetEnvironmentVariableW(
+        L"PATH",
+        (folder + L"on_path;" + std::wstring(path, length < std::size(path) ? length : 0)).c_str());
+    DeleteFileW(planted_log.c_str());
+    SetEnvironmentVariableW(L"ESAOUSB_SIM_LOG", planted_log.c_str());
+  }
+  StandardErrorCapture caught;
   Bridge bridge;
   check(bridge.load(folder), "the 64-bit library loads without its server or the driver");
   check_invalid_values(bridge, name);
   check(own_servers().empty(), "no server left running");
+  Sleep(1100);  // past the pause after a failed start: the next call tries again, and fails
+  check(bridge.ea(1) == 777, "a second start fails alike");
+  const std::string said = caught.text();
+  check(count_of(said, "KELDOR_ESAOUSB_FP64.dll: ") == 1 && said.find(named) != std::string::npos,
+        std::string("said once on standard error, naming ") + named + ": [" + said + "]");
+  if (planted) {
+    check(GetFileAttributesW(planted_log.c_str()) == INVALID_FILE_ATTRIBUTES,
+          "the planted esaousb.dll never ran");
+    SetEnvironmentVariableW(L"ESAOUSB_SIM_LOG", nullptr);
+  }
   for (const wchar_t* part : missing) add_part(folder, part);
   Sleep(1100);
   check(serves(bridge), "once the missing part is there, a later call starts the server");
-  return 0;
 }
 
-int killed() {
+// A start that takes 12 s (the scenario's latency on StartDll and DRVInitInterface, 6 s
+// each) is not a call: it has its own bound, and the first call is answered.
+void slow_start() {
+  const std::wstring folder = case_folder("slow_start", {kServer, kLibrary, kDriver});
+  Bridge bridge;
+  check(bridge.load(folder), "loads");
+  const double start = seconds_now();
+  const int32_t first = bridge.ea(1);
+  const double elapsed = seconds_now() - start;
+  check(first == 4095,
+        "the first call is answered after the driver's slow start (" + std::to_string(first) + ")");
+  check(elapsed > 11.0, "the start took its 12 s (" + std::to_string(elapsed) + " s)");
+  const double next = seconds_now();
+  check(bridge.ea(1) == 4095 && seconds_now() - next < 2.0, "the next call is quick");
+}
+
+// The process's inheritable handles.
+std::vector<uintptr_t> inheritable_handles() {
+  std::vector<uintptr_t> found;
+  for (uintptr_t value = 4; value < 4096; value += 4) {
+    DWORD flags;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) &&
+        (flags & HANDLE_FLAG_INHERIT) != 0) {
+      found.push_back(value);
+    }
+  }
+  return found;
+}
+
+// Puts `replacement` in the place of `module`'s import of `function` (from `dll`); gives the
+// function it replaced, or null when the module does not import it.
+void* replace_import(HMODULE module, const char* dll, const char* function, void* replacement) {
+  auto* base = reinterpret_cast<unsigned char*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* entry =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       entry->Name != 0; ++entry) {
+    if (_stricmp(reinterpret_cast<const char*>(base + entry->Name), dll) != 0) continue;
+    auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const auto* named =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(named->Name), function) != 0) continue;
+      DWORD protection;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+      void* original = reinterpret_cast<void*>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+      return original;
+    }
+  }
+  return nullptr;
+}
+
+// What the handles case sees: the handles inheritable before the library was loaded, and
+// any other found inheritable since.
+std::vector<uintptr_t> inheritable_before, inheritable_seen;
+std::atomic<int> looks{0};
+std::mutex seen_lock;
+void look_for_inheritable() {
+  const std::vector<uintptr_t> now = inheritable_handles();
+  std::lock_guard<std::mutex> hold(seen_lock);
+  for (uintptr_t value : now) {
+    if (std::find(inheritable_before.begin(), inheritable_before.end(), value) ==
+            inheritable_before.end() &&
+        std::find(inheritable_seen.begin(), inheritable_seen.end(), value) ==
+            inheritable_seen.end()) {
+      inheritable_seen.push_back(value);
+    }
+  }
+  ++looks;
+}
+
+decltype(&CreateProcessW) real_create_process = nullptr;
+int server_starts = 0;
+// The 64-bit library's CreateProcessW: a look at the handles at the moment a process would
+// inherit them, then the call.
+BOOL WINAPI looking_create_process(LPCWSTR application, LPWSTR command_line,
+                                   LPSECURITY_ATTRIBUTES process, LPSECURITY_ATTRIBUTES thread,
+                                   BOOL inherit, DWORD flags, LPVOID environment, LPCWSTR folder,
+                                   LPSTARTUPINFOW startup, LPPROCESS_INFORMATION information) {
+  ++server_starts;
+  look_for_inheritable();
+  return real_create_process(application, command_line, process, thread, inherit, flags,
+                             environment, folder, startup, information);
+}
+
+// No handle of the 64-bit library is inheritable at any moment: not when it starts a server
+// (a look from inside its CreateProcessW, when a process would inherit them), nor while
+// it runs (a thread looks all the while), through three starts.
+void handles() {
+  const std::wstring folder = case_folder("handles", {kServer, kLibrary, kDriver});
+  inheritable_before = inheritable_handles();
+  // The look can see: an inheritable event of the test's own is found.
+  SECURITY_ATTRIBUTES yes{sizeof yes, nullptr, TRUE};
+  HANDLE own = CreateEventW(&yes, FALSE, FALSE, nullptr);
+  check(inheritable_handles().size() == inheritable_before.size() + 1,
+        "the look finds an inheritable handle");
+  CloseHandle(own);
+
+  Bridge bridge;
+  check(bridge.load(folder), "loads");
+  real_create_process = reinterpret_cast<decltype(&CreateProcessW)>(
+      replace_import(bridge.module, "kernel32.dll", "CreateProcessW",
+                     reinterpret_cast<void*>(&looking_create_process)));
+  check(real_create_process != nullptr, "the library's CreateProcessW is watched");
+  if (real_create_process == nullptr) return;
+  std::atomic<bool> done{false};
+  std::thread watcher([&] {
+    while (!done) look_for_inheritable();
+  });
+  bool served = true;
+  for (int start = 0; start < 3; ++start) {
+    served = serves(bridge) && served;
+    if (start < 2) served = kill_server() && bridge.ea(1) == 777 && served;
+  }
+  done = true;
+  watcher.join();
+  look_for_inheritable();
+  check(served && server_starts == 3,
+        "three servers started and served (" + std::to_string(server_starts) + " starts)");
+  std::string values;
+  for (uintptr_t value : inheritable_seen) values.append(" ").append(std::to_string(value));
+  check(inheritable_seen.empty(), "no inheritable handle appeared (" +
+                                      std::to_string(looks.load()) + " looks; seen:" + values +
+                                      ")");
+}
+
+// A restarted server gets the memories back: each output holds the volts it was last given
+// (through the way it was last set), each relay its state.
+void killed() {
   const std::wstring folder = case_folder("killed", {kServer, kLibrary, kDriver});
   Bridge bridge;
   check(bridge.load(folder), "loads");
   check(serves(bridge), "serves");
-  check(bridge.sadouble(0.0, 2.5) == 2.5 && bridge.rsad(0) == 2.5, "output 0 set to 2.5 V");
+  // Output 0 in volts, in points, then in the same volts again (so it holds those volts);
+  // output 1 in volts, then in points (so it holds the points' volts); relays 2 on, 1 set
+  // off.
+  check(bridge.sadouble(0.0, 2.5) == 2.5 && bridge.sa(0, 1000) == 1000 &&
+            bridge.sadouble(0.0, 2.5) == 2.5 && bridge.rsad(0) == 2.5,
+        "output 0 set to 2.5 V, to 1000 points, then to 2.5 V again");
+  check(bridge.sadouble(1.0, -2.0) == -2.0 && bridge.sa(1, 3000) == 3000,
+        "output 1 set to -2.0 V, then to 3000 points");
+  check(bridge.sb(2, 1) == 1 && bridge.sb(1, 0) == 0 && bridge.rsb(2) == 1, "relay 2 on");
+  // Inputs C1 and C0 follow outputs 0 and 1 (tests/bridge/differential_scenario.txt).
+  const double c1 = bridge.stdead(5), c0 = bridge.stdead(4);
   const std::vector<DWORD> servers = own_servers();
   check(servers.size() == 1, "one server runs");
-  if (servers.size() != 1) return 1;
-  HANDLE server = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, servers[0]);
-  check(server != nullptr && TerminateProcess(server, 9) &&
-            WaitForSingleObject(server, 5000) == WAIT_OBJECT_0,
-        "the server is killed by its process id");
-  if (server != nullptr) CloseHandle(server);
+  check(kill_server(), "the server is killed by its process id");
   const double start = seconds_now();
   check(bridge.ea(1) == 777, "the call after the kill gets the invalid-channel value");
   const double elapsed = seconds_now() - start;
   check(elapsed < 1.0, "within a second (" + std::to_string(elapsed * 1e3) + " ms)");
   check(serves(bridge), "the next call starts a new server");
   const std::vector<DWORD> now = own_servers();
-  check(now.size() == 1 && now[0] != servers[0], "a new server, the old one gone");
-  // A new server is a new 32-bit library: its memories start at zero.
-  check(bridge.rsad(0) == 0.0, "the new server's library remembers no output");
-  return 0;
+  check(now.size() == 1 && !servers.empty() && now[0] != servers[0],
+        "a new server, the old one gone");
+  check(bridge.rsad(0) == 2.5 && bridge.rsad(1) == -2.0 && bridge.rsa(1) == 3000 &&
+            bridge.rsa(0) == 1000,
+        "the new server's library remembers the outputs");
+  check(bridge.rsb(0) == 0 && bridge.rsb(1) == 0 && bridge.rsb(2) == 1 && bridge.rsb(3) == 0,
+        "and the relays");
+  check(bridge.stdead(5) == c1 && bridge.stdead(4) == c0,
+        "the outputs hold what they held: output 0 its volts, output 1 the volts of its points");
+}
+
+// Behind the bridge the simulator's messages reach the host's standard error, and a
+// restarted server adds to the record (ESAOUSB_SIM_RECORD) of the first one, on a clock that
+// goes on.
+void restart_record() {
+  const std::wstring folder = case_folder("restart_record", {kServer, kLibrary, kDriver});
+  const std::wstring record = folder + L"record.csv";
+  DeleteFileW(record.c_str());
+  SetEnvironmentVariableW(L"ESAOUSB_SIM_TIME", nullptr);  // the clock runs
+  SetEnvironmentVariableW(L"ESAOUSB_SIM_LOG", L"stderr");
+  SetEnvironmentVariableW(L"ESAOUSB_SIM_RECORD", record.c_str());
+  // Input A1 reads 4095, then 100 from 0.5 s on.
+  const std::wstring scenario = folder + L"schedule.txt";
+  const char kSchedule[] = "input A0 raw 0\ninput A1 raw 4095\nat 0.5 input A1 raw 100\n";
+  HANDLE written =
+      CreateFileW(scenario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD count;
+  WriteFile(written, kSchedule, sizeof kSchedule - 1, &count, nullptr);
+  CloseHandle(written);
+  SetEnvironmentVariableW(L"ESAOUSB_SIM_SCENARIO", scenario.c_str());
+  StandardErrorCapture caught;
+  Bridge bridge;
+  check(bridge.load(folder), "loads");
+  // Waits (10 s at most) for the schedule's change, at 0.5 s on the simulator's clock.
+  bool changed = false;
+  for (const ULONGLONG until = GetTickCount64() + 10000; !changed && GetTickCount64() < until;) {
+    changed = bridge.ea(1) == 100;
+    if (!changed) Sleep(20);
+  }
+  check(changed, "the schedule's change applies in the first server");
+  check(kill_server() && bridge.ea(1) == 777 && bridge.ea(1) == 100 && bridge.ea(0) == 0,
+        "killed, a second server goes on with the schedule where the first left it");
+  const std::string said = caught.text();
+  check(count_of(said, "StartDll(") == 2, "each server's simulator logs on the host's stderr");
+  std::string text;
+  HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  char buffer[4096];
+  DWORD got;
+  while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr) &&
+         got > 0) {
+    text.append(buffer, got);
+  }
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  check(count_of(text, "time_s,") == 1, "the record has one header");
+  check(count_of(text, ",StartDll,") == 2, "and both servers' calls");
+  // Times: never going back, across the restart.
+  double last = -1.0;
+  bool onward = true;
+  size_t lines = 0;
+  for (size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size();
+       at = text.find('\n', at + 1)) {
+    const double time = std::strtod(text.c_str() + at + 1, nullptr);
+    onward = onward && time >= last;
+    last = time;
+    ++lines;
+  }
+  check(onward && lines >= 8,
+        "the clock goes on across the restart (" + std::to_string(lines) + " calls recorded)");
+  caught.echo();
 }
 
 // Run with every floating-point exception unmasked in MXCSR, from the server's start on: the
@@ -330,11 +658,19 @@ int main(int argc, char** argv) {
   } else if (which == "killed") {
     killed();
   } else if (which == "no-server") {
-    missing_part("no_server", {}, {kServer, kLibrary, kDriver});
+    missing_part("no_server", {}, {kServer, kLibrary, kDriver}, "KELDOR_ESAOUSB_FP64_SERVER.exe");
   } else if (which == "no-library") {
-    missing_part("no_library", {kServer}, {kLibrary, kDriver});
+    missing_part("no_library", {kServer}, {kLibrary, kDriver}, "KELDOR_ESAOUSB_FP.dll is missing");
   } else if (which == "no-driver") {
-    missing_part("no_driver", {kServer, kLibrary}, {kDriver});
+    missing_part("no_driver", {kServer, kLibrary}, {kDriver}, "esaousb.dll");
+  } else if (which == "planted-driver") {
+    missing_part("planted_driver", {kServer, kLibrary}, {kDriver}, "esaousb.dll", true);
+  } else if (which == "slow-start") {
+    slow_start();
+  } else if (which == "handles") {
+    handles();
+  } else if (which == "restart-record") {
+    restart_record();
   } else if (which == "crash" || which == "hang") {
     broken_library(which == "hang");
   } else if (which == "unload") {
@@ -344,7 +680,8 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr,
                  "usage: bridge_checks64 semantics|threads|killed|no-server|no-library|"
-                 "no-driver|crash|hang|unload|host-exit\n");
+                 "no-driver|planted-driver|slow-start|handles|restart-record|crash|hang|unload|"
+                 "host-exit\n");
     return 2;
   }
   std::printf("%d passed, %d failed\n", passed, failed);

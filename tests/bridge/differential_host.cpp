@@ -221,7 +221,26 @@ struct Row {
   // result's canonical form and the pointer; with `other`, a different argument case.
   const void* (*keep)(void* address, bool other);
   std::string (*reread)(const void* result);
+  // The result for a channel that no operation has (777 as the argument's type), with 0
+  // as any second argument.
+  std::string (*no_channel)(void* address);
 };
+
+// A first argument that selects no channel, and a harmless second one.
+const double kZero = 0.0;
+template <typename T>
+T no_channel_argument(size_t position) {
+  if constexpr (std::is_same_v<T, I32>) {
+    return position == 0 ? 777 : 0;
+  } else if constexpr (std::is_same_v<T, F64> || std::is_same_v<T, F32>) {
+    return position == 0 ? T(777) : T(0);
+  } else if constexpr (std::is_same_v<T, TXT>) {
+    return position == 0 ? "777" : "0";
+  } else {
+    static_assert(std::is_same_v<T, PF64>);
+    return &kZero;
+  }
+}
 
 template <Convention convention, typename Signature>
 struct Calls;
@@ -267,6 +286,13 @@ struct Calls<convention, Result(Arguments...)> {
     }
   }
 
+  static std::string no_channel(void* address) {
+    return [&]<size_t... index>(std::index_sequence<index...>) {
+      return canonical(Call::call(address, no_channel_argument<Arguments>(index)...));
+    }
+    (std::index_sequence_for<Arguments...>{});
+  }
+
   static std::string reread(const void* result) {
     if constexpr (!kKeepsStorage) {
       return "";
@@ -282,7 +308,8 @@ constexpr Row kRows[] = {
    Calls<ESAO_BRIDGE_##convention, result arguments>::kKeepsStorage          \
        ? &Calls<ESAO_BRIDGE_##convention, result arguments>::keep            \
        : nullptr,                                                            \
-   &Calls<ESAO_BRIDGE_##convention, result arguments>::reread},
+   &Calls<ESAO_BRIDGE_##convention, result arguments>::reread,               \
+   &Calls<ESAO_BRIDGE_##convention, result arguments>::no_channel},
 #include "frame/export_table.h"
 #undef ESAO_EXPORT
 };
@@ -308,8 +335,23 @@ void set_rounding(uint32_t rounding) {
 
 }  // namespace
 
-int main() {
-  const std::wstring path = host::own_folder() + kLibrary;
+int main(int argc, char** argv) {
+  // `no-channel`: each export once with a channel that does not exist; the 64-bit host then
+  // loads its library from a folder of its own, without the server.
+  const bool no_channel = argc > 1 && std::strcmp(argv[1], "no-channel") == 0;
+  std::wstring path = host::own_folder() + kLibrary;
+#if defined(__x86_64__)
+  if (no_channel) {
+    const std::wstring alone = host::own_folder() + L"no_server\\";
+    CreateDirectoryW(alone.c_str(), nullptr);
+    DeleteFileW((alone + host::kServerName).c_str());
+    if (!CopyFileW(path.c_str(), (alone + kLibrary).c_str(), FALSE)) {
+      std::fprintf(stderr, "cannot copy %ls to %ls\n", path.c_str(), alone.c_str());
+      return 1;
+    }
+    path = alone + kLibrary;
+  }
+#endif
   HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (library == nullptr) {
     std::fprintf(stderr, "cannot load %ls (error %lu)\n", path.c_str(), GetLastError());
@@ -323,6 +365,13 @@ int main() {
       return 1;
     }
     addresses.push_back(address);
+  }
+
+  if (no_channel) {
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+      std::printf("no-channel %s = %s\n", kRows[i].name, kRows[i].no_channel(addresses[i]).c_str());
+    }
+    return 0;
   }
 
   size_t calls = 0;

@@ -1,6 +1,7 @@
-// The channel between KELDOR_ESAOUSB_FP64.dll (64-bit, in the host) and its server (32-bit,
-// beside the 32-bit library): one shared memory block and two auto-reset events. Both sides
-// compile this header, so every field has a fixed size and offset on i686 and x86-64.
+// The shared memory block between KELDOR_ESAOUSB_FP64.dll (64-bit, in the host) and its
+// server (32-bit, beside the 32-bit library), which with two auto-reset events carries every
+// call. Both sides compile this header, so every field has a fixed size and offset on i686
+// and x86-64.
 //
 // One call is one request and one reply:
 //   client: writes the request, publishes request_count, and sets the request event only
@@ -40,8 +41,10 @@ inline constexpr uint32_t kMaxArguments = 2;
 enum class ServerState : uint32_t {
   kStarting = 0,
   kReady = 1,
-  kNoLibrary = 2,  // KELDOR_ESAOUSB_FP.dll (or the driver it imports) did not load
-  kNoExport = 3,   // the library lacks one of the table's names
+  kNoLibrary = 2,      // KELDOR_ESAOUSB_FP.dll is not in the server's folder
+  kNoExport = 3,       // the library lacks one of the table's names
+  kNoDriver = 4,       // esaousb.dll is neither beside the library nor in the system folders
+  kLibraryFailed = 5,  // both are there, yet the library did not load (Windows error in `error`)
 };
 
 struct Request {
@@ -66,15 +69,32 @@ struct Reply {
   char text[kResultTextBytes];
 };
 
-struct Channel {
+// The 32-bit library's memories of its outputs and relays, as its read-backs give them, and
+// which of them a host has set. The server writes them after each call that sets an output
+// or a relay; the client keeps the last ones it saw and writes them into the block of a new
+// server, which sets them again before its first call.
+struct Memories {
+  uint64_t volts[2];   // rsad, as bits
+  uint32_t points[2];  // rsa
+  uint32_t relays[4];  // rsb
+  // A bit per memory that a call has set: volts 0, 1 (bits 0, 1), points 0, 1 (bits 2, 3),
+  // relays 0..3 (bits 4..7).
+  uint32_t changed;
+  // Bit N: output N was last changed in volts, not in points (so it holds those volts).
+  uint32_t volts_last;
+};
+
+struct SharedBlock {
   alignas(64) std::atomic<uint32_t> request_count;  // written by the client
   alignas(64) std::atomic<uint32_t> reply_count;    // written by the server
   alignas(64) std::atomic<uint32_t> server_sleeping;
   alignas(64) std::atomic<uint32_t> client_sleeping;
   alignas(64) std::atomic<uint32_t> state;  // ServerState
   std::atomic<uint32_t> quit;               // the client unloads: the server ends
+  uint32_t error;                           // kLibraryFailed: the Windows error code
   alignas(64) Request request;
   alignas(64) Reply reply;
+  alignas(64) Memories memories;
 };
 
 // Both sides must agree on every byte.
@@ -82,9 +102,12 @@ static_assert(std::atomic<uint32_t>::is_always_lock_free);
 static_assert(sizeof(Request) == 560 && offsetof(Request, arguments) == 8 &&
               offsetof(Request, null_pointer) == 24 && offsetof(Request, texts) == 32);
 static_assert(sizeof(Reply) == 272 && offsetof(Reply, text) == 16);
-static_assert(offsetof(Channel, reply_count) == 64 && offsetof(Channel, state) == 256 &&
-              offsetof(Channel, quit) == 260 && offsetof(Channel, request) == 320 &&
-              offsetof(Channel, reply) == 896 && sizeof(Channel) == 1216);
+static_assert(sizeof(Memories) == 48 && offsetof(Memories, points) == 16 &&
+              offsetof(Memories, changed) == 40);
+static_assert(offsetof(SharedBlock, reply_count) == 64 && offsetof(SharedBlock, state) == 256 &&
+              offsetof(SharedBlock, quit) == 260 && offsetof(SharedBlock, error) == 264 &&
+              offsetof(SharedBlock, request) == 320 && offsetof(SharedBlock, reply) == 896 &&
+              offsetof(SharedBlock, memories) == 1216 && sizeof(SharedBlock) == 1280);
 
 // How long a side spins on the other's count before it sleeps, in microseconds. Long enough
 // to catch the reply of a call in flight and the next call of a host calling back to back;
@@ -96,8 +119,16 @@ inline constexpr int64_t kSpinMicroseconds = 20;
 // takes, so that the reply is caught without a second wake-up (of the client).
 inline constexpr int64_t kWakingSpinMicroseconds = 150;
 
-// The server's command line after its path: the four handle values it inherits.
-//   mapping request_event reply_event client_process
+// The server's command line after its path: the client's process id, then the values of
+// the client's handles that the server duplicates into itself (it inherits none):
+//   client_id mapping request_event reply_event standard_error
+// (standard_error 0 when the client has none).
 inline constexpr int kServerHandleCount = 4;
+
+// Told to the simulator in every server's environment, so that a restarted server goes on
+// where the first one was: the clock's origin (a performance counter value, the same in
+// every process), and, from the second server on, that its record is appended to.
+inline constexpr wchar_t kClockOriginVariable[] = L"ESAOUSB_SIM_CLOCK_ORIGIN";
+inline constexpr wchar_t kRecordAppendVariable[] = L"ESAOUSB_SIM_RECORD_APPEND";
 
 }  // namespace esao::bridge

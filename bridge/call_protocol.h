@@ -1,5 +1,5 @@
-// The two halves of the handshake both sides of the channel use (see bridge/channel.h):
-// publishing a count, and waiting for the other side's count.
+// The protocol of every call, the same on both sides of the shared block (see
+// bridge/shared_block.h): publishing a count, and waiting for the other side's count.
 #pragma once
 
 #include <windows.h>
@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "bridge/channel.h"
+#include "bridge/shared_block.h"
 
 namespace esao::bridge {
 
@@ -78,7 +78,7 @@ Awaited await(Ready ready, std::atomic<uint32_t>& sleeping, HANDLE event, HANDLE
     if (ready()) return Awaited::kReady;
     if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED) return Awaited::kPeerGone;
     if (woken == WAIT_TIMEOUT) return Awaited::kTimedOut;
-    // Woken by the event without a count: an extra wake-up (see bridge/channel.h).
+    // Woken by the event without a count: an extra wake-up (see bridge/shared_block.h).
   }
 }
 
