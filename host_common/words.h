@@ -24,11 +24,21 @@ inline bool same_word(std::string_view a, std::string_view b) {
   return true;
 }
 
-// 'word', for messages.
+// The longest word a message shows whole; a longer one is cut after kQuotedHead characters.
+inline constexpr size_t kQuotedWhole = 64;
+inline constexpr size_t kQuotedHead = 40;
+
+// 'word', for messages. A long word shows its start and its length ("'1234...' (900000
+// characters)"), so that a message stays one line a user can read.
 inline std::string quoted(std::string_view word) {
   std::string text(1, '\'');
-  text.append(word);
-  text += '\'';
+  if (word.size() <= kQuotedWhole) {
+    text.append(word);
+    text += '\'';
+    return text;
+  }
+  text.append(word.substr(0, kQuotedHead));
+  text += "...' (" + std::to_string(word.size()) + " characters)";
   return text;
 }
 

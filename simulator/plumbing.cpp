@@ -114,7 +114,15 @@ bool read_file(const std::wstring& path, uint64_t limit, std::string& contents, 
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    why = host::windows_error_text(GetLastError(), utf8_of_wide(path));
+    DWORD error = GetLastError();
+    // Opening a folder as a file fails as "access denied", which sends a user looking at
+    // permissions: say what it is.
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      why = "it is a folder, not a file";
+    } else {
+      why = host::windows_error_text(error, utf8_of_wide(path));
+    }
     return false;
   }
   LARGE_INTEGER file_size;
@@ -288,10 +296,13 @@ void start_clock() {
   auto number = [](const wchar_t* name, double low, double high, double& value) {
     std::string text = utf8_of_wide(environment_variable(name));
     if (text.empty()) return false;
-    if (host::read_double(text, value) && value >= low && value <= high) return true;
+    host::NumberRead read = host::read_double(text, value);
+    if (read && value >= low && value <= high) return true;
     char range[64];
     std::snprintf(range, sizeof range, "%.10g..%.10g", low, high);
-    complain(utf8_of_wide(name) + " '" + text + "' is not a number of seconds " + range +
+    std::string why = read.out_of_range() ? host::decimal_problem(read) + ", not seconds "
+                                          : std::string("is not a number of seconds ");
+    complain(utf8_of_wide(name) + " " + host::quoted(text) + " " + why + range +
              "; it is ignored and the clock runs");
     return false;
   };

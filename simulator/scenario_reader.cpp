@@ -102,7 +102,9 @@ class Words {
 // A number within a range, or a message naming both: "period '0' is outside 0.001..1e+06".
 std::string read_number(std::string_view word, std::string_view what, double low, double high,
                         double& value) {
-  if (!host::read_double(word, value)) {
+  if (host::NumberRead read = host::read_double(word, value); !read) {
+    if (read.out_of_range())
+      return std::string(what) + " " + quoted(word) + " " + host::decimal_problem(read);
     return std::string(what) + " " + quoted(word) + " is not a number (use a point: 2.5)";
   }
   if (!(value >= low && value <= high)) {
@@ -113,8 +115,9 @@ std::string read_number(std::string_view word, std::string_view what, double low
 }
 
 std::string read_whole(std::string_view word, std::string_view what, uint32_t& value) {
-  if (!host::read_uint32(word, value)) {
-    return std::string(what) + " " + quoted(word) + " is not a whole number 0..4294967295";
+  if (host::NumberRead read = host::read_uint32(word, value); !read) {
+    return std::string(what) + " " + quoted(word) + " " +
+           host::whole_problem(read, host::kUint32Range);
   }
   return {};
 }

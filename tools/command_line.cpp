@@ -209,15 +209,18 @@ Command read_command(CommandReader& reader) {
     command.kind = Command::Kind::kSetPoints;
     command.channel = output_of(reader.next("output: set-points OUTPUT POINTS"));
     std::string_view points = reader.next("points: set-points OUTPUT POINTS");
-    if (!read_int32(points, command.points)) {
-      throw UsageError{"points " + quoted(points) + " is not a whole number" + number_hint(points)};
+    if (esao::host::NumberRead read = read_int32(points, command.points); !read) {
+      throw UsageError{"points " + quoted(points) + " " +
+                       esao::host::whole_problem(read, esao::host::kInt32Range) +
+                       number_hint(points)};
     }
   } else if (name == "set-volts") {
     command.kind = Command::Kind::kSetVolts;
     command.channel = output_of(reader.next("output: set-volts OUTPUT VOLTS"));
     std::string_view volts = reader.next("volts: set-volts OUTPUT VOLTS");
-    if (!read_double(volts, command.volts)) {
-      throw UsageError{"volts " + quoted(volts) + " is not a number" + number_hint(volts)};
+    if (esao::host::NumberRead read = read_double(volts, command.volts); !read) {
+      throw UsageError{"volts " + quoted(volts) + " " + esao::host::decimal_problem(read) +
+                       number_hint(volts)};
     }
   } else if (name == "relay") {
     command.kind = Command::Kind::kRelay;

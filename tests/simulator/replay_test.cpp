@@ -151,6 +151,22 @@ TEST(Replay, StepLinearHoldAndLoop) {
     EXPECT_EQ(track_value(track, c.seconds, c.loop, c.linear), c.value)
         << c.seconds << (c.loop ? " loop" : " hold") << (c.linear ? " linear" : " step");
   }
+  // A falling track between its rows, and looping back from its last row to a higher
+  // first one: the share of a fall, not of a wrapped unsigned difference.
+  Track falling{{0.0, 1.0}, {400, 100}};
+  EXPECT_EQ(track_value(falling, 0.3, false, true), 310u);
+  EXPECT_EQ(track_value(falling, 0.9, false, true), 130u);
+  EXPECT_EQ(track_value(falling, 1.5, true, true), 250u);
+  EXPECT_EQ(track_value(Track{{0.0, 1.0}, {4000000000u, 0}}, 0.25, false, true), 3000000000u);
+  // Times that stand nowhere on the track read its first reading, or its last for +inf held.
+  const double nan = __builtin_nan(""), inf = __builtin_inf();
+  for (bool loop : {false, true}) {
+    for (bool linear : {false, true}) {
+      EXPECT_EQ(track_value(track, nan, loop, linear), 100u) << loop << linear;
+      EXPECT_EQ(track_value(track, -inf, loop, linear), 100u) << loop << linear;
+      EXPECT_EQ(track_value(track, inf, loop, linear), loop ? 100u : 400u) << loop << linear;
+    }
+  }
   EXPECT_EQ(track_value(Track{{5.0}, {7}}, 0.0, true, true), 7u);
   EXPECT_EQ(track_value(Track{{1.0, 1.0}, {7, 8}}, 2.0, true, true), 8u);
   EXPECT_EQ(track_value(Track{}, 2.0, false, false), 0u);

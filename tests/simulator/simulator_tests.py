@@ -12,7 +12,6 @@ import os
 import re
 import shutil
 import sys
-import tempfile
 import time
 import unittest
 
@@ -403,16 +402,18 @@ class LiveEdits(Case):
         path = files.write("input A0 raw 100\n")
         log = files.path("events.log")
         env = {"ESAOUSB_SIM_SCENARIO": path, "ESAOUSB_SIM_LOG": log}
-        with tempfile.TemporaryFile(dir=wine_runner.WORK) as out, \
-                tempfile.TemporaryFile(dir=wine_runner.WORK) as err:
+        # The probe writes to files of its own; the test reads them by name, through files
+        # it opens itself, so that it never moves the probe's file position.
+        out_path, err_path = files.path("watch.out"), files.path("watch.err")
+        with open(out_path, "wb") as out, open(err_path, "wb") as err:
             process = wine_runner.start(wine_runner.probe_path(), "watch", "--csv", "--points",
                                         "--rate", "20", "--seconds", "30", "--inputs", "A0",
                                         stdout=out, stderr=err, env=env)
 
             def readings():
                 # Whole lines only: the probe may be half-way through writing the last one.
-                out.seek(0)
-                text = out.read().decode()
+                with open(out_path, "rb") as written:
+                    text = written.read().decode()
                 return [row[1] for row in csv_rows(text[:text.rfind("\n") + 1])[1:]]
 
             def wait_for(condition, what):
@@ -436,8 +437,8 @@ class LiveEdits(Case):
             finally:
                 process.kill()
                 process.wait(timeout=20)
-            err.seek(0)
-            messages = err.read().decode("utf-8", errors="replace")
+            with open(err_path, "rb") as written:
+                messages = written.read().decode("utf-8", errors="replace")
             values = readings()
         # In order: the first version, the second, kept through the broken one, the third.
         changes = [v for i, v in enumerate(values) if i == 0 or values[i - 1] != v]
