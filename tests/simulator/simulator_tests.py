@@ -194,6 +194,13 @@ class ScenarioFileRules(Case):
                 run = probe(*args, env=env)
                 self.refused(run, "absent.txt: Windows error 2")
                 self.assertRegex(run.err, r"cannot read \S*absent\.txt")
+        with self.subTest("a folder named as a scenario or a replay file says it is one"):
+            os.makedirs(files.path("a folder"), exist_ok=True)
+            run = probe("read", "0", env={"ESAOUSB_SIM_SCENARIO": files.path("a folder")})
+            self.refused(run, "a folder: it is a folder, not a file")
+            self.assertNotIn("denied", run.err)
+            run = probe("read", "0", env=files.env('input A0 replay "a folder"\n'))
+            self.refused(run, "line 1: cannot replay 'a folder': it is a folder, not a file")
         with self.subTest("--scenario applies a file, and needs the simulator"):
             path = files.write("input B1 raw 4321\n", "chosen.txt")
             run = probe("--scenario", path, "read", "B1", "then", "panel")
@@ -204,12 +211,14 @@ class ScenarioFileRules(Case):
             self.assertRan(run, 5)
             self.assertIn("--scenario needs the simulator as the driver", run.err)
         with self.subTest("ESAOUSB_SIM_TIME out of range is refused and the clock runs"):
-            for value in ["1e999", "-1", "soon"]:
+            for value, why in [("1e999", "is a number too large to hold (beyond about 1.8e308), "
+                                "not seconds"), ("-1", "is not a number of seconds"),
+                               ("soon", "is not a number of seconds")]:
                 run = probe("watch", "--csv", "--points", "--count", "4", "--rate", "20",
                             "--inputs", "A0", env={"ESAOUSB_SIM_TIME": value})
                 self.assertRan(run)
-                self.assertIn(f"ESAOUSB_SIM_TIME '{value}' is not a number of seconds "
-                              "0..1000000000; it is ignored and the clock runs", run.err)
+                self.assertIn(f"ESAOUSB_SIM_TIME '{value}' {why} 0..1000000000; it is ignored "
+                              "and the clock runs", run.err)
                 readings = {row[1] for row in csv_rows(run.out)[1:]}
                 self.assertNotEqual(readings, {"0"})  # not every sine at -5 V
 
@@ -231,7 +240,9 @@ class Faults(Case):
         self.assertRan(during)
         self.assertEqual(points_read(during.out), [65535, 65535])
         self.assertEqual(field(during.out, "name (nea)"), "B1 C65535")
-        self.assertEqual(field(during.out, "driver received"), "nothing yet")
+        self.assertEqual(field(during.out, "driver received"),
+                         "nothing: the simulated interface is unplugged (the scenario says "
+                         "'unplug')")
         self.assertIn("\n  unplug\n  at 2 plug\n", during.out)
         self.assertIn("  input B1 sensor 28 constant 1.75 (unplugged)", during.out)
         self.assertIn("at 1 s, line 1: unplug", during.err)
@@ -293,7 +304,10 @@ class Faults(Case):
                     "then", "read", "D0", "then", "panel", env=env)
         self.assertRan(run)
         self.assertEqual(points_read(run.out), [2048, 3686])  # C1 did not move; D0 did
-        self.assertRegex(run.out, r"driver received +nothing yet\n")
+        # The first set-volts, on output 1: the call reached the driver, which ignored it.
+        self.assertEqual(field(run.out, "driver received"),
+                         "the call, but the output ignores it (the scenario says 'output 1 "
+                         "ignores')")
         self.assertIn("  output 1 ignores\n", run.out)
         self.assertIn("DRVMetValeur(output 1, 2.5 V) (not applied: the output ignores it)",
                       run.err)
