@@ -39,12 +39,24 @@ double real_seconds() {
 HANDLE log_handle = INVALID_HANDLE_VALUE;
 bool log_to_stderr = false;
 HANDLE record_handle = INVALID_HANDLE_VALUE;
+std::string record_path;     // ESAOUSB_SIM_RECORD as a Windows path, UTF-8
+std::string record_problem;  // why the record asked for is not (or no longer) written
 
-void write_to(HANDLE handle, std::string_view text) {
-  DWORD written;
-  if (handle != INVALID_HANDLE_VALUE && handle != nullptr) {
-    WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+// Writes all of `text`; false, with GetLastError's code, when the file took less.
+bool write_to(HANDLE handle, std::string_view text) {
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return true;
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+      return false;
+    }
+    if (written == 0) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
+    text.remove_prefix(written);
   }
+  return true;
 }
 
 // A message for the user: on the standard error, and in the log file if there is one.
@@ -88,6 +100,25 @@ HANDLE open_for_writing(const std::wstring& path, DWORD access, DWORD dispositio
   return handle;
 }
 
+// The record stops: said once, on the standard error and in the log, and kept for
+// SimRecordProblem.
+void stop_recording(const std::string& why) {
+  if (record_handle != INVALID_HANDLE_VALUE) CloseHandle(record_handle);
+  record_handle = INVALID_HANDLE_VALUE;
+  record_problem = why;
+  complain(why);
+}
+
+void write_record(std::string_view text) {
+  if (record_handle == INVALID_HANDLE_VALUE) return;
+  if (!write_to(record_handle, text)) {
+    DWORD error = GetLastError();
+    stop_recording("cannot write the record " + record_path +
+                   " (ESAOUSB_SIM_RECORD): " + host::windows_error_text(error, record_path) +
+                   "; the calls from here on are not recorded");
+  }
+}
+
 void open_log() {
   std::wstring target = path_from_environment(L"ESAOUSB_SIM_LOG");
   if (target.empty()) return;
@@ -98,11 +129,40 @@ void open_log() {
   log_handle = open_for_writing(target, FILE_APPEND_DATA, OPEN_ALWAYS, "ESAOUSB_SIM_LOG");
 }
 
+// The record is this simulator's alone while it runs: its file is opened without letting
+// anyone else write it, so that a second simulator given the same file is refused (and says
+// so) instead of interleaving its lines with the first one's. The refusal holds exactly as
+// long as the first simulator's process, which closes the file when it ends however it ends.
+// The file is emptied only once it is ours, never under another simulator still writing it.
 void open_record() {
   std::wstring target = path_from_environment(L"ESAOUSB_SIM_RECORD");
   if (target.empty()) return;
-  record_handle = open_for_writing(target, GENERIC_WRITE, CREATE_ALWAYS, "ESAOUSB_SIM_RECORD");
-  write_to(record_handle, std::string(kRecordHeader) + "\n");
+  record_path = utf8_of_wide(target);
+  record_handle = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (record_handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    std::string why =
+        error == ERROR_SHARING_VIOLATION
+            ? "another simulator is recording to it (a record file takes one simulator at a "
+              "time)"
+        : attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+            ? "it is a folder, not a file"
+            : host::windows_error_text(error, record_path);
+    stop_recording("cannot record to " + record_path + " (ESAOUSB_SIM_RECORD): " + why +
+                   "; this simulator records nothing");
+    return;
+  }
+  // A device (a console, a pipe) has no end to set; a file on a disk is emptied.
+  if (GetFileType(record_handle) == FILE_TYPE_DISK && !SetEndOfFile(record_handle)) {
+    DWORD error = GetLastError();
+    stop_recording("cannot empty the record " + record_path +
+                   " (ESAOUSB_SIM_RECORD): " + host::windows_error_text(error, record_path) +
+                   "; this simulator records nothing");
+    return;
+  }
+  write_record(std::string(kRecordHeader) + "\n");
 }
 
 // ---- files ------------------------------------------------------------------------------
@@ -343,8 +403,7 @@ void record_call(const CallTime& time, int32_t op, int32_t argument, uint64_t vo
                  bool has_result, uint32_t result) {
   if (record_handle == INVALID_HANDLE_VALUE) return;
   // One write a call, so that a host that crashes leaves every call before it on disk.
-  write_to(record_handle,
-           record_line(time.seconds(), op, argument, volts_bits, has_result, result));
+  write_record(record_line(time.seconds(), op, argument, volts_bits, has_result, result));
 }
 
 double seconds_now() { return clock_fixed ? fixed_seconds : real_seconds(); }
@@ -375,6 +434,7 @@ const std::string& scenario_path() { return the_path; }
 const std::string& scenario_errors() { return the_errors; }
 const std::string& scenario_warnings() { return the_warnings; }
 const std::string& scenario_summary() { return the_summary; }
+const std::string& record_failure() { return record_problem; }
 
 int apply_scenario_text(std::string_view text) {
   x87::ExtendedPrecision guard;

@@ -63,7 +63,7 @@ from what was set); 2 malformed command line; 3 the library could not be loaded;
 the command needs is missing, or the library has none of them (the panel shows what it can
 and says what is missing, but does not fail); 5 the simulator did not apply the scenario (its
 messages say why) or --scenario was given without the simulator; 6 the output could not be
-written (a closed pipe, a full disk); 130 interrupted by Ctrl+C (the rest of the chain is not
+written (a closed pipe, a full disk), or the simulator's record of the calls failed; 130 interrupted by Ctrl+C (the rest of the chain is not
 run).
 )";
 

@@ -353,6 +353,83 @@ class RecordAndReplay(Case):
         self.assertIn(f"2.5,DRVContenuCanal,1,,{0xABCD0102}", lines)
         self.assertEqual(lines[-1], "2.5,DRVMetValeur,1,-0.1,")
 
+    def test_a_record_file_takes_one_simulator_at_a_time(self):
+        files = ScenarioFiles(self)
+        record = files.path("shared.csv")
+        first_out = files.path("first.out")
+        env = files.env("input A0 raw 7\n", ESAOUSB_SIM_RECORD=record)
+        del env["ESAOUSB_SIM_TIME"]
+        with open(first_out, "wb") as out, open(files.path("first.err"), "wb") as err:
+            first = wine_runner.start(wine_runner.probe_path(), "watch", "--csv", "--points",
+                                      "--rate", "20", "--seconds", "60", "--inputs", "A0",
+                                      stdout=out, stderr=err, env=env)
+        try:
+            deadline = time.monotonic() + 20
+            while not self.readings_in(record, "0") and first.poll() is None:
+                self.assertLess(time.monotonic(), deadline, "the first probe recorded nothing")
+                time.sleep(0.05)
+            log = files.path("second.log")
+            second = probe("read", "A0", env=dict(env, ESAOUSB_SIM_LOG=log))
+            self.assertRan(second, 6)
+            self.assertEqual(points_read(second.out), [7])  # the commands still ran
+            taken = ("another simulator is recording to it (a record file takes one simulator "
+                     "at a time); this simulator records nothing")
+            self.assertEqual(len([m for m in self.simulator_messages(second) if taken in m]), 1,
+                             second.err)
+            self.assertIn("probe: the simulator's record of the calls failed: ", second.err)
+            with open(log, encoding="utf-8") as file:
+                self.assertIn(taken, file.read())
+            self.assertIsNone(first.poll())
+        finally:
+            first.kill()  # as a host that crashes: its process ends without closing the file
+            first.wait(timeout=20)
+        with open(record, encoding="utf-8") as file:
+            lines = file.read().splitlines()
+        self.assertEqual(lines.count("time_s,call,argument,volts,result"), 1, lines[:5])
+        self.assertEqual(lines[1].split(",")[1:], ["StartDll", "0", "", ""])  # first's, whole
+        for line in lines[1:-1]:
+            self.assertEqual(len(line.split(",")), 5, line)
+        # The file is free once the first process is gone, however it went.
+        deadline = time.monotonic() + 20
+        while True:
+            third = probe("read", "A0", env=env)
+            if third.code != 6 or time.monotonic() > deadline:
+                break
+        self.assertRan(third)
+        self.assertEqual(self.simulator_messages(third), [])
+        with open(record, encoding="utf-8") as file:
+            self.assertEqual(file.read().splitlines()[1].split(",")[1], "StartDll")
+
+    def test_a_record_that_cannot_be_written_is_said_once_and_fails_the_probe(self):
+        files = ScenarioFiles(self)
+        self.assertTrue(os.path.exists("/dev/full"), "this test writes to /dev/full")
+        log = files.path("sim.log")
+        run = probe("read", "A0", "then", "read", "A1", "then", "set-volts", "1", "1",
+                    env=files.env("input A0 raw 5\ninput A1 raw 6\n",
+                                  ESAOUSB_SIM_RECORD="/dev/full", ESAOUSB_SIM_LOG=log))
+        self.assertRan(run, 6)
+        self.assertEqual(points_read(run.out), [5, 6])
+        self.assertEqual(field(run.out, "read back (rsad)"), "1 V")
+        said = "cannot write the record Z:\\dev\\full (ESAOUSB_SIM_RECORD): Windows error 112"
+        self.assertEqual([m for m in self.simulator_messages(run) if "record" in m],
+                         ["esaousb simulator: " + said + ": Disk full; the calls from here on "
+                          "are not recorded"])
+        self.assertIn("probe: the simulator's record of the calls failed: " + said, run.err)
+        with open(log, encoding="utf-8") as file:
+            self.assertEqual(file.read().count(said), 1)
+        without = probe("read", "A0", env=files.env("input A0 raw 5\n",
+                                                    ESAOUSB_SIM_RECORD=files.path("fine.csv")))
+        self.assertRan(without)
+
+    @staticmethod
+    def readings_in(record, channel):
+        """Whether the record at `record` holds a reading of `channel` (read by name)."""
+        if not os.path.exists(record):
+            return False
+        with open(record, encoding="utf-8") as file:
+            return any(line.split(",")[1:3] == ["DRVContenuCanal", channel]
+                       for line in file.read().splitlines()[1:-1])
+
     def test_a_replay_gives_the_readings_of_the_record(self):
         files = ScenarioFiles(self)
         watch = ["watch", "--csv", "--points", "--count", "30", "--rate", "1000", "--inputs",
