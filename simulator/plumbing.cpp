@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 
 #include "fpu/x87.h"
 #include "host_common/numbers.h"
@@ -24,15 +26,19 @@ Interface the_interface;
 
 LARGE_INTEGER clock_origin;
 double clock_frequency = 1.0;
-bool clock_fixed = false;  // ESAOUSB_SIM_TIME or ESAOUSB_SIM_TICK
+bool clock_running = false;  // the real clock reads 0 until the load is done
+bool clock_fixed = false;    // ESAOUSB_SIM_TIME or ESAOUSB_SIM_TICK
 double fixed_seconds = 0.0;
 double tick_seconds = 0.0;  // ESAOUSB_SIM_TICK: the fixed clock moves this much per call
 
-double real_seconds() {
+// Seconds of the performance counter since `since`.
+double seconds_since(const LARGE_INTEGER& since) {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart - clock_origin.QuadPart) / clock_frequency;
+  return static_cast<double>(now.QuadPart - since.QuadPart) / clock_frequency;
 }
+
+double real_seconds() { return clock_running ? seconds_since(clock_origin) : 0.0; }
 
 // ---- messages and the log ----------------------------------------------------------------
 
@@ -267,28 +273,41 @@ void keep_messages() {
   the_warnings = warnings.text();
 }
 
-// Reads the scenario file; `first` at load, else a reread. Nothing of a file with errors is
-// used: at load the built-in inputs stay, on a reread the last good version.
-void read_scenario_file(bool first) {
-  read_stamp = seen_stamp = stamp_of(scenario_file);
-  errors.clear();
-  warnings.clear();
-  std::string text, why;
-  uint64_t size = 0;
-  bool readable = read_file(scenario_file, kScenarioFileLimit, text, size, why);
+// One reading of the scenario file, made without touching anything the driver calls use,
+// so that a reread can be made on a thread of its own.
+struct Reading {
+  Stamp stamp;
   bool applied = false;
   Scenario scenario;
-  if (!readable) {
-    errors.add("cannot read " + the_path + ": " + why);
+  Messages errors{"errors"}, warnings{"warnings"};
+  double seconds_taken = 0.0;  // of the performance counter
+};
+
+void read_into(Reading& reading) {
+  LARGE_INTEGER started;
+  QueryPerformanceCounter(&started);
+  std::string text, why;
+  uint64_t size = 0;
+  if (!read_file(scenario_file, kScenarioFileLimit, text, size, why)) {
+    reading.errors.add("cannot read " + the_path + ": " + why);
   } else if (std::string refusal = refuse_size(size); !refusal.empty()) {
-    errors.add(refusal);
+    reading.errors.add(refusal);
   } else {
-    applied = read_scenario(text, default_scenario(), loader_in(folder_of(scenario_file)), scenario,
-                            errors, warnings);
+    reading.applied = read_scenario(text, default_scenario(), loader_in(folder_of(scenario_file)),
+                                    reading.scenario, reading.errors, reading.warnings);
   }
+  reading.seconds_taken = seconds_since(started);
+}
+
+// Puts a reading in place; `first` at load, else a reread. Nothing of a file with errors is
+// used: at load the built-in inputs stay, on a reread the last good version.
+void take_reading(Reading& reading, bool first) {
+  errors = reading.errors;
+  warnings = reading.warnings;
   keep_messages();
+  bool applied = reading.applied;
   if (applied) {
-    the_interface.use_scenario(scenario, seconds_now());
+    the_interface.use_scenario(reading.scenario, seconds_now());
     the_summary = the_path;
     file_in_use = true;
   } else if (file_in_use) {
@@ -304,10 +323,68 @@ void read_scenario_file(bool first) {
                                    : "nothing of it is applied; using the built-in inputs"));
   }
   if (logging()) {
-    if (!first)
-      log_line("%s changed: %s", the_path.c_str(), applied ? "read again and applied" : "refused");
+    if (first) {
+      log_line("%s read in %.3f s, before the clock started", the_path.c_str(),
+               reading.seconds_taken);
+    } else {
+      log_line("%s changed: %s (read in %.3f s while the calls went on)", the_path.c_str(),
+               applied ? "read again and applied" : "refused", reading.seconds_taken);
+    }
     if (applied) log_lines("active: ", the_interface.active_faults());
   }
+}
+
+// A reread runs on a thread of its own, so that a large file (a replay of many megabytes
+// takes seconds to read) stalls no driver call: the calls go on with the scenario in use,
+// and the first call after the reading is done puts it in place.
+Reading* pending_reading = nullptr;     // the reread under way or done; owned by the calls
+std::atomic<bool> reading_done{false};  // set by the reading thread when it has finished
+
+DWORD WINAPI reread_thread(LPVOID reading) {
+  {
+    x87::ExtendedPrecision guard;
+    read_into(*static_cast<Reading*>(reading));
+  }
+  reading_done.store(true, std::memory_order_release);
+  // The thread holds the DLL loaded while it runs: a host that frees the driver meanwhile
+  // would otherwise leave it running in unloaded code.
+  HMODULE self = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&reread_thread), &self);
+  FreeLibraryAndExitThread(self, 0);
+}
+
+void start_reread(const Stamp& stamp) {
+  auto reading = std::make_unique<Reading>();
+  reading->stamp = stamp;
+  HMODULE held = nullptr;  // released by the thread as it ends
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(&reread_thread), &held)) {
+    return;
+  }
+  reading_done.store(false, std::memory_order_relaxed);
+  HANDLE thread = CreateThread(nullptr, 0, reread_thread, reading.get(), 0, nullptr);
+  if (thread == nullptr) {  // no thread: read it here, as late as that is
+    FreeLibrary(held);
+    read_into(*reading);
+    read_stamp = stamp;
+    take_reading(*reading, false);
+    return;
+  }
+  CloseHandle(thread);
+  read_stamp = stamp;
+  pending_reading = reading.release();
+}
+
+// Puts a finished reread in place; true while one is still under way.
+bool take_finished_reread() {
+  if (pending_reading == nullptr) return false;
+  if (!reading_done.load(std::memory_order_acquire)) return true;
+  std::unique_ptr<Reading> reading(pending_reading);
+  pending_reading = nullptr;
+  take_reading(*reading, false);
+  return false;
 }
 
 // The scenario named by ESAOUSB_SIM_SCENARIO, or else esaousb_scenario.txt next to this DLL.
@@ -323,7 +400,10 @@ void load_scenario(HINSTANCE self) {
   last_check = GetTickCount64();
   if (!scenario_named && !stamp_of(scenario_file).exists) return;  // none beside it: fine
   the_path = utf8_of_wide(scenario_file);
-  read_scenario_file(true);
+  Reading reading;
+  reading.stamp = read_stamp = seen_stamp = stamp_of(scenario_file);
+  read_into(reading);
+  take_reading(reading, true);
 }
 
 // A few times a second at most, and only then a look at the file's size and time. A changed
@@ -332,6 +412,7 @@ void load_scenario(HINSTANCE self) {
 // cut at a line, which reads as a valid scenario.
 void check_scenario_file() {
   if (scenario_file.empty()) return;
+  if (take_finished_reread()) return;
   uint64_t now = GetTickCount64();
   if (now - last_check < kCheckIntervalMs) return;
   last_check = now;
@@ -345,14 +426,15 @@ void check_scenario_file() {
     return;
   }
   if (the_path.empty()) the_path = utf8_of_wide(scenario_file);
-  read_scenario_file(false);
+  start_reread(stamp);
 }
 
-void start_clock() {
+// Reads the clock's settings; the clock itself starts with start_clock, once the load is
+// done.
+void set_up_clock() {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   clock_frequency = static_cast<double>(frequency.QuadPart);
-  QueryPerformanceCounter(&clock_origin);
   auto number = [](const wchar_t* name, double low, double high, double& value) {
     std::string text = utf8_of_wide(environment_variable(name));
     if (text.empty()) return false;
@@ -372,6 +454,13 @@ void start_clock() {
   } else {
     tick_seconds = 0.0;
   }
+}
+
+// Time 0 is when the simulator is ready, its scenario read: a replay of a large file, read
+// at load, would otherwise begin seconds into its track.
+void start_clock() {
+  QueryPerformanceCounter(&clock_origin);
+  clock_running = true;
 }
 
 void wait_milliseconds(double ms) {
@@ -458,11 +547,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
     esao::x87::ExtendedPrecision guard;
     esao::sim::open_log();
     esao::sim::open_record();
-    esao::sim::start_clock();
+    esao::sim::set_up_clock();
     esao::sim::the_interface.on_change([](const std::string& change) {
       if (esao::sim::logging()) esao::sim::log_line("%s", change.c_str());
     });
     esao::sim::load_scenario(self);
+    esao::sim::start_clock();
   }
   return TRUE;
 }

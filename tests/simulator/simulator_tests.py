@@ -12,6 +12,7 @@ import os
 import re
 import shutil
 import sys
+import tempfile
 import time
 import unittest
 
@@ -542,12 +543,114 @@ class LiveEdits(Case):
         self.assertIn("scenario.txt changed: refused", events)
 
 
+class LargeReplays(Case):
+    """A replay of a file of many megabytes takes a while to read: the clock starts once it
+    is read, and a reread is made beside the driver calls, not in one of them. Both are held
+    against the time the simulator says the reading took, not against a fixed time."""
+
+    @classmethod
+    def setUpClass(cls):
+        # A folder of this process's own: each test runs in a process of its own, in parallel.
+        cls.folder = tempfile.mkdtemp(prefix="large_replays_", dir=wine_runner.WORK)
+        # 1,000,000 rows, about 13 MB: A0 reads 1000 points for its first 5 s, then 3000.
+        rows = "".join(f"{i / 1000:.3f},{1000 if i < 5000 else 3000}\n" for i in range(1000000))
+        with open(os.path.join(cls.folder, "large.csv"), "w", encoding="utf-8") as file:
+            file.write("time_s,A0_points\n" + rows)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def scenario(self, text):
+        path = os.path.join(self.folder, "scenario.txt")
+        with open(path, "w", encoding="utf-8") as file:
+            file.write(text)
+        return path
+
+    @staticmethod
+    def read_seconds(log, pattern):
+        """The seconds a reading of the scenario took, as the log says it."""
+        with open(log, encoding="utf-8") as file:
+            text = file.read()
+        match = re.search(pattern + r" \(?read in ([0-9.]+) s", text)
+        return float(match.group(1)) if match else None
+
+    @staticmethod
+    def call_times(record):
+        with open(record, encoding="utf-8") as file:
+            return [float(line.split(",")[0]) for line in file.read().splitlines()[1:]
+                    if line.count(",") == 4]
+
+    def test_the_clock_starts_once_the_scenario_is_read(self):
+        log, record = (os.path.join(self.folder, name) for name in ["load.log", "load.csv"])
+        for name in [log, record]:
+            if os.path.exists(name):
+                os.remove(name)
+        run = probe("read", "A0", env={
+            "ESAOUSB_SIM_SCENARIO": self.scenario("input A0 replay large.csv\n"),
+            "ESAOUSB_SIM_LOG": log, "ESAOUSB_SIM_RECORD": record})
+        self.assertRan(run)
+        self.assertEqual(points_read(run.out), [1000])  # the start of the track
+        taken = self.read_seconds(log, r"scenario\.txt")
+        self.assertIsNotNone(taken, "the log does not say how long the reading took")
+        first_call = self.call_times(record)[0]
+        # The first call comes right after the load; on a clock started before the reading
+        # it would come after all of the reading's time.
+        self.assertLess(first_call, taken, (first_call, taken))
+
+    def test_a_reread_does_not_stall_the_calls(self):
+        log, record = (os.path.join(self.folder, name) for name in ["reread.log", "reread.csv"])
+        out_path = os.path.join(self.folder, "reread.out")
+        for name in [log, record]:
+            if os.path.exists(name):
+                os.remove(name)
+        path = self.scenario("input A0 replay large.csv\ninput A1 raw 1111\n")
+        env = {"ESAOUSB_SIM_SCENARIO": path, "ESAOUSB_SIM_LOG": log, "ESAOUSB_SIM_RECORD": record}
+        with open(out_path, "wb") as out, open(os.path.join(self.folder, "reread.err"),
+                                               "wb") as err:
+            process = wine_runner.start(wine_runner.probe_path(), "watch", "--csv", "--points",
+                                        "--rate", "50", "--seconds", "60", "--inputs", "A0,A1",
+                                        stdout=out, stderr=err, env=env)
+
+        def a1_readings():
+            with open(out_path, "rb") as written:
+                text = written.read().decode()
+            return [row[2] for row in csv_rows(text[:text.rfind("\n") + 1])[1:]]
+
+        def wait_for(condition, what):
+            deadline = time.monotonic() + 60
+            while not condition():
+                if time.monotonic() > deadline or process.poll() is not None:
+                    self.fail(f"{what}; A1 read {a1_readings()[-5:]}")
+                time.sleep(0.05)
+
+        try:
+            wait_for(lambda: len(a1_readings()) >= 5, "the watch did not start")
+            self.scenario("input A0 replay large.csv\ninput A1 raw 2222\n")
+            wait_for(lambda: "2222" in a1_readings(), "the changed scenario was not applied")
+            seen = len(a1_readings())
+            wait_for(lambda: len(a1_readings()) >= seen + 5, "the watch stopped")
+        finally:
+            process.kill()
+            process.wait(timeout=20)
+        readings = a1_readings()
+        changes = [v for i, v in enumerate(readings) if i == 0 or readings[i - 1] != v]
+        self.assertEqual(changes, ["1111", "2222"])
+        taken = self.read_seconds(log, r"scenario\.txt changed: read again and applied")
+        self.assertIsNotNone(taken, "the log does not say how long the reread took")
+        times = self.call_times(record)
+        longest = max(b - a for a, b in zip(times, times[1:]))
+        # A call that made the reread itself would wait all of its time.
+        self.assertLess(longest, taken, (longest, taken))
+
+
 def main():
     def take(args):
         global STUB
         STUB = args.stub
 
-    wine_runner.run_suite([Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay, LiveEdits],
+    wine_runner.run_suite([Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay, LiveEdits,
+                           LargeReplays],
                           ["--stub"], take)
 
 
