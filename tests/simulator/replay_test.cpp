@@ -106,6 +106,11 @@ TEST(Replay, FilesThatCannotBePlayedSayWhy) {
        "line 3: time '-1' is not a number of seconds, 0 or above"},
       {"time_s,A0_points\n1,1\n0.5,2\n", "",
        "line 3: time 0.5 s comes before the previous row's 1 s"},
+      {"time_s,A0_points\n0,1\n2,2\n\n1,3\n", "",
+       "line 5: time 1 s comes before the previous row's 2 s"},
+      {"time_s,call,argument,volts,result\n0,DRVContenuCanal,0,,1\n2,DRVContenuCanal,0,,2\n"
+       "1,DRVContenuCanal,0,,3\n",
+       "", "line 4: time 1 s comes before the previous row's 2 s"},
       {"time_s,A0_points\n0,x\n", "", "line 2: 'x' is not a number of points"},
       {"time_s,A0_V\n0,1,5\n", "", "line 2: 3 cells where the header has 2"},
       {"time_s,A0_V\n0,nan\n", "", "line 2: 'nan' is not volts"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "simulator/builtin_scenario.h"
 #include "simulator/scenario_describer.h"
@@ -135,6 +136,16 @@ TEST(ScenarioReader, AtLinesAreScheduledInTheOrderOfTheirTimes) {
   sim::Setup setup = r.scenario.start;
   r.scenario.changes[2].apply(setup);
   EXPECT_FALSE(setup.unplugged);
+  // Over a base with a schedule of its own, the base's changes come first at equal times,
+  // so that the file's own line has the last word.
+  testing::Read base = read("at 1 input A0 raw 1\nat 3 input A0 raw 3\n");
+  ASSERT_TRUE(base.accepted);
+  testing::Read over = read("at 1 input A0 raw 2\nat 0.5 plug\n", {}, base.scenario);
+  ASSERT_TRUE(over.accepted) << over.errors.text();
+  std::vector<std::string> order;
+  for (const TimedChange& change : over.scenario.changes) order.push_back(change.text);
+  EXPECT_EQ(order, (std::vector<std::string>{"plug", "input A0 raw 1", "input A0 raw 2",
+                                             "input A0 raw 3"}));
 }
 
 struct Refused {
