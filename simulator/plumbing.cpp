@@ -276,7 +276,6 @@ void keep_messages() {
 // One reading of the scenario file, made without touching anything the driver calls use,
 // so that a reread can be made on a thread of its own.
 struct Reading {
-  Stamp stamp;
   bool applied = false;
   Scenario scenario;
   Messages errors{"errors"}, warnings{"warnings"};
@@ -357,7 +356,6 @@ DWORD WINAPI reread_thread(LPVOID reading) {
 
 void start_reread(const Stamp& stamp) {
   auto reading = std::make_unique<Reading>();
-  reading->stamp = stamp;
   HMODULE held = nullptr;  // released by the thread as it ends
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                           reinterpret_cast<LPCWSTR>(&reread_thread), &held)) {
@@ -401,7 +399,7 @@ void load_scenario(HINSTANCE self) {
   if (!scenario_named && !stamp_of(scenario_file).exists) return;  // none beside it: fine
   the_path = utf8_of_wide(scenario_file);
   Reading reading;
-  reading.stamp = read_stamp = seen_stamp = stamp_of(scenario_file);
+  read_stamp = seen_stamp = stamp_of(scenario_file);
   read_into(reading);
   take_reading(reading, true);
 }

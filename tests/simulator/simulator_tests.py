@@ -398,8 +398,12 @@ class RecordAndReplay(Case):
                 break
         self.assertRan(third)
         self.assertEqual(self.simulator_messages(third), [])
+        # It holds the third probe's calls alone: the first one's longer record is gone.
         with open(record, encoding="utf-8") as file:
-            self.assertEqual(file.read().splitlines()[1].split(",")[1], "StartDll")
+            calls = [line.split(",")[1] for line in file.read().splitlines()[1:]]
+        self.assertEqual(calls[:2], ["StartDll", "DRVInitInterface"])
+        self.assertEqual(calls.count("StartDll"), 1, calls)
+        self.assertLess(len(calls), len(lines) - 1)
 
     def test_a_record_that_cannot_be_written_is_said_once_and_fails_the_probe(self):
         files = ScenarioFiles(self)
