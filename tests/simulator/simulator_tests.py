@@ -425,6 +425,12 @@ class RecordAndReplay(Case):
         without = probe("read", "A0", env=files.env("input A0 raw 5\n",
                                                     ESAOUSB_SIM_RECORD=files.path("fine.csv")))
         self.assertRan(without)
+        os.makedirs(files.path("a folder"), exist_ok=True)
+        folder = probe("read", "A0", env=files.env("input A0 raw 5\n",
+                                                   ESAOUSB_SIM_RECORD=files.path("a folder")))
+        self.assertRan(folder, 6)
+        self.assertIn("a folder (ESAOUSB_SIM_RECORD): it is a folder, not a file; this simulator "
+                      "records nothing", folder.err)
 
     @staticmethod
     def readings_in(record, channel):
