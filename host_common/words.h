@@ -29,16 +29,29 @@ inline constexpr size_t kQuotedWhole = 64;
 inline constexpr size_t kQuotedHead = 40;
 
 // 'word', for messages. A long word shows its start and its length ("'1234...' (900000
-// characters)"), so that a message stays one line a user can read.
+// characters)"), and a control character its escape (\n, \t, \r, \x01), so that a message
+// stays one line a user can read.
 inline std::string quoted(std::string_view word) {
+  bool cut = word.size() > kQuotedWhole;
   std::string text(1, '\'');
-  if (word.size() <= kQuotedWhole) {
-    text.append(word);
-    text += '\'';
-    return text;
+  for (char c : cut ? word.substr(0, kQuotedHead) : word) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F) {
+      text += c;
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else {
+      const char* digits = "0123456789ABCDEF";
+      text += "\\x";
+      text += digits[u >> 4];
+      text += digits[u & 15];
+    }
   }
-  text.append(word.substr(0, kQuotedHead));
-  text += "...' (" + std::to_string(word.size()) + " characters)";
+  text += cut ? "...' (" + std::to_string(word.size()) + " characters)" : "'";
   return text;
 }
 

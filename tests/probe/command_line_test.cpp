@@ -172,6 +172,9 @@ TEST(CommandLine, RefusesWhatItCannotRunWithAReason) {
        "too large to hold"},
       {{"set-volts", "1", "1" + std::string(900000, 'x')},
        "volts '1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (900001 characters) is not a number"},
+      // A control character in a word shows as its escape: the message stays one line.
+      {{"read", "A\n0"}, "input 'A\\n0' is not 0..7"},
+      {{"relay", "1", "on\t\x01"}, "relay state 'on\\t\\x01' is not on or off"},
       {{"read", std::string(900000, '7')},
        "input '7777777777777777777777777777777777777777...' "
        "(900000 characters) is not 0..7"},
