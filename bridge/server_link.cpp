@@ -47,7 +47,12 @@ bool a_server_served = false;
 std::string reported;
 
 void close_link(bool end_server) {
-  if (end_server && link.process != nullptr) TerminateProcess(link.process, 1);
+  if (end_server && link.process != nullptr) {
+    // Ending is asynchronous: wait (boundedly) until the server is gone, so that what it held,
+    // the simulator's record file among it, is free for the next one.
+    TerminateProcess(link.process, 1);
+    WaitForSingleObject(link.process, 5000);
+  }
   if (link.block != nullptr) UnmapViewOfFile(link.block);
   for (HANDLE handle : {link.mapping, link.request_event, link.reply_event, link.process}) {
     if (handle != nullptr) CloseHandle(handle);

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 
 #include "fpu/x87.h"
 #include "program_support/numbers.h"
@@ -24,27 +26,43 @@ Interface the_interface;
 
 LARGE_INTEGER clock_origin;
 double clock_frequency = 1.0;
-bool clock_fixed = false;  // ESAOUSB_SIM_TIME or ESAOUSB_SIM_TICK
+bool clock_running = false;  // the real clock reads 0 until the load is done
+bool clock_fixed = false;    // ESAOUSB_SIM_TIME or ESAOUSB_SIM_TICK
 double fixed_seconds = 0.0;
 double tick_seconds = 0.0;  // ESAOUSB_SIM_TICK: the fixed clock moves this much per call
 
-double real_seconds() {
+// Seconds of the performance counter since `since`.
+double seconds_since(const LARGE_INTEGER& since) {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart - clock_origin.QuadPart) / clock_frequency;
+  return static_cast<double>(now.QuadPart - since.QuadPart) / clock_frequency;
 }
+
+double real_seconds() { return clock_running ? seconds_since(clock_origin) : 0.0; }
 
 // ---- messages and the log ----------------------------------------------------------------
 
 HANDLE log_handle = INVALID_HANDLE_VALUE;
 bool log_to_stderr = false;
 HANDLE record_handle = INVALID_HANDLE_VALUE;
+std::string record_path;     // ESAOUSB_SIM_RECORD as a Windows path, UTF-8
+std::string record_problem;  // why the record asked for is not (or no longer) written
 
-void write_to(HANDLE handle, std::string_view text) {
-  DWORD written;
-  if (handle != INVALID_HANDLE_VALUE && handle != nullptr) {
-    WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+// Writes all of `text`; false, with GetLastError's code, when the file took less.
+bool write_to(HANDLE handle, std::string_view text) {
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return true;
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+      return false;
+    }
+    if (written == 0) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
+    text.remove_prefix(written);
   }
+  return true;
 }
 
 // A message for the user: on the standard error, and in the log file if there is one.
@@ -88,6 +106,25 @@ HANDLE open_for_writing(const std::wstring& path, DWORD access, DWORD dispositio
   return handle;
 }
 
+// The record stops: said once, on the standard error and in the log, and kept for
+// SimRecordProblem.
+void stop_recording(const std::string& why) {
+  if (record_handle != INVALID_HANDLE_VALUE) CloseHandle(record_handle);
+  record_handle = INVALID_HANDLE_VALUE;
+  record_problem = why;
+  complain(why);
+}
+
+void write_record(std::string_view text) {
+  if (record_handle == INVALID_HANDLE_VALUE) return;
+  if (!write_to(record_handle, text)) {
+    DWORD error = GetLastError();
+    stop_recording("cannot write the record " + record_path + " (ESAOUSB_SIM_RECORD): " +
+                   program_support::windows_error_text(error, record_path) +
+                   "; the calls from here on are not recorded");
+  }
+}
+
 void open_log() {
   std::wstring target = path_from_environment(L"ESAOUSB_SIM_LOG");
   if (target.empty()) return;
@@ -98,17 +135,55 @@ void open_log() {
   log_handle = open_for_writing(target, FILE_APPEND_DATA, OPEN_ALWAYS, "ESAOUSB_SIM_LOG");
 }
 
+// The record is this simulator's alone while it runs: its file is opened without letting
+// anyone else write it, so that a second simulator given the same file is refused (and says
+// so) instead of interleaving its lines with the first one's. The refusal holds exactly as
+// long as the first simulator's process, which closes the file when it ends however it ends.
+// The file is emptied only once it is ours, never under another simulator still writing it.
 void open_record() {
   std::wstring target = path_from_environment(L"ESAOUSB_SIM_RECORD");
   if (target.empty()) return;
+  record_path = utf8_of_wide(target);
+  record_handle = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (record_handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    std::string why =
+        error == ERROR_SHARING_VIOLATION
+            ? "another simulator is recording to it (a record file takes one simulator at a "
+              "time)"
+        : attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+            ? "it is a folder, not a file"
+            : program_support::windows_error_text(error, record_path);
+    stop_recording("cannot record to " + record_path + " (ESAOUSB_SIM_RECORD): " + why +
+                   "; this simulator records nothing");
+    return;
+  }
   // A restarted server of the 64-bit library adds to the record of the ones before it.
   const bool append = !environment_variable(L"ESAOUSB_SIM_RECORD_APPEND").empty();
-  record_handle = open_for_writing(target, append ? FILE_APPEND_DATA : GENERIC_WRITE,
-                                   append ? OPEN_ALWAYS : CREATE_ALWAYS, "ESAOUSB_SIM_RECORD");
+  const bool on_disk = GetFileType(record_handle) == FILE_TYPE_DISK;
   LARGE_INTEGER size{};
-  if (!append || (GetFileSizeEx(record_handle, &size) && size.QuadPart == 0)) {
-    write_to(record_handle, std::string(kRecordHeader) + "\n");
+  if (append) {
+    if (on_disk && (!GetFileSizeEx(record_handle, &size) ||
+                    !SetFilePointerEx(record_handle, LARGE_INTEGER{}, nullptr, FILE_END))) {
+      DWORD error = GetLastError();
+      stop_recording("cannot add to the record " + record_path + " (ESAOUSB_SIM_RECORD): " +
+                     program_support::windows_error_text(error, record_path) +
+                     "; this simulator records nothing");
+      return;
+    }
+    // The header only starts a file.
+    if (size.QuadPart > 0) return;
+  } else if (on_disk && !SetEndOfFile(record_handle)) {
+    // A device (a console, a pipe) has no end to set; a file on a disk is emptied.
+    DWORD error = GetLastError();
+    stop_recording("cannot empty the record " + record_path + " (ESAOUSB_SIM_RECORD): " +
+                   program_support::windows_error_text(error, record_path) +
+                   "; this simulator records nothing");
+    return;
   }
+  write_record(std::string(kRecordHeader) + "\n");
 }
 
 // ---- files ------------------------------------------------------------------------------
@@ -120,7 +195,15 @@ bool read_file(const std::wstring& path, uint64_t limit, std::string& contents, 
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    why = program_support::windows_error_text(GetLastError(), utf8_of_wide(path));
+    DWORD error = GetLastError();
+    // Opening a folder as a file fails as "access denied", which sends a user looking at
+    // permissions: say what it is.
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      why = "it is a folder, not a file";
+    } else {
+      why = program_support::windows_error_text(error, utf8_of_wide(path));
+    }
     return false;
   }
   LARGE_INTEGER file_size;
@@ -205,28 +288,40 @@ void keep_messages() {
   the_warnings = warnings.text();
 }
 
-// Reads the scenario file; `first` at load, else a reread. Nothing of a file with errors is
-// used: at load the built-in inputs stay, on a reread the last good version.
-void read_scenario_file(bool first) {
-  read_stamp = seen_stamp = stamp_of(scenario_file);
-  errors.clear();
-  warnings.clear();
-  std::string text, why;
-  uint64_t size = 0;
-  bool readable = read_file(scenario_file, kScenarioFileLimit, text, size, why);
+// One reading of the scenario file, made without touching anything the driver calls use,
+// so that a reread can be made on a thread of its own.
+struct Reading {
   bool applied = false;
   Scenario scenario;
-  if (!readable) {
-    errors.add("cannot read " + the_path + ": " + why);
+  Messages errors{"errors"}, warnings{"warnings"};
+  double seconds_taken = 0.0;  // of the performance counter
+};
+
+void read_into(Reading& reading) {
+  LARGE_INTEGER started;
+  QueryPerformanceCounter(&started);
+  std::string text, why;
+  uint64_t size = 0;
+  if (!read_file(scenario_file, kScenarioFileLimit, text, size, why)) {
+    reading.errors.add("cannot read " + the_path + ": " + why);
   } else if (std::string refusal = refuse_size(size); !refusal.empty()) {
-    errors.add(refusal);
+    reading.errors.add(refusal);
   } else {
-    applied = read_scenario(text, default_scenario(), loader_in(folder_of(scenario_file)), scenario,
-                            errors, warnings);
+    reading.applied = read_scenario(text, default_scenario(), loader_in(folder_of(scenario_file)),
+                                    reading.scenario, reading.errors, reading.warnings);
   }
+  reading.seconds_taken = seconds_since(started);
+}
+
+// Puts a reading in place; `first` at load, else a reread. Nothing of a file with errors is
+// used: at load the built-in inputs stay, on a reread the last good version.
+void take_reading(Reading& reading, bool first) {
+  errors = reading.errors;
+  warnings = reading.warnings;
   keep_messages();
+  bool applied = reading.applied;
   if (applied) {
-    the_interface.use_scenario(scenario, seconds_now());
+    the_interface.use_scenario(reading.scenario, seconds_now());
     the_summary = the_path;
     file_in_use = true;
   } else if (file_in_use) {
@@ -242,10 +337,67 @@ void read_scenario_file(bool first) {
                                    : "nothing of it is applied; using the built-in inputs"));
   }
   if (logging()) {
-    if (!first)
-      log_line("%s changed: %s", the_path.c_str(), applied ? "read again and applied" : "refused");
+    if (first) {
+      log_line("%s read in %.3f s, before the clock started", the_path.c_str(),
+               reading.seconds_taken);
+    } else {
+      log_line("%s changed: %s (read in %.3f s while the calls went on)", the_path.c_str(),
+               applied ? "read again and applied" : "refused", reading.seconds_taken);
+    }
     if (applied) log_lines("active: ", the_interface.active_faults());
   }
+}
+
+// A reread runs on a thread of its own, so that a large file (a replay of many megabytes
+// takes seconds to read) stalls no driver call: the calls go on with the scenario in use,
+// and the first call after the reading is done puts it in place.
+Reading* pending_reading = nullptr;     // the reread under way or done; owned by the calls
+std::atomic<bool> reading_done{false};  // set by the reading thread when it has finished
+
+DWORD WINAPI reread_thread(LPVOID reading) {
+  {
+    x87::ExtendedPrecision guard;
+    read_into(*static_cast<Reading*>(reading));
+  }
+  reading_done.store(true, std::memory_order_release);
+  // The thread holds the DLL loaded while it runs: a host that frees the driver meanwhile
+  // would otherwise leave it running in unloaded code.
+  HMODULE self = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&reread_thread), &self);
+  FreeLibraryAndExitThread(self, 0);
+}
+
+void start_reread(const Stamp& stamp) {
+  auto reading = std::make_unique<Reading>();
+  HMODULE held = nullptr;  // released by the thread as it ends
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(&reread_thread), &held)) {
+    return;
+  }
+  reading_done.store(false, std::memory_order_relaxed);
+  HANDLE thread = CreateThread(nullptr, 0, reread_thread, reading.get(), 0, nullptr);
+  if (thread == nullptr) {  // no thread: read it here, as late as that is
+    FreeLibrary(held);
+    read_into(*reading);
+    read_stamp = stamp;
+    take_reading(*reading, false);
+    return;
+  }
+  CloseHandle(thread);
+  read_stamp = stamp;
+  pending_reading = reading.release();
+}
+
+// Puts a finished reread in place; true while one is still under way.
+bool take_finished_reread() {
+  if (pending_reading == nullptr) return false;
+  if (!reading_done.load(std::memory_order_acquire)) return true;
+  std::unique_ptr<Reading> reading(pending_reading);
+  pending_reading = nullptr;
+  take_reading(*reading, false);
+  return false;
 }
 
 // The scenario named by ESAOUSB_SIM_SCENARIO, or else esaousb_scenario.txt next to this DLL.
@@ -261,7 +413,10 @@ void load_scenario(HINSTANCE self) {
   last_check = GetTickCount64();
   if (!scenario_named && !stamp_of(scenario_file).exists) return;  // none beside it: fine
   the_path = utf8_of_wide(scenario_file);
-  read_scenario_file(true);
+  Reading reading;
+  read_stamp = seen_stamp = stamp_of(scenario_file);
+  read_into(reading);
+  take_reading(reading, true);
 }
 
 // A few times a second at most, and only then a look at the file's size and time. A changed
@@ -270,6 +425,7 @@ void load_scenario(HINSTANCE self) {
 // cut at a line, which reads as a valid scenario.
 void check_scenario_file() {
   if (scenario_file.empty()) return;
+  if (take_finished_reread()) return;
   uint64_t now = GetTickCount64();
   if (now - last_check < kCheckIntervalMs) return;
   last_check = now;
@@ -283,29 +439,26 @@ void check_scenario_file() {
     return;
   }
   if (the_path.empty()) the_path = utf8_of_wide(scenario_file);
-  read_scenario_file(false);
+  start_reread(stamp);
 }
 
-void start_clock() {
+// Reads the clock's settings; the clock itself starts with start_clock, once the load is
+// done.
+void set_up_clock() {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   clock_frequency = static_cast<double>(frequency.QuadPart);
-  QueryPerformanceCounter(&clock_origin);
-  // The 64-bit library gives every server it starts the first one's origin, so that the
-  // clock (and the scenario's schedule) goes on across a restarted server.
-  uint64_t origin = 0;
-  if (program_support::read_uint64(utf8_of_wide(environment_variable(L"ESAOUSB_SIM_CLOCK_ORIGIN")),
-                                   origin) &&
-      origin > 0 && origin <= static_cast<uint64_t>(clock_origin.QuadPart)) {
-    clock_origin.QuadPart = static_cast<LONGLONG>(origin);
-  }
   auto number = [](const wchar_t* name, double low, double high, double& value) {
     std::string text = utf8_of_wide(environment_variable(name));
     if (text.empty()) return false;
-    if (program_support::read_double(text, value) && value >= low && value <= high) return true;
+    program_support::NumberRead read = program_support::read_double(text, value);
+    if (read && value >= low && value <= high) return true;
     char range[64];
     std::snprintf(range, sizeof range, "%.10g..%.10g", low, high);
-    complain(utf8_of_wide(name) + " '" + text + "' is not a number of seconds " + range +
+    std::string why = read.out_of_range()
+                          ? program_support::decimal_problem(read) + ", not seconds "
+                          : std::string("is not a number of seconds ");
+    complain(utf8_of_wide(name) + " " + program_support::quoted(text) + " " + why + range +
              "; it is ignored and the clock runs");
     return false;
   };
@@ -315,6 +468,21 @@ void start_clock() {
   } else {
     tick_seconds = 0.0;
   }
+}
+
+// Time 0 is when the simulator is ready, its scenario read: a replay of a large file, read
+// at load, would otherwise begin seconds into its track.
+void start_clock() {
+  QueryPerformanceCounter(&clock_origin);
+  // The 64-bit library gives every server it starts the first one's origin, so that the
+  // clock (and the scenario's schedule) goes on across a restarted server.
+  uint64_t origin = 0;
+  if (program_support::read_uint64(utf8_of_wide(environment_variable(L"ESAOUSB_SIM_CLOCK_ORIGIN")),
+                                   origin) &&
+      origin > 0 && origin <= static_cast<uint64_t>(clock_origin.QuadPart)) {
+    clock_origin.QuadPart = static_cast<LONGLONG>(origin);
+  }
+  clock_running = true;
 }
 
 void wait_milliseconds(double ms) {
@@ -346,8 +514,7 @@ void record_call(const CallTime& time, int32_t op, int32_t argument, uint64_t vo
                  bool has_result, uint32_t result) {
   if (record_handle == INVALID_HANDLE_VALUE) return;
   // One write a call, so that a host that crashes leaves every call before it on disk.
-  write_to(record_handle,
-           record_line(time.seconds(), op, argument, volts_bits, has_result, result));
+  write_record(record_line(time.seconds(), op, argument, volts_bits, has_result, result));
 }
 
 double seconds_now() { return clock_fixed ? fixed_seconds : real_seconds(); }
@@ -378,6 +545,7 @@ const std::string& scenario_path() { return the_path; }
 const std::string& scenario_errors() { return the_errors; }
 const std::string& scenario_warnings() { return the_warnings; }
 const std::string& scenario_summary() { return the_summary; }
+const std::string& record_failure() { return record_problem; }
 
 int apply_scenario_text(std::string_view text) {
   x87::ExtendedPrecision guard;
@@ -401,11 +569,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
     esao::x87::ExtendedPrecision guard;
     esao::sim::open_log();
     esao::sim::open_record();
-    esao::sim::start_clock();
+    esao::sim::set_up_clock();
     esao::sim::the_interface.on_change([](const std::string& change) {
       if (esao::sim::logging()) esao::sim::log_line("%s", change.c_str());
     });
     esao::sim::load_scenario(self);
+    esao::sim::start_clock();
   }
   return TRUE;
 }

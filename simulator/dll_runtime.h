@@ -40,6 +40,10 @@ const std::string& scenario_errors();
 const std::string& scenario_warnings();
 const std::string& scenario_summary();
 
+// Why the record ESAOUSB_SIM_RECORD asked for is not, or no longer, written ("" when none
+// was asked for, or every call so far is in it).
+const std::string& record_failure();
+
 // Reads a scenario text given by a test (SimApplyScenario); files it names are taken from
 // the current folder. Returns the number of errors (0: applied).
 int apply_scenario_text(std::string_view text);

@@ -14,7 +14,9 @@
  *   ESAOUSB_SIM_TICK      moves that clock on by this many seconds at every driver call
  *   ESAOUSB_SIM_LOG       appends start-up, output calls and scenario events to this file
  *                         ("stderr": there)
- *   ESAOUSB_SIM_RECORD    writes every driver call to this file as CSV
+ *   ESAOUSB_SIM_RECORD    writes every driver call to this file as CSV; the file is this
+ *                         simulator's alone while its process runs (a second simulator
+ *                         given it records nothing and says so)
  *
  * Every function here is cdecl. A returned text stays valid until the next call of the same
  * function (for SimDescribeInput: for the same input). */
@@ -82,6 +84,12 @@ const char* SimDescribeInterface(void);
  * scenario in use, as the clock reads now; files it names are found from the current folder.
  * Returns 0 when applied, else the number of errors (see SimScenarioErrors). */
 int32_t SimApplyScenario(const char* text);
+
+/* Why the record named by ESAOUSB_SIM_RECORD is not, or no longer, written: another
+ * simulator records to that file, it cannot be opened, or a write failed (a full disk); the
+ * same text the simulator printed once on the standard error and in its log. Empty text when
+ * no record was asked for, or every call so far is recorded. */
+const char* SimRecordProblem(void);
 
 #ifdef __cplusplus
 }

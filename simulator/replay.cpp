@@ -82,9 +82,9 @@ std::string read_record(Lines& lines, std::string_view column, int default_input
     if (cells.size() != 5)
       return lines.at() + "a record line has 5 cells, this one " + std::to_string(cells.size());
     if (cells[1] != operation_name(SIM_OP_CONTENU_CANAL)) continue;
-    int32_t channel;
-    double seconds;
-    uint32_t result;
+    int32_t channel = 0;
+    double seconds = 0;
+    uint32_t result = 0;
     if (!program_support::read_int32(cells[2], channel) || !read_time(cells[0], seconds) ||
         !program_support::read_uint32(cells[4], result)) {
       return lines.at() + "cannot read the time, channel or result of this reading";
@@ -149,8 +149,15 @@ std::string read_watch(Lines& lines, std::string_view header, std::string_view c
     }
     uint32_t reading;
     double read_volts = 0;
-    if (points ? !program_support::read_uint32(value, reading)
-               : !program_support::read_double(value, read_volts)) {
+    program_support::NumberRead read = points ? program_support::read_uint32(value, reading)
+                                              : program_support::read_double(value, read_volts);
+    if (!read) {
+      if (read.out_of_range()) {
+        return lines.at() + quoted(value) + " " +
+               (points ? program_support::whole_problem(read, program_support::kUint32Range) +
+                             " points"
+                       : program_support::decimal_problem(read));
+      }
       return lines.at() + quoted(value) + " is not " + (points ? "a number of points" : "volts");
     }
     if (volts) reading = points_of_watched_volts(read_volts);
@@ -181,6 +188,9 @@ uint32_t track_value(const Track& track, double seconds, bool loop, bool linear)
   if (n == 0) return 0;
   double first = s.front(), last = s.back();
   if (n == 1 || !(last > first)) return v.back();
+  // A time that is not a number (or an infinite one, looped) stands nowhere on the track:
+  // its first reading, rather than a search that would run past the end of the track.
+  if (std::isnan(seconds) || (loop && std::isinf(seconds))) return v.front();
   double t = seconds;
   if (loop && t > first) {
     double period = (last - first) * static_cast<double>(n) / static_cast<double>(n - 1);

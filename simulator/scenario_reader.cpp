@@ -102,7 +102,9 @@ class Words {
 // A number within a range, or a message naming both: "period '0' is outside 0.001..1e+06".
 std::string read_number(std::string_view word, std::string_view what, double low, double high,
                         double& value) {
-  if (!program_support::read_double(word, value)) {
+  if (program_support::NumberRead read = program_support::read_double(word, value); !read) {
+    if (read.out_of_range())
+      return std::string(what) + " " + quoted(word) + " " + program_support::decimal_problem(read);
     return std::string(what) + " " + quoted(word) + " is not a number (use a point: 2.5)";
   }
   if (!(value >= low && value <= high)) {
@@ -113,8 +115,9 @@ std::string read_number(std::string_view word, std::string_view what, double low
 }
 
 std::string read_whole(std::string_view word, std::string_view what, uint32_t& value) {
-  if (!program_support::read_uint32(word, value)) {
-    return std::string(what) + " " + quoted(word) + " is not a whole number 0..4294967295";
+  if (program_support::NumberRead read = program_support::read_uint32(word, value); !read) {
+    return std::string(what) + " " + quoted(word) + " " +
+           program_support::whole_problem(read, program_support::kUint32Range);
   }
   return {};
 }

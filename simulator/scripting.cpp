@@ -64,6 +64,8 @@ const char* SimDescribeInterface(void) {
   return description.c_str();
 }
 
+const char* SimRecordProblem(void) { return esao::sim::record_failure().c_str(); }
+
 int32_t SimApplyScenario(const char* text) {
   if (text == nullptr) return 0;
   return esao::sim::apply_scenario_text(text);

@@ -13,12 +13,29 @@ namespace {
 
 using esao::program_support::kInputLabels;
 
+// Why the simulator holds no voltage for an output that was just set: its scenario has the
+// output ignore its calls, or the interface unplugged (the call reached the driver both
+// times), or else the driver has had no call for it.
+std::string nothing_received(const Library& library, int output) {
+  const char* state =
+      library.simulator.describe_interface ? library.simulator.describe_interface() : nullptr;
+  std::string lines = state != nullptr ? std::string("\n") + state + "\n" : std::string();
+  std::string ignores = format("output %d ignores", output);
+  if (lines.find("\n" + ignores + "\n") != std::string::npos) {
+    return "the call, but the output ignores it (the scenario says '" + ignores + "')";
+  }
+  if (lines.find("\nunplug\n") != std::string::npos) {
+    return "nothing: the simulated interface is unplugged (the scenario says 'unplug')";
+  }
+  return "nothing yet";
+}
+
 // What the simulator received on an output, when the driver is the simulator.
 void print_driver_received(const Library& library, int output) {
   uint64_t bits;
   if (library.simulator.get_output_bits == nullptr) return;
   if (library.simulator.get_output_bits(output, &bits) == 0) {
-    print_field("driver received", "nothing yet");
+    print_field("driver received", nothing_received(library, output));
     return;
   }
   double volts;

@@ -63,7 +63,7 @@ from what was set); 2 malformed command line; 3 the library could not be loaded;
 the command needs is missing, or the library has none of them (the panel shows what it can
 and says what is missing, but does not fail); 5 the simulator did not apply the scenario (its
 messages say why) or --scenario was given without the simulator; 6 the output could not be
-written (a closed pipe, a full disk); 130 interrupted by Ctrl+C (the rest of the chain is not
+written (a closed pipe, a full disk), or the simulator's record of the calls failed; 130 interrupted by Ctrl+C (the rest of the chain is not
 run).
 )";
 
@@ -209,15 +209,19 @@ Command read_command(CommandReader& reader) {
     command.kind = Command::Kind::kSetPoints;
     command.channel = output_of(reader.next("output: set-points OUTPUT POINTS"));
     std::string_view points = reader.next("points: set-points OUTPUT POINTS");
-    if (!read_int32(points, command.points)) {
-      throw UsageError{"points " + quoted(points) + " is not a whole number" + number_hint(points)};
+    if (esao::program_support::NumberRead read = read_int32(points, command.points); !read) {
+      throw UsageError{
+          "points " + quoted(points) + " " +
+          esao::program_support::whole_problem(read, esao::program_support::kInt32Range) +
+          number_hint(points)};
     }
   } else if (name == "set-volts") {
     command.kind = Command::Kind::kSetVolts;
     command.channel = output_of(reader.next("output: set-volts OUTPUT VOLTS"));
     std::string_view volts = reader.next("volts: set-volts OUTPUT VOLTS");
-    if (!read_double(volts, command.volts)) {
-      throw UsageError{"volts " + quoted(volts) + " is not a number" + number_hint(volts)};
+    if (esao::program_support::NumberRead read = read_double(volts, command.volts); !read) {
+      throw UsageError{"volts " + quoted(volts) + " " +
+                       esao::program_support::decimal_problem(read) + number_hint(volts)};
     }
   } else if (name == "relay") {
     command.kind = Command::Kind::kRelay;

@@ -60,6 +60,7 @@ void find_driver(Library& library) {
   s.describe_input = find<decltype(s.describe_input)>(d, "SimDescribeInput", nullptr);
   s.scenario_summary = find<decltype(s.scenario_summary)>(d, "SimScenarioSummary", nullptr);
   s.describe_interface = find<decltype(s.describe_interface)>(d, "SimDescribeInterface", nullptr);
+  s.record_problem = find<decltype(s.record_problem)>(d, "SimRecordProblem", nullptr);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct SimulatorHooks {
   const char* (*describe_input)(int32_t channel);
   const char* (*scenario_summary)();
   const char* (*describe_interface)();
+  const char* (*record_problem)();
 };
 
 struct Library {

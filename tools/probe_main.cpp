@@ -67,6 +67,16 @@ int check_scenario(const Library& library, const Invocation& invocation) {
   return kScenarioRefused;
 }
 
+// A record of the calls that the simulator was asked for and did not write (another
+// simulator holds the file, a full disk) fails the run as any output that cannot be written.
+int check_record(const Library& library) {
+  const SimulatorHooks& sim = library.simulator;
+  std::string problem = sim.record_problem != nullptr ? sim.record_problem() : "";
+  if (problem.empty()) return kDone;
+  err().write("probe: the simulator's record of the calls failed: " + problem + "\n");
+  return kOutputFailed;
+}
+
 int run_all(const Invocation& invocation) {
   if (!invocation.scenario.empty()) {
     SetEnvironmentVariableW(L"ESAOUSB_SIM_SCENARIO",
@@ -89,7 +99,8 @@ int run_all(const Invocation& invocation) {
     int status = run(library, invocation.commands[i]);
     if (status != kDone) return status;
   }
-  return interrupted() ? kInterrupted : kDone;
+  if (interrupted()) return kInterrupted;
+  return check_record(library);
 }
 
 int main_of_probe() {

@@ -317,7 +317,7 @@ class ProbeTests(unittest.TestCase):
             (["set-volts", "2", "1"], "output '2' is not 0"),
             (["set-volts", "1"], "missing volts"),
             (["set-points", "0", "1.5"], "points '1.5' is not a whole number"),
-            (["set-points", "0", "99999999999"], "is not a whole number"),
+            (["set-points", "0", "99999999999"], "is a whole number outside -2147483648..2147483647"),
             (["relay", "4", "on"], "relay '4' is not 0..3"),
             (["relay", "1", "maybe"], "relay state 'maybe' is not on or off"),
             (["watch", "--rate", "0"], "--rate '0'"),

@@ -154,6 +154,14 @@ TEST(Interface, AStuckInputHoldsTheReadingItHadWhenTheFaultBegan) {
   EXPECT_EQ(simulated.describe_input(0), "input A0 sensor 31 ramp -5 5 10 stuck");
   EXPECT_EQ(simulated.active_faults(), "input A0 sensor 31 ramp -5 5 10 stuck\n");
   EXPECT_EQ(simulated.reading(0, 9.0), points_of_volts(4.0));
+  // Stuck again later: at the reading of then, not the one it had the first time.
+  Simulated twice(
+      "input A0 ramp -5 5 10\nat 4 input A0 stuck\nat 6 input A0 healthy\n"
+      "at 8 input A0 stuck");
+  EXPECT_EQ(twice.reading(0, 4.0), points_of_volts(-1.0));
+  EXPECT_EQ(twice.reading(0, 7.0), points_of_volts(2.0));
+  EXPECT_EQ(twice.reading(0, 8.0), points_of_volts(3.0));
+  EXPECT_EQ(twice.reading(0, 9.5), points_of_volts(3.0));
 }
 
 TEST(Interface, GlitchesSpikeTheirShareOfReadingsByTheirSize) {
@@ -200,6 +208,9 @@ TEST(Interface, GarbageFillsTheUpperBitsAndLeavesTheReading) {
     highs.insert(value >> 16);
   }
   EXPECT_GT(highs.size(), 40u);
+  // All 16 low bits stay, beyond the converter's 12 too.
+  Simulated wide("input A0 raw 0xF123 garbage 0xABCD");
+  EXPECT_EQ(wide.reading(0, 0), 0xABCDF123u);
 }
 
 TEST(Interface, AnUnclampedConverterReadsBeyondTwelveBits) {
@@ -224,10 +235,21 @@ TEST(Interface, LatencyIsGivenOrTakeItsJitter) {
     seen.insert(ms);
   }
   EXPECT_GT(seen.size(), 90u);
+  EXPECT_LT(*seen.begin(), 7.0);  // given or take: on both sides of the latency
+  EXPECT_GT(*seen.rbegin(), 13.0);
   Simulated late("at 3 latency 7", 0.0);
   EXPECT_EQ(late.latency_ms(), 0.0);
   late.advance(3.0);
   EXPECT_EQ(late.latency_ms(), 7.0);
+}
+
+TEST(Interface, ASeedSetLaterStartsTheNoiseAgainFromIt) {
+  // After 'at 1 seed 5' the noise is the one that a scenario seeded 5 from its start draws,
+  // whatever was drawn before the change.
+  Simulated later("input B1 noise 0 4\nat 1 seed 5\n");
+  Simulated from_start("input B1 noise 0 4\nseed 5\n");
+  for (int i = 0; i < 5; ++i) later.reading(3, 0.5);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(later.reading(3, 1.0), from_start.reading(3, 1.0)) << i;
 }
 
 TEST(Interface, AReplayStartsWhenItsLineTakesEffect) {

@@ -106,9 +106,19 @@ TEST(Replay, FilesThatCannotBePlayedSayWhy) {
        "line 3: time '-1' is not a number of seconds, 0 or above"},
       {"time_s,A0_points\n1,1\n0.5,2\n", "",
        "line 3: time 0.5 s comes before the previous row's 1 s"},
+      {"time_s,A0_points\n0,1\n2,2\n\n1,3\n", "",
+       "line 5: time 1 s comes before the previous row's 2 s"},
+      {"time_s,call,argument,volts,result\n0,DRVContenuCanal,0,,1\n2,DRVContenuCanal,0,,2\n"
+       "1,DRVContenuCanal,0,,3\n",
+       "", "line 4: time 1 s comes before the previous row's 2 s"},
       {"time_s,A0_points\n0,x\n", "", "line 2: 'x' is not a number of points"},
       {"time_s,A0_V\n0,1,5\n", "", "line 2: 3 cells where the header has 2"},
       {"time_s,A0_V\n0,nan\n", "", "line 2: 'nan' is not volts"},
+      {"time_s,A0_points\n0,4294967296\n", "",
+       "line 2: '4294967296' is a whole number outside 0..4294967295 points"},
+      {"time_s,A0_points\n0,-1\n", "", "line 2: '-1' is a whole number outside 0..4294967295"},
+      {"time_s;A0_V\n0;1e999\n", "", "line 2: '1e999' is a number too large to hold"},
+      {"time_s,A0_V\n0,1e-400\n", "", "line 2: '1e-400' is a number too close to 0 to hold"},
       {"time_s,call,argument,volts,result\n0,DRVContenuCanal,0,,x\n", "",
        "line 2: cannot read the time, channel or result of this reading"},
       {"time_s,call,argument,volts,result\n0,DRVContenuCanal,0\n", "",
@@ -150,6 +160,22 @@ TEST(Replay, StepLinearHoldAndLoop) {
   for (const auto& c : cases) {
     EXPECT_EQ(track_value(track, c.seconds, c.loop, c.linear), c.value)
         << c.seconds << (c.loop ? " loop" : " hold") << (c.linear ? " linear" : " step");
+  }
+  // A falling track between its rows, and looping back from its last row to a higher
+  // first one: the share of a fall, not of a wrapped unsigned difference.
+  Track falling{{0.0, 1.0}, {400, 100}};
+  EXPECT_EQ(track_value(falling, 0.3, false, true), 310u);
+  EXPECT_EQ(track_value(falling, 0.9, false, true), 130u);
+  EXPECT_EQ(track_value(falling, 1.5, true, true), 250u);
+  EXPECT_EQ(track_value(Track{{0.0, 1.0}, {4000000000u, 0}}, 0.25, false, true), 3000000000u);
+  // Times that stand nowhere on the track read its first reading, or its last for +inf held.
+  const double nan = __builtin_nan(""), inf = __builtin_inf();
+  for (bool loop : {false, true}) {
+    for (bool linear : {false, true}) {
+      EXPECT_EQ(track_value(track, nan, loop, linear), 100u) << loop << linear;
+      EXPECT_EQ(track_value(track, -inf, loop, linear), 100u) << loop << linear;
+      EXPECT_EQ(track_value(track, inf, loop, linear), loop ? 100u : 400u) << loop << linear;
+    }
   }
   EXPECT_EQ(track_value(Track{{5.0}, {7}}, 0.0, true, true), 7u);
   EXPECT_EQ(track_value(Track{{1.0, 1.0}, {7, 8}}, 2.0, true, true), 8u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "simulator/builtin_scenario.h"
 #include "simulator/scenario_describer.h"
@@ -33,6 +34,11 @@ TEST(ScenarioReader, InputLinesSetWhatTheyName) {
       {"input D0 follows output 1", 6, "input D0 sensor 0 follows output 1"},
       {"input D1 follows OUTPUT 0", 7, "input D1 sensor 0 follows output 0"},
       {"\tinput   7\traw 0xFFFFFFFF   # the top\r", 7, "input D1 sensor 0 raw 4294967295"},
+      // A '#' straight after a word starts a comment too; in double quotes it is a character.
+      {"input A0 raw 5#note", 0, "input A0 sensor 0 raw 5"},
+      {"input A0 constant 1.5#V", 0, "input A0 sensor 0 constant 1.5"},
+      {"input A0 replay \"take#2.csv\"#a comment", 0,
+       "input A0 sensor 0 replay \"take#2.csv\" hold step"},
       {"input A0 constant 1e-3", 0, "input A0 sensor 0 constant 0.001"},
       {"input A0 constant -1000", 0, "input A0 sensor 0 constant -1000"},
       {"input A0 sine 0 1 0.001", 0, "input A0 sensor 0 sine 0 1 0.001"},
@@ -56,7 +62,8 @@ TEST(ScenarioReader, InputLinesSetWhatTheyName) {
        "input A1 sensor 0 replay run.csv hold linear stuck"},
   };
   const testing::Files files = {{"run.csv", "time_s,A0_points,A1_points,B1_V\n0,1,2,0\n"},
-                                {"a file.csv", "time_s,A0_points,A1_points,B1_V\n0,1,2,0\n"}};
+                                {"a file.csv", "time_s,A0_points,A1_points,B1_V\n0,1,2,0\n"},
+                                {"take#2.csv", "time_s,A0_points\n0,1\n"}};
   for (const Accepted& c : cases) {
     SCOPED_TRACE(c.text);
     testing::Read r = read(c.text, files);
@@ -129,6 +136,16 @@ TEST(ScenarioReader, AtLinesAreScheduledInTheOrderOfTheirTimes) {
   sim::Setup setup = r.scenario.start;
   r.scenario.changes[2].apply(setup);
   EXPECT_FALSE(setup.unplugged);
+  // Over a base with a schedule of its own, the base's changes come first at equal times,
+  // so that the file's own line has the last word.
+  testing::Read base = read("at 1 input A0 raw 1\nat 3 input A0 raw 3\n");
+  ASSERT_TRUE(base.accepted);
+  testing::Read over = read("at 1 input A0 raw 2\nat 0.5 plug\n", {}, base.scenario);
+  ASSERT_TRUE(over.accepted) << over.errors.text();
+  std::vector<std::string> order;
+  for (const TimedChange& change : over.scenario.changes) order.push_back(change.text);
+  EXPECT_EQ(order, (std::vector<std::string>{"plug", "input A0 raw 1", "input A0 raw 2",
+                                             "input A0 raw 3"}));
 }
 
 struct Refused {
@@ -154,13 +171,31 @@ TEST(ScenarioReader, EachUnreadableLineSaysWhy) {
       {"input A0 sine 0 1 1e7", "period seconds '1e7' is outside 0.001..1000000"},
       {"input A0 constant 2,5", "a voltage '2,5' is not a number (use a point: 2.5)"},
       {"input A0 constant inf", "a voltage 'inf' is not a number"},
-      {"input A0 constant 1e999", "a voltage '1e999' is not a number"},
+      {"input A0 constant 1e999",
+       "a voltage '1e999' is a number too large to hold (beyond about 1.8e308)"},
+      {"input A0 constant -1e-400", "a voltage '-1e-400' is a number too close to 0 to hold"},
+      {"input A0 constant "
+       "0.0000000000000000000000000000000000000000000000000000000000000000000000x",
+       "a voltage '0.00000000000000000000000000000000000000...' (73 characters) is not a number"},
+      {"at 1e-99999999999999999999 unplug",
+       "time '1e-99999999999999999999' is a number too "
+       "close to 0"},
+      {"input A0 constant 1e99999999999999999999",
+       "a voltage '1e99999999999999999999' is a "
+       "number too large"},
       {"input A0 constant 1e300", "a voltage '1e300' is outside -1000..1000"},
       {"input A0 noise 0 -1001", "amplitude volts '-1001' is outside -1000..1000"},
       {"input A0 constant", "'constant' needs a voltage"},
       {"input A0 raw", "'raw' needs a driver reading"},
-      {"input A0 raw -1", "raw reading '-1' is not a whole number 0..4294967295"},
-      {"input A0 raw 4294967296", "raw reading '4294967296' is not a whole number"},
+      {"input A0 raw -1", "raw reading '-1' is a whole number outside 0..4294967295"},
+      {"input A0 raw 4294967296",
+       "raw reading '4294967296' is a whole number outside "
+       "0..4294967295"},
+      {"input A0 raw 0x100000000", "raw reading '0x100000000' is a whole number outside"},
+      {"input A0 raw -0x1", "raw reading '-0x1' is not a whole number 0..4294967295"},
+      {"input A0 raw 1.5", "raw reading '1.5' is not a whole number 0..4294967295"},
+      // '#' starts a comment even straight after a word: what is before it is read alone.
+      {"input A0 raw 5x#note", "raw reading '5x' is not a whole number"},
       {"input A0 sensor", "'sensor' needs a sensor code"},
       {"input A0 sensor 1 sensor 2", "two sensor codes"},
       {"input A0 sensor x", "sensor code 'x' is not a whole number 0..4294967295"},
@@ -190,7 +225,7 @@ TEST(ScenarioReader, EachUnreadableLineSaysWhy) {
       {"unplug now", "'unplug' takes nothing after it"},
       {"unplugged", "write 'unplugged reading R code C' (either or both)"},
       {"unplugged reading", "'reading' needs a driver result 0..4294967295"},
-      {"unplugged reading -3", "reading '-3' is not a whole number 0..4294967295"},
+      {"unplugged reading -3", "reading '-3' is a whole number outside 0..4294967295"},
       {"unplugged code 1 code 2", "two 'code' values"},
       {"unplugged volts 1", "unknown word 'volts' (write 'unplugged reading R code C')"},
       {"latency", "write 'latency MS' or 'latency MS JITTER'"},

@@ -127,7 +127,14 @@ TEST(Signals, NoiseStaysInItsBandAndRepeatsFromItsSeed) {
   }
   EXPECT_TRUE(differs);
   EXPECT_GT(seen.size(), 100u);
+  // The band is filled on both sides of the mean, to near its edges.
+  EXPECT_LT(*seen.begin(), points_of_volts(0.6));
+  EXPECT_GT(*seen.rbegin(), points_of_volts(1.4));
   EXPECT_NE(noise_seed(0, 0), 0u);  // xorshift would stay at 0 for ever
+  // Each input has a sequence of its own from one seed.
+  std::set<uint32_t> seeds;
+  for (int input = 0; input < kInputCount; ++input) seeds.insert(noise_seed(7, input));
+  EXPECT_EQ(seeds.size(), static_cast<size_t>(kInputCount));
 }
 
 }  // namespace

@@ -195,6 +195,13 @@ class ScenarioFileRules(Case):
                 run = probe(*args, env=env)
                 self.refused(run, "absent.txt: Windows error 2")
                 self.assertRegex(run.err, r"cannot read \S*absent\.txt")
+        with self.subTest("a folder named as a scenario or a replay file says it is one"):
+            os.makedirs(files.path("a folder"), exist_ok=True)
+            run = probe("read", "0", env={"ESAOUSB_SIM_SCENARIO": files.path("a folder")})
+            self.refused(run, "a folder: it is a folder, not a file")
+            self.assertNotIn("denied", run.err)
+            run = probe("read", "0", env=files.env('input A0 replay "a folder"\n'))
+            self.refused(run, "line 1: cannot replay 'a folder': it is a folder, not a file")
         with self.subTest("--scenario applies a file, and needs the simulator"):
             path = files.write("input B1 raw 4321\n", "chosen.txt")
             run = probe("--scenario", path, "read", "B1", "then", "panel")
@@ -205,12 +212,14 @@ class ScenarioFileRules(Case):
             self.assertRan(run, 5)
             self.assertIn("--scenario needs the simulator as the driver", run.err)
         with self.subTest("ESAOUSB_SIM_TIME out of range is refused and the clock runs"):
-            for value in ["1e999", "-1", "soon"]:
+            for value, why in [("1e999", "is a number too large to hold (beyond about 1.8e308), "
+                                "not seconds"), ("-1", "is not a number of seconds"),
+                               ("soon", "is not a number of seconds")]:
                 run = probe("watch", "--csv", "--points", "--count", "4", "--rate", "20",
                             "--inputs", "A0", env={"ESAOUSB_SIM_TIME": value})
                 self.assertRan(run)
-                self.assertIn(f"ESAOUSB_SIM_TIME '{value}' is not a number of seconds "
-                              "0..1000000000; it is ignored and the clock runs", run.err)
+                self.assertIn(f"ESAOUSB_SIM_TIME '{value}' {why} 0..1000000000; it is ignored "
+                              "and the clock runs", run.err)
                 readings = {row[1] for row in csv_rows(run.out)[1:]}
                 self.assertNotEqual(readings, {"0"})  # not every sine at -5 V
 
@@ -232,7 +241,9 @@ class Faults(Case):
         self.assertRan(during)
         self.assertEqual(points_read(during.out), [65535, 65535])
         self.assertEqual(field(during.out, "name (nea)"), "B1 C65535")
-        self.assertEqual(field(during.out, "driver received"), "nothing yet")
+        self.assertEqual(field(during.out, "driver received"),
+                         "nothing: the simulated interface is unplugged (the scenario says "
+                         "'unplug')")
         self.assertIn("\n  unplug\n  at 2 plug\n", during.out)
         self.assertIn("  input B1 sensor 28 constant 1.75 (unplugged)", during.out)
         self.assertIn("at 1 s, line 1: unplug", during.err)
@@ -294,7 +305,10 @@ class Faults(Case):
                     "then", "read", "D0", "then", "panel", env=env)
         self.assertRan(run)
         self.assertEqual(points_read(run.out), [2048, 3686])  # C1 did not move; D0 did
-        self.assertRegex(run.out, r"driver received +nothing yet\n")
+        # The first set-volts, on output 1: the call reached the driver, which ignored it.
+        self.assertEqual(field(run.out, "driver received"),
+                         "the call, but the output ignores it (the scenario says 'output 1 "
+                         "ignores')")
         self.assertIn("  output 1 ignores\n", run.out)
         self.assertIn("DRVMetValeur(output 1, 2.5 V) (not applied: the output ignores it)",
                       run.err)
@@ -339,6 +353,93 @@ class RecordAndReplay(Case):
         self.assertIn(f"2.5,DRVCodeCanal,1,,{0x12340008}", lines)
         self.assertIn(f"2.5,DRVContenuCanal,1,,{0xABCD0102}", lines)
         self.assertEqual(lines[-1], "2.5,DRVMetValeur,1,-0.1,")
+
+    def test_a_record_file_takes_one_simulator_at_a_time(self):
+        files = ScenarioFiles(self)
+        record = files.path("shared.csv")
+        first_out = files.path("first.out")
+        env = files.env("input A0 raw 7\n", ESAOUSB_SIM_RECORD=record)
+        del env["ESAOUSB_SIM_TIME"]
+        with open(first_out, "wb") as out, open(files.path("first.err"), "wb") as err:
+            first = wine_runner.start(wine_runner.probe_path(), "watch", "--csv", "--points",
+                                      "--rate", "20", "--seconds", "60", "--inputs", "A0",
+                                      stdout=out, stderr=err, env=env)
+        try:
+            deadline = time.monotonic() + 20
+            while not self.readings_in(record, "0") and first.poll() is None:
+                self.assertLess(time.monotonic(), deadline, "the first probe recorded nothing")
+                time.sleep(0.05)
+            log = files.path("second.log")
+            second = probe("read", "A0", env=dict(env, ESAOUSB_SIM_LOG=log))
+            self.assertRan(second, 6)
+            self.assertEqual(points_read(second.out), [7])  # the commands still ran
+            taken = ("another simulator is recording to it (a record file takes one simulator "
+                     "at a time); this simulator records nothing")
+            self.assertEqual(len([m for m in self.simulator_messages(second) if taken in m]), 1,
+                             second.err)
+            self.assertIn("probe: the simulator's record of the calls failed: ", second.err)
+            with open(log, encoding="utf-8") as file:
+                self.assertIn(taken, file.read())
+            self.assertIsNone(first.poll())
+        finally:
+            first.kill()  # as a host that crashes: its process ends without closing the file
+            first.wait(timeout=20)
+        with open(record, encoding="utf-8") as file:
+            lines = file.read().splitlines()
+        self.assertEqual(lines.count("time_s,call,argument,volts,result"), 1, lines[:5])
+        self.assertEqual(lines[1].split(",")[1:], ["StartDll", "0", "", ""])  # first's, whole
+        for line in lines[1:-1]:
+            self.assertEqual(len(line.split(",")), 5, line)
+        # The file is free once the first process is gone, however it went.
+        deadline = time.monotonic() + 20
+        while True:
+            third = probe("read", "A0", env=env)
+            if third.code != 6 or time.monotonic() > deadline:
+                break
+        self.assertRan(third)
+        self.assertEqual(self.simulator_messages(third), [])
+        # It holds the third probe's calls alone: the first one's longer record is gone.
+        with open(record, encoding="utf-8") as file:
+            calls = [line.split(",")[1] for line in file.read().splitlines()[1:]]
+        self.assertEqual(calls[:2], ["StartDll", "DRVInitInterface"])
+        self.assertEqual(calls.count("StartDll"), 1, calls)
+        self.assertLess(len(calls), len(lines) - 1)
+
+    def test_a_record_that_cannot_be_written_is_said_once_and_fails_the_probe(self):
+        files = ScenarioFiles(self)
+        self.assertTrue(os.path.exists("/dev/full"), "this test writes to /dev/full")
+        log = files.path("sim.log")
+        run = probe("read", "A0", "then", "read", "A1", "then", "set-volts", "1", "1",
+                    env=files.env("input A0 raw 5\ninput A1 raw 6\n",
+                                  ESAOUSB_SIM_RECORD="/dev/full", ESAOUSB_SIM_LOG=log))
+        self.assertRan(run, 6)
+        self.assertEqual(points_read(run.out), [5, 6])
+        self.assertEqual(field(run.out, "read back (rsad)"), "1 V")
+        said = "cannot write the record Z:\\dev\\full (ESAOUSB_SIM_RECORD): Windows error 112"
+        self.assertEqual([m for m in self.simulator_messages(run) if "record" in m],
+                         ["esaousb simulator: " + said + ": Disk full; the calls from here on "
+                          "are not recorded"])
+        self.assertIn("probe: the simulator's record of the calls failed: " + said, run.err)
+        with open(log, encoding="utf-8") as file:
+            self.assertEqual(file.read().count(said), 1)
+        without = probe("read", "A0", env=files.env("input A0 raw 5\n",
+                                                    ESAOUSB_SIM_RECORD=files.path("fine.csv")))
+        self.assertRan(without)
+        os.makedirs(files.path("a folder"), exist_ok=True)
+        folder = probe("read", "A0", env=files.env("input A0 raw 5\n",
+                                                   ESAOUSB_SIM_RECORD=files.path("a folder")))
+        self.assertRan(folder, 6)
+        self.assertIn("a folder (ESAOUSB_SIM_RECORD): it is a folder, not a file; this simulator "
+                      "records nothing", folder.err)
+
+    @staticmethod
+    def readings_in(record, channel):
+        """Whether the record at `record` holds a reading of `channel` (read by name)."""
+        if not os.path.exists(record):
+            return False
+        with open(record, encoding="utf-8") as file:
+            return any(line.split(",")[1:3] == ["DRVContenuCanal", channel]
+                       for line in file.read().splitlines()[1:-1])
 
     def test_a_replay_gives_the_readings_of_the_record(self):
         files = ScenarioFiles(self)
@@ -403,16 +504,18 @@ class LiveEdits(Case):
         path = files.write("input A0 raw 100\n")
         log = files.path("events.log")
         env = {"ESAOUSB_SIM_SCENARIO": path, "ESAOUSB_SIM_LOG": log}
-        with tempfile.TemporaryFile(dir=wine_runner.WORK) as out, \
-                tempfile.TemporaryFile(dir=wine_runner.WORK) as err:
+        # The probe writes to files of its own; the test reads them by name, through files
+        # it opens itself, so that it never moves the probe's file position.
+        out_path, err_path = files.path("watch.out"), files.path("watch.err")
+        with open(out_path, "wb") as out, open(err_path, "wb") as err:
             process = wine_runner.start(wine_runner.probe_path(), "watch", "--csv", "--points",
                                         "--rate", "20", "--seconds", "30", "--inputs", "A0",
                                         stdout=out, stderr=err, env=env)
 
             def readings():
                 # Whole lines only: the probe may be half-way through writing the last one.
-                out.seek(0)
-                text = out.read().decode()
+                with open(out_path, "rb") as written:
+                    text = written.read().decode()
                 return [row[1] for row in csv_rows(text[:text.rfind("\n") + 1])[1:]]
 
             def wait_for(condition, what):
@@ -436,8 +539,8 @@ class LiveEdits(Case):
             finally:
                 process.kill()
                 process.wait(timeout=20)
-            err.seek(0)
-            messages = err.read().decode("utf-8", errors="replace")
+            with open(err_path, "rb") as written:
+                messages = written.read().decode("utf-8", errors="replace")
             values = readings()
         # In order: the first version, the second, kept through the broken one, the third.
         changes = [v for i, v in enumerate(values) if i == 0 or values[i - 1] != v]
@@ -450,12 +553,114 @@ class LiveEdits(Case):
         self.assertIn("scenario.txt changed: refused", events)
 
 
+class LargeReplays(Case):
+    """A replay of a file of many megabytes takes a while to read: the clock starts once it
+    is read, and a reread is made beside the driver calls, not in one of them. Both are held
+    against the time the simulator says the reading took, not against a fixed time."""
+
+    @classmethod
+    def setUpClass(cls):
+        # A folder of this process's own: each test runs in a process of its own, in parallel.
+        cls.folder = tempfile.mkdtemp(prefix="large_replays_", dir=wine_runner.WORK)
+        # 1,000,000 rows, about 13 MB: A0 reads 1000 points for its first 5 s, then 3000.
+        rows = "".join(f"{i / 1000:.3f},{1000 if i < 5000 else 3000}\n" for i in range(1000000))
+        with open(os.path.join(cls.folder, "large.csv"), "w", encoding="utf-8") as file:
+            file.write("time_s,A0_points\n" + rows)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def scenario(self, text):
+        path = os.path.join(self.folder, "scenario.txt")
+        with open(path, "w", encoding="utf-8") as file:
+            file.write(text)
+        return path
+
+    @staticmethod
+    def read_seconds(log, pattern):
+        """The seconds a reading of the scenario took, as the log says it."""
+        with open(log, encoding="utf-8") as file:
+            text = file.read()
+        match = re.search(pattern + r" \(?read in ([0-9.]+) s", text)
+        return float(match.group(1)) if match else None
+
+    @staticmethod
+    def call_times(record):
+        with open(record, encoding="utf-8") as file:
+            return [float(line.split(",")[0]) for line in file.read().splitlines()[1:]
+                    if line.count(",") == 4]
+
+    def test_the_clock_starts_once_the_scenario_is_read(self):
+        log, record = (os.path.join(self.folder, name) for name in ["load.log", "load.csv"])
+        for name in [log, record]:
+            if os.path.exists(name):
+                os.remove(name)
+        run = probe("read", "A0", env={
+            "ESAOUSB_SIM_SCENARIO": self.scenario("input A0 replay large.csv\n"),
+            "ESAOUSB_SIM_LOG": log, "ESAOUSB_SIM_RECORD": record})
+        self.assertRan(run)
+        self.assertEqual(points_read(run.out), [1000])  # the start of the track
+        taken = self.read_seconds(log, r"scenario\.txt")
+        self.assertIsNotNone(taken, "the log does not say how long the reading took")
+        first_call = self.call_times(record)[0]
+        # The first call comes right after the load; on a clock started before the reading
+        # it would come after all of the reading's time.
+        self.assertLess(first_call, taken, (first_call, taken))
+
+    def test_a_reread_does_not_stall_the_calls(self):
+        log, record = (os.path.join(self.folder, name) for name in ["reread.log", "reread.csv"])
+        out_path = os.path.join(self.folder, "reread.out")
+        for name in [log, record]:
+            if os.path.exists(name):
+                os.remove(name)
+        path = self.scenario("input A0 replay large.csv\ninput A1 raw 1111\n")
+        env = {"ESAOUSB_SIM_SCENARIO": path, "ESAOUSB_SIM_LOG": log, "ESAOUSB_SIM_RECORD": record}
+        with open(out_path, "wb") as out, open(os.path.join(self.folder, "reread.err"),
+                                               "wb") as err:
+            process = wine_runner.start(wine_runner.probe_path(), "watch", "--csv", "--points",
+                                        "--rate", "50", "--seconds", "60", "--inputs", "A0,A1",
+                                        stdout=out, stderr=err, env=env)
+
+        def a1_readings():
+            with open(out_path, "rb") as written:
+                text = written.read().decode()
+            return [row[2] for row in csv_rows(text[:text.rfind("\n") + 1])[1:]]
+
+        def wait_for(condition, what):
+            deadline = time.monotonic() + 60
+            while not condition():
+                if time.monotonic() > deadline or process.poll() is not None:
+                    self.fail(f"{what}; A1 read {a1_readings()[-5:]}")
+                time.sleep(0.05)
+
+        try:
+            wait_for(lambda: len(a1_readings()) >= 5, "the watch did not start")
+            self.scenario("input A0 replay large.csv\ninput A1 raw 2222\n")
+            wait_for(lambda: "2222" in a1_readings(), "the changed scenario was not applied")
+            seen = len(a1_readings())
+            wait_for(lambda: len(a1_readings()) >= seen + 5, "the watch stopped")
+        finally:
+            process.kill()
+            process.wait(timeout=20)
+        readings = a1_readings()
+        changes = [v for i, v in enumerate(readings) if i == 0 or readings[i - 1] != v]
+        self.assertEqual(changes, ["1111", "2222"])
+        taken = self.read_seconds(log, r"scenario\.txt changed: read again and applied")
+        self.assertIsNotNone(taken, "the log does not say how long the reread took")
+        times = self.call_times(record)
+        longest = max(b - a for a, b in zip(times, times[1:]))
+        # A call that made the reread itself would wait all of its time.
+        self.assertLess(longest, taken, (longest, taken))
+
+
 def main():
     def take(args):
         global STUB
         STUB = args.stub
 
-    wine_runner.run_suite([Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay, LiveEdits],
+    wine_runner.run_suite([Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay, LiveEdits,
+                           LargeReplays],
                           ["--stub"], take)
 
 
