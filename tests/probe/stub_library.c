@@ -6,3 +6,8 @@ __declspec(dllexport) const char* __stdcall stdtitre(void) { return "Stub librar
 
 /* Each input reads 100 times its number, so a test can tell the inputs apart. */
 __declspec(dllexport) int32_t __stdcall stdea(int32_t channel) { return channel * 100; }
+
+#ifdef STUB_WITH_VOLTS
+/* The readings without the names: the probe must not call a read complete without them. */
+__declspec(dllexport) double __stdcall stdead(int32_t channel) { return channel * 0.5 - 5.0; }
+#endif
