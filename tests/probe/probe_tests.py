@@ -530,6 +530,20 @@ class NoFalseSuccess(unittest.TestCase):
             # A generous bound on "at once": a watch that went on would run until killed.
             self.assertLess(time.monotonic() - started, 15)
 
+    def test_a_failed_command_ends_the_chain(self):
+        # set-points 0 70000 reads back 4464: exit 1, and the read after it never runs.
+        run = probe("set-points", "0", "70000", "then", "read", "A0")
+        self.assertRan(run, 1)
+        self.assertIn("output 0:", run.out)
+        self.assertNotIn("input 0 (A0)", run.out)
+        # A missing export (exit 4) ends it too, and a chain that fails nowhere runs whole.
+        run = probe("--dll", STUB, "read", "2", "then", "panel")
+        self.assertRan(run, 4)
+        self.assertNotIn("Stub library", run.out)
+        run = probe("set-points", "0", "7", "then", "read", "A0")
+        self.assertRan(run, 0)
+        self.assertIn("input 0 (A0)", run.out)
+
     def test_a_library_with_none_of_the_exports(self):
         for dll in [os.path.join(wine_runner.BIN, "esaousb.dll"),
                     "C:\\windows\\system32\\kernel32.dll"]:
