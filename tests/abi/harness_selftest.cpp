@@ -45,19 +45,7 @@ extern uint32_t esao_abi_rogue_record[19];
 namespace esao::abi {
 namespace {
 
-constexpr Convention kRegister = Convention::kRegister;
-constexpr Convention kStdcall = Convention::kStdcall;
-constexpr Convention kCdecl = Convention::kCdecl;
-constexpr Type kI32 = Type::kI32;
-constexpr Type kF64 = Type::kF64;
-constexpr Type kF32 = Type::kF32;
-constexpr Type kTxt = Type::kTxt;
-constexpr Type kPF64 = Type::kPF64;
-
-template <class... Types>
-constexpr Signature args(Types... types) {
-  return Signature{{types...}, static_cast<int>(sizeof...(Types))};
-}
+using namespace spelling;
 
 // The bytes each convention implies for the shapes the library exports, worked out by
 // hand from the convention rules.
