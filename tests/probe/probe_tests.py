@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import wine_runner  # noqa: E402
 from wine_runner import LABELS, ScenarioFiles, field, probe, volts_of_points, wine  # noqa: E402
 
-STUB = READINGS_STUB = STRESS = None
+STUB = NAMELESS_STUB = STRESS = None
 
 
 class ProbeTests(unittest.TestCase):
@@ -197,7 +197,8 @@ class ProbeTests(unittest.TestCase):
         # warns; where the read-back differs from the points set (the memory keeps 16 bits),
         # it exits 1.
         for output, points, back, volts in [(0, 4095, 4095, "10"), (1, 0, 0, "-5"),
-                                            (0, 5000, 5000, None), (0, -1, 65535, None),
+                                            (0, 4096, 4096, None), (0, 5000, 5000, None),
+                                            (0, -1, 65535, None),
                                             (0, 70000, 4464, None)]:
             with self.subTest(set_points=(output, points)):
                 run = probe("set-points", str(output), str(points))
@@ -484,7 +485,7 @@ class ProbeTests(unittest.TestCase):
             self.assertEqual(field(run.out, "volts (ead)"),
                              "[stdead is not exported by this library]")
         with self.subTest("read without the names shows the readings and fails"):
-            run = probe("--dll", READINGS_STUB, "read", "2")
+            run = probe("--dll", NAMELESS_STUB, "read", "2")
             self.assertRan(run, 4)
             self.assertEqual(field(run.out, "points (ea)"), "200")
             self.assertEqual(field(run.out, "volts (ead)"), "-4")
@@ -529,6 +530,17 @@ class NoFalseSuccess(unittest.TestCase):
             self.assertIn("probe: cannot write the output", message)
             # A generous bound on "at once": a watch that went on would run until killed.
             self.assertLess(time.monotonic() - started, 15)
+
+    def test_volts_are_compared_bit_for_bit(self):
+        # A library that gives back +0 for the -0 V set answers otherwise than asked: exit 1.
+        # (The stub's outputs lose the sign of a zero; other volts come back as set.)
+        run = probe("--dll", NAMELESS_STUB, "set-volts", "1", "-0")
+        self.assertRan(run, 1)
+        self.assertEqual(field(run.out, "read back (rsad)"), "0 V")
+        self.assertIn("the library's answer differs from the -0 V set (returned 0, read back 0)",
+                      run.err)
+        run = probe("--dll", NAMELESS_STUB, "set-volts", "1", "2.5")
+        self.assertRan(run, 0)
 
     def test_a_failed_command_ends_the_chain(self):
         # set-points 0 70000 reads back 4464: exit 1, and the read after it never runs.
@@ -617,10 +629,10 @@ class NoFalseSuccess(unittest.TestCase):
 
 def main():
     def take(args):
-        global STUB, READINGS_STUB, STRESS
-        STUB, READINGS_STUB, STRESS = args.stub, args.readings_stub, args.stress
+        global STUB, NAMELESS_STUB, STRESS
+        STUB, NAMELESS_STUB, STRESS = args.stub, args.nameless_stub, args.stress
 
-    wine_runner.run_suite([ProbeTests, NoFalseSuccess], ["--stub", "--readings-stub", "--stress"],
+    wine_runner.run_suite([ProbeTests, NoFalseSuccess], ["--stub", "--nameless-stub", "--stress"],
                           take)
 
 
