@@ -575,18 +575,19 @@ class NoFalseSuccess(unittest.TestCase):
         self.assertNotIn("%1", run.err)
         self.assertGreaterEqual(run.err.count("fake.dll"), 2, run.err)  # %1 is the file
 
-    def test_ctrl_c_ends_the_whole_chain(self):
+    def interrupted_run(self, args, ready, env=None):
+        """Runs the probe with `args`, sends it Ctrl+C (SIGINT, which Wine hands on as a
+        console Ctrl+C) once its output holds `ready(output)`, and returns the run. The output
+        is read through a file of the test's own (OutputFile), so the probe's writing
+        position is never moved."""
         with wine_runner.OutputFile() as out, wine_runner.OutputFile() as err:
-            process = wine_runner.start(wine_runner.probe_path(), "watch", "--rate", "20",
-                                        "then", "panel", stdout=out.writer, stderr=err.writer)
-            # Once the watch is writing rows, interrupt it as Ctrl+C in a terminal would. The
-            # output is read through a file of the test's own (OutputFile), so the probe's
-            # writing position is never moved.
-            deadline = time.monotonic() + 20  # generous: the rows come 20 a second
-            while out.read().count(b"\n") < 12:
+            process = wine_runner.start(wine_runner.probe_path(), *args, stdout=out.writer,
+                                        stderr=err.writer, env=env)
+            deadline = time.monotonic() + 20  # generous: what is waited for comes in a second
+            while not ready(out.read()):
                 if time.monotonic() > deadline or process.poll() is not None:
                     process.kill()
-                    self.fail("the watch wrote no rows within 20 s:\n" +
+                    self.fail("the probe did not get there within 20 s:\n" +
                               out.read().decode("utf-8", errors="replace"))
                 time.sleep(0.05)
             process.send_signal(signal.SIGINT)
@@ -595,7 +596,12 @@ class NoFalseSuccess(unittest.TestCase):
             except subprocess.TimeoutExpired:
                 process.kill()
                 self.fail("Ctrl+C did not stop the probe within 20 s")
-            run = wine_runner.Run(code, out.read(), err.read())
+            return wine_runner.Run(code, out.read(), err.read())
+
+    def test_ctrl_c_ends_the_whole_chain(self):
+        # Once the watch is writing rows, interrupt it as Ctrl+C in a terminal would.
+        run = self.interrupted_run(["watch", "--rate", "20", "then", "panel"],
+                                   lambda output: output.count(b"\n") >= 12)
         self.assertRan(run, 130)
         self.assertIn("probe: interrupted; the rest of the chain was not run", run.err)
         self.assertIn("Watching 8 inputs", run.out)
@@ -605,6 +611,18 @@ class NoFalseSuccess(unittest.TestCase):
         self.assertGreaterEqual(len(rows), 2, run.out)
         for row in rows:
             self.assertEqual(len(row.split()), 9, run.out)
+
+    def test_ctrl_c_during_a_command_ends_the_chain_after_it(self):
+        # Each driver call takes 0.4 s, so the read is still running when Ctrl+C comes: it
+        # completes (a read is not cut short), and the panel after it does not run.
+        files = ScenarioFiles(self)
+        run = self.interrupted_run(["read", "A0", "then", "panel"],
+                                   lambda output: b"input 0 (A0)" in output,
+                                   env=files.env("latency 400\n"))
+        self.assertRan(run, 130)
+        self.assertIn("probe: interrupted; the rest of the chain was not run", run.err)
+        self.assertIsNotNone(field(run.out, "volts (ead)"), run.out)
+        self.assertNotIn("Analog inputs", run.out)
 
     def test_stress_command_line(self):
         # The stress run's own command line is checked here, with the other programs'.
