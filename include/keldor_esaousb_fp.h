@@ -49,6 +49,14 @@
  *  - KELDOR_ESAOUSB_FP.dll takes no lock: make one call at a time, and use a text or
  *    pointer result before calling the same function again, even from another thread.
  *
+ * Floating point: the library's own arithmetic gives the same bits under any x87 control
+ * word; only the rounding of channel doubles and the narrowing to single follow the caller's
+ * rounding mode. A call gives back the x87 control word and the control bits of MXCSR as the
+ * caller had them. It may leave an exception flag set whose exception the caller has masked
+ * (inexact, for one), but never one the caller has unmasked: no exception is left pending,
+ * so none traps at the caller's next floating-point instruction. A host that reads the flags
+ * to check its own arithmetic clears them after calling the library.
+ *
  * Texts are code page 850 bytes ("è" is 0x8A, "é" 0x82, "°" 0xF8). Convert them before
  * showing them elsewhere than a console set to that code page (SetConsoleOutputCP(850) or
  * MultiByteToWideChar(850, ...)).

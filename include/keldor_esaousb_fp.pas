@@ -47,9 +47,10 @@
      each relay (read back with rsa, rsad, rsb); the memories are per process and zero when
      the library is loaded. Relays are recorded by the library: no driver call takes them.
    - The library's floating-point steps give the same bits under any x87 control word and
-     leave the caller's control word and flags as they were, even with exceptions unmasked
-     (Free Pascal's default); only channel rounding and narrowing to single follow the
-     caller's rounding mode.
+     give the caller its control word back as it was; they may leave a status flag set
+     (inexact, for one), but never one whose exception the caller has unmasked, so nothing
+     traps at the caller's next floating-point instruction, even under Free Pascal's
+     default; only channel rounding and narrowing to single follow the caller's rounding mode.
 
   Storage of returned texts and pointers (the caller never frees or writes them):
    - Fixed texts (title, description, names of outputs, relays and binary inputs, and the

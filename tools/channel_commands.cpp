@@ -57,11 +57,22 @@ int run_read(const Library& library, int input) {
   const Exports& e = library.exports;
   out().write(format("input %d (%s)\n", input, kInputLabels[input]));
   print_field("name (nea)", e.stdnea ? utf8_of_cp850(e.stdnea(input)) : not_exported("stdnea"));
+  int32_t points = e.stdea ? e.stdea(input) : 0;
   print_field("points (ea)",
-              e.stdea ? format("%d", static_cast<int>(e.stdea(input))) : not_exported("stdea"));
+              e.stdea ? format("%d", static_cast<int>(points)) : not_exported("stdea"));
   print_field("name (nead)", e.stdnead ? utf8_of_cp850(e.stdnead(input)) : not_exported("stdnead"));
-  print_field("volts (ead)", e.stdead ? exact(e.stdead(input)) : not_exported("stdead"));
-  return require("read", {{"stdea", e.stdea != nullptr}, {"stdead", e.stdead != nullptr}})
+  double volts = e.stdead ? e.stdead(input) : 0.0;
+  print_field("volts (ead)", e.stdead ? exact(volts) : not_exported("stdead"));
+  if (e.stdea && beyond_converter(points)) {
+    warn_beyond_converter(input, format("%d points", static_cast<int>(points)));
+  } else if (!e.stdea && e.stdead && beyond_converter(volts)) {
+    warn_beyond_converter(input, exact(volts) + " V");
+  }
+  // What could be shown is; a missing name is as much a failure as a missing reading.
+  return require("read", {{"stdnea", e.stdnea != nullptr},
+                          {"stdea", e.stdea != nullptr},
+                          {"stdnead", e.stdnead != nullptr},
+                          {"stdead", e.stdead != nullptr}})
              ? kDone
              : kMissingExport;
 }

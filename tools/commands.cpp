@@ -1,5 +1,6 @@
 #include "tools/commands.h"
 
+#include "program_support/inputs.h"
 #include "tools/console.h"
 #include "tools/text_layout.h"
 
@@ -47,5 +48,12 @@ void print_field(const char* label, const std::string& value) {
 }
 
 void warn(const std::string& message) { err().write("probe: warning: " + message + "\n"); }
+
+void warn_beyond_converter(int input, const std::string& reading) {
+  warn(
+      format("input %d (%s) reads %s, beyond the 12-bit converter's 0..4095 points: the "
+             "interface may be unplugged",
+             input, esao::program_support::kInputLabels[input], reading.c_str()));
+}
 
 }  // namespace probe

@@ -41,4 +41,12 @@ void print_field(const char* label, const std::string& value);
 // A warning on the standard error: "probe: warning: ...".
 void warn(const std::string& message);
 
+// The converter gives 12 bits: a reading above 4095 points (above +5 V) is none it can give.
+// An unplugged interface reads 65535 points, about +155 V.
+inline bool beyond_converter(int32_t points) { return points < 0 || points > 4095; }
+inline bool beyond_converter(double volts) { return volts > 5.0; }
+// Warns that `input` read `reading` (its points, or volts with their unit), which the
+// converter cannot give.
+void warn_beyond_converter(int input, const std::string& reading);
+
 }  // namespace probe

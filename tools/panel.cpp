@@ -52,8 +52,20 @@ Rows analog_rows(int count, PointsName points_name, const char* points_export, P
   return rows;
 }
 
+// The inputs' rows; a reading the converter cannot give is warned about too.
 Rows input_rows(const Exports& e) {
-  return analog_rows(kInputCount, e.stdnea, "stdnea", e.stdea, e.stdnead, "stdnead", e.stdead);
+  Rows rows;
+  for (int c = 0; c < kInputCount; ++c) {
+    std::string points = "-";
+    if (e.stdea) {
+      int32_t value = e.stdea(c);
+      points = format("%d", static_cast<int>(value));
+      if (beyond_converter(value)) warn_beyond_converter(c, points + " points");
+    }
+    rows.push_back({format("%d", c), name(e.stdnea, "stdnea", c), points, "points"});
+    rows.push_back({"", name(e.stdnead, "stdnead", c), volts(e.stdead, c), "V"});
+  }
+  return rows;
 }
 
 Rows output_rows(const Exports& e) {

@@ -34,6 +34,45 @@ std::string iso8601(const LocalTime& t) {
                 offset % 60);
 }
 
+LocalTime local_time_of(int64_t utc_ticks, int64_t local_ticks) {
+  constexpr int64_t kTicksPerMillisecond = 10000;
+  constexpr int64_t kMillisecondsPerDay = 86400000;
+  // Whole minutes, rounded to the nearest (the two times are read one after the other).
+  const int64_t offset_ticks = local_ticks - utc_ticks;
+  const int64_t minute = 60 * 1000 * kTicksPerMillisecond;
+  const int64_t offset =
+      (offset_ticks >= 0 ? offset_ticks + minute / 2 : offset_ticks - minute / 2) / minute;
+  int64_t milliseconds = local_ticks / kTicksPerMillisecond;
+  int64_t days = milliseconds / kMillisecondsPerDay;
+  int64_t in_day = milliseconds % kMillisecondsPerDay;
+  if (in_day < 0) {
+    in_day += kMillisecondsPerDay;
+    --days;
+  }
+  // The civil date of a day count, in the proleptic Gregorian calendar: days from
+  // 1601-01-01 made days from 0000-03-01, then 400-year eras, years of March to February.
+  const int64_t from_march_0 = days + 584694;
+  const int64_t era = (from_march_0 >= 0 ? from_march_0 : from_march_0 - 146096) / 146097;
+  const int64_t day_of_era = from_march_0 - era * 146097;
+  const int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const int64_t month_from_march = (5 * day_of_year + 2) / 153;
+  const int day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
+  const int month =
+      static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
+  const int year = static_cast<int>(year_of_era + era * 400 + (month <= 2 ? 1 : 0));
+  return {year,
+          month,
+          day,
+          static_cast<int>(in_day / 3600000),
+          static_cast<int>(in_day / 60000 % 60),
+          static_cast<int>(in_day / 1000 % 60),
+          static_cast<int>(in_day % 1000),
+          static_cast<int>(offset)};
+}
+
 std::string with_decimal_comma(std::string number) {
   for (char& c : number) {
     if (c == '.') c = ',';

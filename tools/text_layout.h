@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ struct LocalTime {
   int offset_minutes;  // local time minus UTC
 };
 std::string iso8601(const LocalTime& time);
+
+// The local time of one moment, given as Windows file times (100 ns ticks since 1601-01-01)
+// in UTC and in the local zone: the calendar of `local_ticks`, and the offset local minus
+// UTC, east of Greenwich positive, in whole minutes.
+LocalTime local_time_of(int64_t utc_ticks, int64_t local_ticks);
 
 // A number for a spreadsheet set to a decimal comma: "2.5" becomes "2,5".
 std::string with_decimal_comma(std::string number);

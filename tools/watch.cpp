@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "program_support/inputs.h"
 #include "tools/commands.h"
@@ -44,16 +45,16 @@ std::string timestamp() {
   FILETIME utc, local;
   GetSystemTimeAsFileTime(&utc);
   FileTimeToLocalFileTime(&utc, &local);
-  SYSTEMTIME t;
-  FileTimeToSystemTime(&local, &t);
   auto ticks = [](const FILETIME& f) {
     return static_cast<int64_t>((uint64_t{f.dwHighDateTime} << 32) | f.dwLowDateTime);
   };
-  // 100 ns ticks; the offset is whole minutes.
-  int64_t offset = (ticks(local) - ticks(utc)) / 600000000;
-  return iso8601({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds,
-                  static_cast<int>(offset)});
+  return iso8601(local_time_of(ticks(utc), ticks(local)));
 }
+
+// How far behind its readings' due times a watch may fall before it says it cannot keep its
+// rate: two periods, and never less than a second, so that a busy moment of the machine is
+// not taken for a rate too high.
+double allowed_lag(double period) { return std::max(2 * period, 1.0); }
 
 }  // namespace
 
@@ -106,6 +107,8 @@ int run_watch(const Library& library, const WatchOptions& options) {
 
   Clock clock;
   const double period = 1.0 / options.rate;
+  bool said_behind = false;
+  std::vector<bool> said_beyond(esao::program_support::kInputCount, false);
   for (uint64_t sample = 0; !interrupted(); ++sample) {
     if (options.count > 0 && sample >= options.count) break;
     double due = static_cast<double>(sample) * period;
@@ -113,16 +116,31 @@ int run_watch(const Library& library, const WatchOptions& options) {
     clock.wait_until(due);
     if (interrupted()) break;
     double at = clock.seconds();
+    if (!said_behind && at - due > allowed_lag(period)) {
+      // Once: the readings go on as fast as the library gives them, behind their times.
+      warn(
+          format("the watch cannot keep %g readings a second: reading %llu came %.1f s after "
+                 "its time; the readings go on as fast as the library gives them",
+                 options.rate, static_cast<unsigned long long>(sample + 1), at - due));
+      said_behind = true;
+    }
     std::string row = options.csv ? number(format("%.3f", at)) : format("%9.3f", at);
     if (options.timestamps) row += options.csv ? separator + timestamp() : "  " + timestamp();
     for (int input : options.inputs) {
       if (options.csv) row += separator;
+      std::string beyond;  // the reading, when the converter cannot give it
       if (options.points) {
         int value = static_cast<int>(e.stdea(input));
         row += options.csv ? format("%d", value) : format("%10d", value);
+        if (beyond_converter(value)) beyond = format("%d points", value);
       } else {
         double value = e.stdead(input);
         row += options.csv ? number(exact(value)) : format("%+10.4f", value);
+        if (beyond_converter(value)) beyond = exact(value) + " V";
+      }
+      if (!beyond.empty() && !said_beyond[input]) {
+        warn_beyond_converter(input, beyond);  // once an input, not once a row
+        said_beyond[input] = true;
       }
     }
     out().write(row + "\n");

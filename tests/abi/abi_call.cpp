@@ -465,6 +465,14 @@ Observed call_through_thunk(const Row& row, const void* function,
                "control word 0x%04X",
                status, setting.control_word));
   }
+  // MXCSR's flags do not trap later, but one set whose exception the host unmasked would
+  // tell the host of a fault that never was raised: none may be left either.
+  const uint32_t sse_unmasked_flags = call.out_mxcsr & 0x3F & ~(setting.mxcsr >> 7);
+  if (sse_unmasked_flags != 0) {
+    failures.push_back(format("unmasked SSE exception flag left set: MXCSR 0x%04" PRIX32
+                              " under MXCSR 0x%04" PRIX32,
+                              call.out_mxcsr, setting.mxcsr));
+  }
 
   // Arguments are only read.
   for (size_t i = 0, t = 0, v = 0; i < arguments.size(); ++i) {

@@ -4,30 +4,58 @@
 #include "tests/abi/abi_model.h"
 
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace esao::abi {
 namespace {
 
-// The spellings the table uses.
-constexpr Convention REGISTER = Convention::kRegister;
-constexpr Convention STDCALL = Convention::kStdcall;
-constexpr Convention CDECL = Convention::kCdecl;
-constexpr Type I32 = Type::kI32;
-constexpr Type F64 = Type::kF64;
-constexpr Type F32 = Type::kF32;
-constexpr Type TXT = Type::kTxt;
-constexpr Type PF64 = Type::kPF64;
-constexpr Type PF32 = Type::kPF32;
+// The table spells conventions and types in capitals (REGISTER, I32); its rows are read from
+// those words as written, at compile time: a word that is none fails the build.
+constexpr Convention convention_named(std::string_view word) {
+  if (word == "REGISTER") return Convention::kRegister;
+  if (word == "STDCALL") return Convention::kStdcall;
+  if (word == "CDECL") return Convention::kCdecl;
+  throw "the export table names an unknown convention";
+}
 
-template <class... Types>
-constexpr Signature signature(Types... types) {
-  static_assert(sizeof...(Types) <= kMaxArguments);
-  return Signature{{types...}, static_cast<int>(sizeof...(Types))};
+constexpr Type type_named(std::string_view word) {
+  constexpr std::pair<std::string_view, Type> kTypes[] = {
+      {"I32", Type::kI32}, {"F64", Type::kF64},   {"F32", Type::kF32},
+      {"TXT", Type::kTxt}, {"PF64", Type::kPF64}, {"PF32", Type::kPF32}};
+  for (const auto& [name, type] : kTypes) {
+    if (word == name) return type;
+  }
+  throw "the export table names an unknown type";
+}
+
+// "(I32, F64)" as the table writes a row's arguments.
+constexpr Signature signature_named(std::string_view list) {
+  Signature signature{{}, 0};
+  size_t at = 0;
+  while (at < list.size()) {
+    while (at < list.size() &&
+           (list[at] == '(' || list[at] == ')' || list[at] == ',' || list[at] == ' ')) {
+      ++at;
+    }
+    size_t end = at;
+    while (end < list.size() && list[end] != ',' && list[end] != ')' && list[end] != ' ') ++end;
+    if (end == at) break;
+    if (signature.count == kMaxArguments) throw "a row of the export table has too many arguments";
+    signature.types[signature.count++] = type_named(list.substr(at, end - at));
+    at = end;
+  }
+  return signature;
 }
 
 constexpr Row kRows[] = {
 #define ESAO_EXPORT(name, operation, convention, result, arguments, removed) \
-  {#name, convention, result, signature arguments, removed, #operation},
+  {#name,                                                                    \
+   convention_named(#convention),                                            \
+   type_named(#result),                                                      \
+   signature_named(#arguments),                                              \
+   removed,                                                                  \
+   #operation},
 #include "frame/export_table.h"
 #undef ESAO_EXPORT
 };
@@ -40,9 +68,10 @@ constexpr const char* kAbsentNames[] = {
 #undef ESAO_EXPORT
 };
 
-#define ESAO_EXPORT(name, operation, convention, result, arguments, removed)       \
-  static_assert(implied_bytes_removed(convention, signature arguments) == removed, \
-                "export table row " #name                                          \
+#define ESAO_EXPORT(name, operation, convention, result, arguments, removed)   \
+  static_assert(implied_bytes_removed(convention_named(#convention),           \
+                                      signature_named(#arguments)) == removed, \
+                "export table row " #name                                      \
                 ": bytes_removed disagrees with its convention and argument types");
 #include "frame/export_table.h"
 #undef ESAO_EXPORT

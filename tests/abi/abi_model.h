@@ -36,6 +36,26 @@ const Row* find_row(std::string_view name);
 // The names the table marks as not exported.
 std::span<const char* const> absent_names();
 
+// Short names for tables of rows: the conventions and types, and the signature of a list of
+// types, `args(kI32, kF64)`.
+namespace spelling {
+inline constexpr Convention kRegister = Convention::kRegister;
+inline constexpr Convention kStdcall = Convention::kStdcall;
+inline constexpr Convention kCdecl = Convention::kCdecl;
+inline constexpr Type kI32 = Type::kI32;
+inline constexpr Type kF64 = Type::kF64;
+inline constexpr Type kF32 = Type::kF32;
+inline constexpr Type kTxt = Type::kTxt;
+inline constexpr Type kPF64 = Type::kPF64;
+inline constexpr Type kPF32 = Type::kPF32;
+
+template <class... Types>
+constexpr Signature args(Types... types) {
+  static_assert(sizeof...(Types) <= kMaxArguments);
+  return Signature{{types...}, static_cast<int>(sizeof...(Types))};
+}
+}  // namespace spelling
+
 const char* convention_name(Convention convention);
 const char* type_name(Type type);
 

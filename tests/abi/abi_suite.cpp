@@ -7,9 +7,11 @@
 //   esao_abi_suite --table        the export names, and the case table against the export table
 //   esao_abi_suite --export NAME  the cases of one export (its fresh-library cases first)
 //   esao_abi_suite --harness      the harness itself, against deliberately faulty callees
+//   esao_abi_suite --living       every export's boundary on the simulator's moving inputs
 // CTest runs each of them on its own (tests/abi/CMakeLists.txt registers one test per export).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -331,6 +333,96 @@ HMODULE load_library() {
   return library;
 }
 
+// The arguments of a living-scenario call: the first argument carries the channel (as the
+// row's type takes it), the others a mid-range value.
+std::vector<Value> living_arguments(const Row& row, int channel) {
+  std::vector<Value> arguments;
+  for (int i = 0; i < row.arguments.count; ++i) {
+    const bool first = i == 0;
+    switch (row.arguments.types[i]) {
+      case Type::kI32:
+        arguments.push_back(i32(first ? channel : 1));
+        break;
+      case Type::kF64:
+        arguments.push_back(f64(first ? channel : 2.5));
+        break;
+      case Type::kF32:
+        arguments.push_back(f32(first ? static_cast<float>(channel) : 2.5f));
+        break;
+      case Type::kTxt:
+        arguments.push_back(txt(std::to_string(first ? channel : 2)));
+        break;
+      case Type::kPF64:
+        arguments.push_back(pf64(first ? channel : 2.5));
+        break;
+      case Type::kPF32:
+        arguments.push_back(pf32_bits(0x40200000));  // 2.5f
+        break;
+    }
+  }
+  return arguments;
+}
+
+// Every export, on every channel and two it does not serve, under every host setting, a few
+// rounds over, on the simulator's moving inputs (nothing scripted): the readings are what a
+// host meets, not the few a case fixes, so a fault of the boundary that shows only for some
+// readings (a value left on the x87 stack on one path of a conversion, a flag left pending)
+// has its chance. Only the boundary's rules are checked; the results are not known.
+int run_living(HMODULE library) {
+  constexpr int kRounds = 8;
+  constexpr int kChannels[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+  simulator.reset();
+  auto rows = export_rows();
+  std::vector<const void*> functions;
+  for (const Row& row : rows) {
+    functions.push_back(reinterpret_cast<const void*>(GetProcAddress(library, row.name)));
+  }
+  // What the volts reading of each input gave, to show the inputs did move.
+  std::vector<std::vector<std::string>> readings(8);
+  unsigned calls = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (functions[i] == nullptr) {
+        if (round == 0) report.fail(rows[i].name, "not exported by name");
+        continue;
+      }
+      for (const HostSetting& setting : host_settings()) {
+        for (int channel : kChannels) {
+          std::vector<std::string> failures;
+          Observed observed =
+              call_through_thunk(rows[i], functions[i], living_arguments(rows[i], channel), setting,
+                                 nullptr, failures);
+          ++calls;
+          if (std::strcmp(rows[i].name, "stdead") == 0 && channel >= 0 && channel < 8 &&
+              observed.has_result) {
+            readings[channel].push_back(observed.result);
+          }
+          if (!failures.empty()) {
+            report.record("living: " + std::string(rows[i].name) + "(" + std::to_string(channel) +
+                              ") round " + std::to_string(round + 1) + " under " + setting.name,
+                          failures);
+          }
+        }
+      }
+    }
+  }
+  // The run proves something only if the readings did move: most inputs gave more than one
+  // value (a constant input of the scenario may not).
+  int moving = 0;
+  for (auto& seen : readings) {
+    std::sort(seen.begin(), seen.end());
+    if (std::unique(seen.begin(), seen.end()) - seen.begin() > 1) ++moving;
+  }
+  std::vector<std::string> failures;
+  if (moving < 4) {
+    failures.push_back("only " + std::to_string(moving) +
+                       " of the 8 inputs gave more than one reading: the scenario is not living");
+  }
+  report.record("living: the inputs moved", failures);
+  std::printf("living scenario: %u calls, %d of 8 inputs moving\n", calls, moving);
+  return report.finish();
+}
+
 enum class Part { kAll, kStartUp, kTable, kExport };
 
 int run_export_suite(Part part, const char* export_name) {
@@ -392,9 +484,15 @@ int main(int argc, char** argv) {
   if (argc == 1) return esao::abi::run_export_suite(Part::kAll, nullptr);
   if (option("--start-up") && argc == 2)
     return esao::abi::run_export_suite(Part::kStartUp, nullptr);
+  if (option("--living") && argc == 2) {
+    esao::abi::install_exception_handlers([] { esao::abi::report.finish_after_crash(); });
+    HMODULE library = esao::abi::load_library();
+    return library == nullptr ? esao::abi::report.finish() : esao::abi::run_living(library);
+  }
   if (option("--table") && argc == 2) return esao::abi::run_export_suite(Part::kTable, nullptr);
   if (option("--export") && argc == 3) return esao::abi::run_export_suite(Part::kExport, argv[2]);
   std::fprintf(stderr,
-               "usage: esao_abi_suite [--start-up | --table | --export NAME | --harness]\n");
+               "usage: esao_abi_suite [--start-up | --table | --export NAME | --harness | "
+               "--living]\n");
   return 2;
 }

@@ -64,6 +64,29 @@ Case rounding_case(std::string label, std::vector<Value> arguments, std::vector<
   return c;
 }
 
+Case relay_set_case(const RelaySet& set, const Value& invalid,
+                    const std::function<Value(int64_t)>& answer) {
+  auto outcome = [&](int64_t relay, int64_t state) -> Outcome {
+    if (!in(relay, 4) || state == kNoChannel) return {invalid, {}, read_relays(set.start)};
+    Relays end = set.start;
+    end.r[relay] = state == 1 ? 1 : 0;
+    return {answer(state), {}, read_relays(end)};
+  };
+  Case c{.label = set.label,
+         .arguments = set.arguments,
+         .script = decoy_inputs(),
+         .expect = outcome(set.relay_rounds.nearest, set.state_rounds.nearest),
+         .before = set_relays(set.start)};
+  for (int mode = 0; mode < 3; ++mode) {
+    const int64_t relay = set.relay_rounds.directed(mode);
+    const int64_t state = set.state_rounds.directed(mode);
+    if (relay != set.relay_rounds.nearest || state != set.state_rounds.nearest) {
+      c.directed[mode] = outcome(relay, state);
+    }
+  }
+  return c;
+}
+
 namespace {
 
 constexpr const char* kLabels[8] = {"A0", "A1", "B0", "B1", "C0", "C1", "D0", "D1"};

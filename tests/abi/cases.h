@@ -186,5 +186,19 @@ inline std::vector<Step> read_relays(Relays states) {
   return steps;
 }
 
+// A relay set through a form that rounds both its arguments (sbdouble, sbstr and their
+// twins): the relays put in `start` first, then the call with `arguments`, on the decoy
+// inputs. Under each rounding mode the relay and state round as `relay_rounds` and
+// `state_rounds` say; the relay goes on only for a rounded state of exactly 1, the form
+// answers `answer(state)`, and `invalid` when the relay is none or the state selects nothing.
+struct RelaySet {
+  std::string label;
+  std::vector<Value> arguments;
+  Rounds relay_rounds, state_rounds;
+  Relays start;
+};
+Case relay_set_case(const RelaySet& set, const Value& invalid,
+                    const std::function<Value(int64_t)>& answer);
+
 }  // namespace cases
 }  // namespace esao::abi

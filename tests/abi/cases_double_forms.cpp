@@ -294,13 +294,8 @@ std::vector<Case> set_volts_cases() {
 // sbdouble and its twins: (channel, state), both rounded; the relay goes on only for a
 // rounded state of exactly 1, and the rounded state comes back.
 std::vector<Case> set_relay_cases() {
-  // The outcome of sb(relay, state) on relays `start`.
-  auto sb = [](Relays start, int64_t relay, int64_t state) -> Outcome {
-    if (!in(relay, 4) || state == kNoChannel) return {f64_bits(kMinus777), {}, read_relays(start)};
-    Relays end = start;
-    end.r[relay] = state == 1 ? 1 : 0;
-    return {f64(static_cast<double>(state)), {}, read_relays(end)};
-  };
+  const Value invalid = f64_bits(kMinus777);
+  auto answer = [](int64_t state) { return f64(static_cast<double>(state)); };
   struct {
     const char* label;
     double relay, state;
@@ -358,24 +353,16 @@ std::vector<Case> set_relay_cases() {
   };
   std::vector<Case> list;
   for (const auto& t : table) {
-    Case c{.label = t.label,
-           .arguments = {f64(t.relay), f64(t.state)},
-           .script = decoy_inputs(),
-           .expect = sb(t.start, t.relay_rounds.nearest, t.state_rounds.nearest),
-           .before = set_relays(t.start)};
-    for (int mode = 0; mode < 3; ++mode) {
-      const int64_t relay = t.relay_rounds.directed(mode), state = t.state_rounds.directed(mode);
-      if (relay != t.relay_rounds.nearest || state != t.state_rounds.nearest) {
-        c.directed[mode] = sb(t.start, relay, state);
-      }
-    }
-    list.push_back(std::move(c));
+    list.push_back(relay_set_case(
+        {t.label, {f64(t.relay), f64(t.state)}, t.relay_rounds, t.state_rounds, t.start}, invalid,
+        answer));
   }
-  list.push_back({.label = "relay 2, state a signalling NaN",
-                  .arguments = {f64(2.0), f64_bits(kSignallingNan)},
-                  .script = decoy_inputs(),
-                  .expect = sb({{0, 0, 1, 0}}, 2, kNoChannel),
-                  .before = set_relays({{0, 0, 1, 0}})});
+  list.push_back(relay_set_case({"relay 2, state a signalling NaN",
+                                 {f64(2.0), f64_bits(kSignallingNan)},
+                                 same(2),
+                                 kNone,
+                                 {{0, 0, 1, 0}}},
+                                invalid, answer));
   return list;
 }
 

@@ -238,12 +238,9 @@ std::vector<Case> set_volts_cases() {
 
 // stdsbstr and csbstr: the state text rounded like a channel.
 std::vector<Case> set_relay_cases() {
-  auto sb = [](Relays start, int64_t relay, int64_t state) -> Outcome {
-    if (!in(relay, 4) || state == kNoChannel) return {txt(kText777), {}, read_relays(start)};
+  auto answer = [](int64_t state) {
     const char* texts[] = {kTextZero, kTextOne, kTextTwo, " 3.00000000000000E+000"};
-    Relays end = start;
-    end.r[relay] = state == 1 ? 1 : 0;
-    return {txt(texts[state]), {}, read_relays(end)};
+    return txt(texts[state]);
   };
   struct {
     const char* label;
@@ -296,18 +293,9 @@ std::vector<Case> set_relay_cases() {
   };
   std::vector<Case> list;
   for (const auto& t : table) {
-    Case c{.label = t.label,
-           .arguments = {t.relay, t.state},
-           .script = decoy_inputs(),
-           .expect = sb(t.start, t.relay_rounds.nearest, t.state_rounds.nearest),
-           .before = set_relays(t.start)};
-    for (int mode = 0; mode < 3; ++mode) {
-      const int64_t relay = t.relay_rounds.directed(mode), state = t.state_rounds.directed(mode);
-      if (relay != t.relay_rounds.nearest || state != t.state_rounds.nearest) {
-        c.directed[mode] = sb(t.start, relay, state);
-      }
-    }
-    list.push_back(std::move(c));
+    list.push_back(
+        relay_set_case({t.label, {t.relay, t.state}, t.relay_rounds, t.state_rounds, t.start},
+                       txt(kText777), answer));
   }
   return list;
 }

@@ -23,6 +23,7 @@ void esao_abi_rogue_two_deep();
 void esao_abi_rogue_empty_x87();
 void esao_abi_rogue_changes_control_word();
 void esao_abi_rogue_changes_mxcsr();
+void esao_abi_rogue_leaves_sse_zero_divide_flag();
 void esao_abi_rogue_leaves_zero_divide_flag();
 void esao_abi_rogue_divides_by_zero();
 void esao_abi_rogue_reads_address_zero();
@@ -44,19 +45,7 @@ extern uint32_t esao_abi_rogue_record[19];
 namespace esao::abi {
 namespace {
 
-constexpr Convention kRegister = Convention::kRegister;
-constexpr Convention kStdcall = Convention::kStdcall;
-constexpr Convention kCdecl = Convention::kCdecl;
-constexpr Type kI32 = Type::kI32;
-constexpr Type kF64 = Type::kF64;
-constexpr Type kF32 = Type::kF32;
-constexpr Type kTxt = Type::kTxt;
-constexpr Type kPF64 = Type::kPF64;
-
-template <class... Types>
-constexpr Signature args(Types... types) {
-  return Signature{{types...}, static_cast<int>(sizeof...(Types))};
-}
+using namespace spelling;
 
 // The bytes each convention implies for the shapes the library exports, worked out by
 // hand from the convention rules.
@@ -177,6 +166,13 @@ void check_faults(Report& report) {
        .control_word = 0x1332},
       {.label = "masked zero-divide flag left set is allowed",
        .callee = esao_abi_rogue_leaves_zero_divide_flag,
+       .failures = {}},
+      {.label = "unmasked SSE zero-divide flag left set",
+       .callee = esao_abi_rogue_leaves_sse_zero_divide_flag,
+       .failures = {"unmasked SSE exception flag left set: MXCSR 0x1904 under MXCSR 0x1900"},
+       .control_word = 0x1332},
+      {.label = "masked SSE zero-divide flag left set is allowed",
+       .callee = esao_abi_rogue_leaves_sse_zero_divide_flag,
        .failures = {}},
       {.label = "zero divide raised",
        .callee = esao_abi_rogue_divides_by_zero,

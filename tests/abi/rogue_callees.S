@@ -82,6 +82,16 @@ CALLEE leaves_zero_divide_flag
   addl $28, %esp
   ret $8
 
+/* Sets MXCSR's zero-divide flag (which never traps later, but tells of an exception). */
+CALLEE leaves_sse_zero_divide_flag
+  subl $4, %esp
+  stmxcsr (%esp)
+  orl $0x0004, (%esp)
+  ldmxcsr (%esp)
+  addl $4, %esp
+  fldl 4(%esp)
+  ret $8
+
 /* 1/0, then a waiting instruction: traps when zero-divide is unmasked. */
 CALLEE divides_by_zero
   fld1

@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import wine_runner  # noqa: E402
 from wine_runner import LABELS, ScenarioFiles, field, probe, volts_of_points, wine  # noqa: E402
 
-STUB = STRESS = None
+STUB = NAMELESS_STUB = STRESS = None
 
 
 class ProbeTests(unittest.TestCase):
@@ -130,10 +130,50 @@ class ProbeTests(unittest.TestCase):
                 else:
                     self.assertAlmostEqual(float(shown), volts_of_points(points), places=12)
         run = probe("read", "C1", env=env)
+        self.assertNotIn("warning", run.err)
         self.assertEqual(field(run.out, "name (nea)"), "C1 pHmètre 0..14")
         self.assertEqual(field(run.out, "name (nead)"), "C1 (volts)pHmètre 0..14")
         run = probe("read", "D1", env=env)
         self.assertEqual(field(run.out, "name (nea)"), "D1 C200")
+
+    def test_readings_beyond_the_converter_are_warned_about(self):
+        # The converter gives 12 bits: 4096 points and above, about +155 V at 65535 (what an
+        # unplugged interface reads), is no reading it can give. The reading is shown as it
+        # is, and the user is told once per input and command.
+        warning = ("probe: warning: input {} ({}) reads {}, beyond the 12-bit converter's "
+                   "0..4095 points: the interface may be unplugged")
+        files = ScenarioFiles(self)
+        env = files.env("input 0 raw 4095\ninput 1 raw 4096\ninput 7 raw 65535\n")
+        for argument, number, shown in [("A0", 0, None), ("A1", 1, "4096 points"),
+                                        ("D1", 7, "65535 points")]:
+            with self.subTest(read=argument):
+                run = probe("read", argument, env=env)
+                self.assertRan(run)
+                if shown is None:
+                    self.assertNotIn("warning", run.err)
+                else:
+                    self.assertIn(warning.format(number, argument, shown), run.err)
+        with self.subTest("panel"):
+            run = probe("panel", env=env)
+            self.assertRan(run)
+            self.assertEqual(run.err.count("beyond the 12-bit converter"), 2, run.err)
+            self.assertIn(warning.format(1, "A1", "4096 points"), run.err)
+            self.assertIn(warning.format(7, "D1", "65535 points"), run.err)
+        with self.subTest("watch, in volts and in points: once per input"):
+            run = probe("watch", "--count", "3", "--rate", "100", "--inputs", "A0,D1", env=env)
+            self.assertRan(run)
+            self.assertEqual(run.err.count("beyond the 12-bit converter"), 1, run.err)
+            self.assertRegex(run.err, r"input 7 \(D1\) reads 155\.0\d+ V, beyond")
+            run = probe("watch", "--points", "--csv", "--count", "3", "--rate", "100",
+                        "--inputs", "A1,D1", env=env)
+            self.assertRan(run)
+            self.assertEqual(run.err.count("beyond the 12-bit converter"), 2, run.err)
+            self.assertIn(warning.format(1, "A1", "4096 points"), run.err)
+        with self.subTest("an unplugged interface"):
+            run = probe("read", "B0", env=files.env("unplug\n"))
+            self.assertRan(run)
+            self.assertEqual(field(run.out, "points (ea)"), "65535")
+            self.assertIn(warning.format(2, "B0", "65535 points"), run.err)
 
     # ---- outputs and relays ------------------------------------------------------------
 
@@ -157,7 +197,8 @@ class ProbeTests(unittest.TestCase):
         # warns; where the read-back differs from the points set (the memory keeps 16 bits),
         # it exits 1.
         for output, points, back, volts in [(0, 4095, 4095, "10"), (1, 0, 0, "-5"),
-                                            (0, 5000, 5000, None), (0, -1, 65535, None),
+                                            (0, 4096, 4096, None), (0, 5000, 5000, None),
+                                            (0, -1, 65535, None),
                                             (0, 70000, 4464, None)]:
             with self.subTest(set_points=(output, points)):
                 run = probe("set-points", str(output), str(points))
@@ -249,10 +290,17 @@ class ProbeTests(unittest.TestCase):
                 values = row.split()
                 self.assertEqual(values[1:3], ["-4.8730", "+5.0000"])
                 self.assertEqual(values[4], "+0.0110")
+            # Each reading is taken at its time or later, never sooner: the fifth was due
+            # 0.2 s after the first. No upper bound: a busy machine may be late.
             times = [float(row.split()[0]) for row in rows]
             self.assertEqual(times, sorted(times))
-            self.assertLess(times[0], 0.05)
-            self.assertGreater(times[-1], 0.15)
+            self.assertGreaterEqual(times[-1], 0.2)
+        with self.subTest("the first reading comes at once, not after a period"):
+            # At half a reading a second, a first reading after one period would come 2 s in;
+            # 1 s is a generous bound on eight driver calls.
+            run = probe("watch", "--csv", "--rate", "0.5", "--count", "1", env=env)
+            self.assertRan(run)
+            self.assertLess(float(run.out.splitlines()[1].split(",")[0]), 1.0, run.out)
         with self.subTest("csv"):
             run = probe("watch", "--csv", "--rate", "50", "--seconds", "0.1", "--inputs",
                         "A0,1,b1", env=env)
@@ -299,6 +347,22 @@ class ProbeTests(unittest.TestCase):
             run = probe("watch", "--timestamps", "--count", "1", "--inputs", "A0", env=env)
             self.assertRan(run)
             self.assertRegex(run.out.splitlines()[-1], r"^ +\d+\.\d{3}  " + iso + r" +-4\.8730$")
+
+    def test_a_watch_that_cannot_keep_its_rate_says_so_once(self):
+        # Each driver call takes 50 ms: eight inputs take 0.4 s a row, where 100 rows a second
+        # were asked. The watch is late by a second after three rows, whatever the machine.
+        files = ScenarioFiles(self)
+        run = probe("watch", "--csv", "--rate", "100", "--count", "6",
+                    env=files.env("latency 50\n"))
+        self.assertRan(run)
+        self.assertEqual(len(run.out.splitlines()), 7, run.out)
+        self.assertEqual(run.err.count("the watch cannot keep 100 readings a second"), 1, run.err)
+        self.assertRegex(run.err, r"probe: warning: the watch cannot keep 100 readings a second: "
+                                  r"reading \d+ came \d+\.\d s after its time")
+        # A watch that keeps its rate says nothing (it would have to fall a second behind).
+        run = probe("watch", "--csv", "--rate", "100", "--count", "5", env=files.env(""))
+        self.assertRan(run)
+        self.assertEqual(run.err, "")
 
     # ---- errors ----------------------------------------------------------------------
 
@@ -406,7 +470,7 @@ class ProbeTests(unittest.TestCase):
                 self.assertIn(name, names)
             self.assertNotIn("stdea", names)
             self.assertNotIn("Driver", run.out)  # the stub loads no driver
-        for args, needs, code in [(["read", "2"], "stdead, which read needs", 4),
+        for args, needs, code in [(["read", "2"], "stdnea, stdnead, stdead, which read needs", 4),
                                   (["set-volts", "0", "1"], "stdsad, stdrsad, which set-volts", 4),
                                   (["set-points", "0", "1"], "stdsa, crsa, which set-points", 4),
                                   (["relay", "0", "on"], "stdsb, stdrsb, which relay needs", 4),
@@ -420,6 +484,15 @@ class ProbeTests(unittest.TestCase):
             self.assertEqual(field(run.out, "points (ea)"), "200")
             self.assertEqual(field(run.out, "volts (ead)"),
                              "[stdead is not exported by this library]")
+        with self.subTest("read without the names shows the readings and fails"):
+            run = probe("--dll", NAMELESS_STUB, "read", "2")
+            self.assertRan(run, 4)
+            self.assertEqual(field(run.out, "points (ea)"), "200")
+            self.assertEqual(field(run.out, "volts (ead)"), "-4")
+            self.assertEqual(field(run.out, "name (nea)"),
+                             "[stdnea is not exported by this library]")
+            self.assertIn("this library does not export stdnea, stdnead, which read needs",
+                          run.err)
         with self.subTest("watch in points needs only stdea"):
             run = probe(*stub, "watch", "--points", "--csv", "--seconds", "0.1", "--rate", "20",
                         "--inputs", "7")
@@ -440,10 +513,10 @@ class NoFalseSuccess(unittest.TestCase):
             self.assertRan(run, 6)
             self.assertIn("probe: cannot write the output: Windows error", run.err)
         with self.subTest("a pipe closed by its reader stops a watch at once"):
-            with tempfile.TemporaryFile(dir=wine_runner.WORK) as err:
+            with wine_runner.OutputFile() as err:
                 started = time.monotonic()
                 process = wine_runner.start(wine_runner.probe_path(), "watch", "--csv", "--rate",
-                                            "50", stdout=subprocess.PIPE, stderr=err)
+                                            "50", stdout=subprocess.PIPE, stderr=err.writer)
                 lines = [process.stdout.readline() for _ in range(3)]
                 process.stdout.close()
                 try:
@@ -451,12 +524,37 @@ class NoFalseSuccess(unittest.TestCase):
                 except subprocess.TimeoutExpired:
                     process.kill()
                     self.fail("the watch went on writing into a closed pipe")
-                err.seek(0)
                 message = err.read().decode("utf-8", errors="replace")
             self.assertTrue(lines[0].startswith(b"time_s,A0_V"), lines)
             self.assertEqual(code, 6, message)
             self.assertIn("probe: cannot write the output", message)
+            # A generous bound on "at once": a watch that went on would run until killed.
             self.assertLess(time.monotonic() - started, 15)
+
+    def test_volts_are_compared_bit_for_bit(self):
+        # A library that gives back +0 for the -0 V set answers otherwise than asked: exit 1.
+        # (The stub's outputs lose the sign of a zero; other volts come back as set.)
+        run = probe("--dll", NAMELESS_STUB, "set-volts", "1", "-0")
+        self.assertRan(run, 1)
+        self.assertEqual(field(run.out, "read back (rsad)"), "0 V")
+        self.assertIn("the library's answer differs from the -0 V set (returned 0, read back 0)",
+                      run.err)
+        run = probe("--dll", NAMELESS_STUB, "set-volts", "1", "2.5")
+        self.assertRan(run, 0)
+
+    def test_a_failed_command_ends_the_chain(self):
+        # set-points 0 70000 reads back 4464: exit 1, and the read after it never runs.
+        run = probe("set-points", "0", "70000", "then", "read", "A0")
+        self.assertRan(run, 1)
+        self.assertIn("output 0:", run.out)
+        self.assertNotIn("input 0 (A0)", run.out)
+        # A missing export (exit 4) ends it too, and a chain that fails nowhere runs whole.
+        run = probe("--dll", STUB, "read", "2", "then", "panel")
+        self.assertRan(run, 4)
+        self.assertNotIn("Stub library", run.out)
+        run = probe("set-points", "0", "7", "then", "read", "A0")
+        self.assertRan(run, 0)
+        self.assertIn("input 0 (A0)", run.out)
 
     def test_a_library_with_none_of_the_exports(self):
         for dll in [os.path.join(wine_runner.BIN, "esaousb.dll"),
@@ -477,31 +575,54 @@ class NoFalseSuccess(unittest.TestCase):
         self.assertNotIn("%1", run.err)
         self.assertGreaterEqual(run.err.count("fake.dll"), 2, run.err)  # %1 is the file
 
-    def test_ctrl_c_ends_the_whole_chain(self):
-        with tempfile.TemporaryFile(dir=wine_runner.WORK) as out, \
-                tempfile.TemporaryFile(dir=wine_runner.WORK) as err:
-            process = wine_runner.start(wine_runner.probe_path(), "watch", "--rate", "20",
-                                        "then", "panel", stdout=out, stderr=err)
-            # Once the watch is writing rows, interrupt it as Ctrl+C in a terminal would.
-            deadline = time.monotonic() + 20
-            while time.monotonic() < deadline:
-                out.seek(0)
-                if out.read().count(b"\n") >= 12:
-                    break
+    def interrupted_run(self, args, ready, env=None):
+        """Runs the probe with `args`, sends it Ctrl+C (SIGINT, which Wine hands on as a
+        console Ctrl+C) once its output holds `ready(output)`, and returns the run. The output
+        is read through a file of the test's own (OutputFile), so the probe's writing
+        position is never moved."""
+        with wine_runner.OutputFile() as out, wine_runner.OutputFile() as err:
+            process = wine_runner.start(wine_runner.probe_path(), *args, stdout=out.writer,
+                                        stderr=err.writer, env=env)
+            deadline = time.monotonic() + 20  # generous: what is waited for comes in a second
+            while not ready(out.read()):
+                if time.monotonic() > deadline or process.poll() is not None:
+                    process.kill()
+                    self.fail("the probe did not get there within 20 s:\n" +
+                              out.read().decode("utf-8", errors="replace"))
                 time.sleep(0.05)
             process.send_signal(signal.SIGINT)
             try:
                 code = process.wait(timeout=20)
             except subprocess.TimeoutExpired:
                 process.kill()
-                self.fail("Ctrl+C did not stop the probe")
-            out.seek(0)
-            err.seek(0)
-            run = wine_runner.Run(code, out.read(), err.read())
+                self.fail("Ctrl+C did not stop the probe within 20 s")
+            return wine_runner.Run(code, out.read(), err.read())
+
+    def test_ctrl_c_ends_the_whole_chain(self):
+        # Once the watch is writing rows, interrupt it as Ctrl+C in a terminal would.
+        run = self.interrupted_run(["watch", "--rate", "20", "then", "panel"],
+                                   lambda output: output.count(b"\n") >= 12)
         self.assertRan(run, 130)
         self.assertIn("probe: interrupted; the rest of the chain was not run", run.err)
         self.assertIn("Watching 8 inputs", run.out)
         self.assertNotIn("Analog inputs", run.out)  # the panel after it never ran
+        # The rows are whole: nothing of the output was written over.
+        rows = run.out.splitlines()[10:]
+        self.assertGreaterEqual(len(rows), 2, run.out)
+        for row in rows:
+            self.assertEqual(len(row.split()), 9, run.out)
+
+    def test_ctrl_c_during_a_command_ends_the_chain_after_it(self):
+        # Each driver call takes 0.4 s, so the read is still running when Ctrl+C comes: it
+        # completes (a read is not cut short), and the panel after it does not run.
+        files = ScenarioFiles(self)
+        run = self.interrupted_run(["read", "A0", "then", "panel"],
+                                   lambda output: b"input 0 (A0)" in output,
+                                   env=files.env("latency 400\n"))
+        self.assertRan(run, 130)
+        self.assertIn("probe: interrupted; the rest of the chain was not run", run.err)
+        self.assertIsNotNone(field(run.out, "volts (ead)"), run.out)
+        self.assertNotIn("Analog inputs", run.out)
 
     def test_stress_command_line(self):
         # The stress run's own command line is checked here, with the other programs'.
@@ -526,10 +647,11 @@ class NoFalseSuccess(unittest.TestCase):
 
 def main():
     def take(args):
-        global STUB, STRESS
-        STUB, STRESS = args.stub, args.stress
+        global STUB, NAMELESS_STUB, STRESS
+        STUB, NAMELESS_STUB, STRESS = args.stub, args.nameless_stub, args.stress
 
-    wine_runner.run_suite([ProbeTests, NoFalseSuccess], ["--stub", "--stress"], take)
+    wine_runner.run_suite([ProbeTests, NoFalseSuccess], ["--stub", "--nameless-stub", "--stress"],
+                          take)
 
 
 if __name__ == "__main__":

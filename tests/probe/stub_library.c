@@ -6,3 +6,22 @@ __declspec(dllexport) const char* __stdcall stdtitre(void) { return "Stub librar
 
 /* Each input reads 100 times its number, so a test can tell the inputs apart. */
 __declspec(dllexport) int32_t __stdcall stdea(int32_t channel) { return channel * 100; }
+
+#ifdef NAMELESS_STUB
+/* The readings and the volts of the outputs without any name: the probe must not call a read
+ * complete without the names. Its outputs lose the sign of a zero, as a library that
+ * compared or copied volts by value would: the probe must see -0 V come back as +0. */
+__declspec(dllexport) double __stdcall stdead(int32_t channel) { return channel * 0.5 - 5.0; }
+
+static double remembered[2];
+
+__declspec(dllexport) double __stdcall stdsad(int32_t output, double volts) {
+  if (output < 0 || output > 1) return -777.0;
+  remembered[output] = volts == 0.0 ? 0.0 : volts;
+  return remembered[output];
+}
+
+__declspec(dllexport) double __stdcall stdrsad(int32_t output) {
+  return output < 0 || output > 1 ? -777.0 : remembered[output];
+}
+#endif

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Holds every C and C++ file git tracks against .clang-format: lists each file that differs
+# Holds every C and C++ file of the source tree against .clang-format: lists each file that differs
 # and exits non-zero if any does. `clang-format -i FILE` fixes one.
 #   check_format.sh SOURCE_DIR CLANG_FORMAT
 set -euo pipefail
 root=$1
 clang_format=$2
-if ! git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  echo "check_format: $root is not a git checkout; nothing to list the files from" >&2
+# The files are listed from the tree itself, not from git, so that the check runs the same
+# in a checkout and in an unpacked source archive: every C and C++ file below the root,
+# leaving out .git and build trees (build/ and any folder that holds a CMakeCache.txt).
+mapfile -t files < <(cd "$root" && find . \( -name .git -o -name .cache -o -path ./build -o \
+  -exec test -e '{}/CMakeCache.txt' \; \) -prune -o -type f \
+  \( -name '*.c' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print | sed 's|^\./||' | sort)
+if [ ${#files[@]} -eq 0 ]; then
+  echo "check_format: no C or C++ file found below $root" >&2
   exit 1
 fi
-mapfile -t files < <(git -C "$root" ls-files '*.c' '*.cpp' '*.h' '*.inc')
 # One run over every file; its complaints start with the file's path.
 status=0
 report=$(cd "$root" && "$clang_format" --dry-run -Werror "${files[@]}" 2>&1) || status=$?

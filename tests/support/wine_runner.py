@@ -48,16 +48,37 @@ def command(program, *args, win64=False):
     return [WINE_RUN, *(["--win64"] if win64 else []), program, *args]
 
 
+class OutputFile:
+    """A file in the work folder that a program writes its output to, read back by name.
+
+    Files, not pipes: the Wine server that the first Wine process starts inherits the output
+    handles and outlives the program by seconds, so reading a pipe to its end would wait for
+    the server. The test reads through a file of its own, opened again by name, never through
+    the handle the program writes to: a handle shares one file position with every copy of
+    it, so a test that moved it (seek(0) to read) would make the program overwrite its own
+    output. `writer` is the program's handle; `read()` may be called while it runs."""
+
+    def __init__(self):
+        descriptor, self.path = tempfile.mkstemp(prefix="output-", dir=WORK)
+        self.writer = os.fdopen(descriptor, "wb")
+
+    def read(self):
+        with open(self.path, "rb") as reader:
+            return reader.read()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.writer.close()
+        os.unlink(self.path)
+
+
 def wine(program, *args, env=None, cwd=None, stdout=None, win64=False):
-    # Files, not pipes: the Wine server that the first Wine process starts inherits the
-    # output handles and outlives the program by seconds, so reading a pipe to its end
-    # would wait for the server.
-    with tempfile.TemporaryFile(dir=WORK) as out, tempfile.TemporaryFile(dir=WORK) as err:
+    with OutputFile() as out, OutputFile() as err:
         completed = subprocess.run(command(program, *args, win64=win64), stdin=subprocess.DEVNULL,
-                                   stdout=stdout or out, stderr=err, env=environment(env),
-                                   cwd=cwd or WORK, timeout=120)
-        out.seek(0)
-        err.seek(0)
+                                   stdout=stdout or out.writer, stderr=err.writer,
+                                   env=environment(env), cwd=cwd or WORK, timeout=120)
         return Run(completed.returncode, out.read(), err.read())
 
 

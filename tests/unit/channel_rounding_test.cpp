@@ -150,9 +150,8 @@ TEST(ChannelRounding, RaisesNoFloatingPointFlag) {
 }
 
 // Sample generators; each yields double bit patterns.
-using Generator = uint64_t (*)(std::mt19937_64&);
-
-uint64_t random_bits(std::mt19937_64& rng) { return rng(); }
+using testing::random_bits;
+using testing::Sample;
 
 // Random sign and mantissa, magnitude 2^-60 .. 2^40: fractions, channel-sized values and
 // everything around 2^31 and 2^32.
@@ -175,33 +174,17 @@ uint64_t near_range_limit(std::mt19937_64& rng) {
   return bits_of(kLimits[rng() % 4] + offset);
 }
 
-struct Sample {
-  const char* name;
-  Generator next;
-};
-
 constexpr Sample kSamples[] = {{"random bit patterns", random_bits},
                                {"random magnitudes 2^-60..2^40", random_magnitude},
                                {"halves and their neighbours", near_half},
                                {"around the 32-bit limits", near_range_limit}};
 
 TEST(ChannelRounding, AgreesWithTheHardwareOnLargeSamples) {
-  constexpr int kPerSample = 200000;
-  for (const Sample& sample : kSamples) {
-    std::mt19937_64 rng(20240611);
-    int mismatches = 0;
-    for (int i = 0; i < kPerSample; ++i) {
-      const uint64_t bits = sample.next(rng);
-      for (Rounding mode : kModes) {
-        const std::optional<int32_t> ours = round_channel(std::bit_cast<double>(bits), mode);
-        const std::optional<int32_t> hardware = hardware_channel(bits, mode);
-        if (ours != hardware && ++mismatches <= 10) {
-          ADD_FAILURE() << sample.name << ": " << hex(bits) << " in " << name_of(mode);
-        }
-      }
-    }
-    EXPECT_EQ(mismatches, 0) << sample.name;
-  }
+  testing::expect_agreement_on_samples(
+      kSamples, 20240611, 200000,
+      [](uint64_t bits, Rounding mode) { return round_channel(std::bit_cast<double>(bits), mode); },
+      hardware_channel,
+      [](uint64_t bits, Rounding mode, auto, auto) { return hex(bits) + " in " + name_of(mode); });
 }
 
 // The rounding mode comes from the rounding field alone, whatever precision and masks the

@@ -121,9 +121,8 @@ TEST(NarrowToSingle, TableAgreesWithTheHardware) {
   }
 }
 
-using Generator = uint64_t (*)(std::mt19937_64&);
-
-uint64_t random_bits(std::mt19937_64& rng) { return rng(); }
+using testing::random_bits;
+using testing::Sample;
 
 // Random mantissas with exponents around the top of the single range (overflow, carries to
 // infinity) and across the subnormal singles down to below half the smallest one.
@@ -150,11 +149,6 @@ uint64_t near_subnormal_halfway(std::mt19937_64& rng) {
 
 uint64_t subnormal_double(std::mt19937_64& rng) { return rng() & 0x800FFFFFFFFFFFFF; }
 
-struct Sample {
-  const char* name;
-  Generator next;
-};
-
 constexpr Sample kSamples[] = {{"random bit patterns", random_bits},
                                {"near the single range limits", near_range_limits},
                                {"near halfway between normal singles", near_halfway},
@@ -162,23 +156,14 @@ constexpr Sample kSamples[] = {{"random bit patterns", random_bits},
                                {"subnormal doubles", subnormal_double}};
 
 TEST(NarrowToSingle, AgreesWithTheHardwareOnLargeSamples) {
-  constexpr int kPerSample = 200000;
-  for (const Sample& sample : kSamples) {
-    std::mt19937_64 rng(19700101);
-    int mismatches = 0;
-    for (int i = 0; i < kPerSample; ++i) {
-      const uint64_t bits = sample.next(rng);
-      for (Rounding mode : kModes) {
-        const uint32_t ours = single_bits(std::bit_cast<double>(bits), mode);
-        const uint32_t hardware = hardware_single(bits, mode);
-        if (ours != hardware && ++mismatches <= 10) {
-          ADD_FAILURE() << sample.name << ": " << hex(bits) << " in " << name_of(mode) << " gives "
-                        << hex32(ours) << ", hardware " << hex32(hardware);
-        }
-      }
-    }
-    EXPECT_EQ(mismatches, 0) << sample.name;
-  }
+  testing::expect_agreement_on_samples(
+      kSamples, 19700101, 200000,
+      [](uint64_t bits, Rounding mode) { return single_bits(std::bit_cast<double>(bits), mode); },
+      hardware_single,
+      [](uint64_t bits, Rounding mode, uint32_t ours, uint32_t hardware) {
+        return hex(bits) + " in " + name_of(mode) + " gives " + hex32(ours) + ", hardware " +
+               hex32(hardware);
+      });
 }
 
 struct WideningCase {
