@@ -2,8 +2,9 @@
 //
 // The value is the defining extended-precision computation, to the bit, under any x87
 // control word of the caller: the digits accumulated as N × 10 + digit, then multiplied or
-// divided by the chained power of ten (10^4930 applied first beyond that), rounded to double
-// once. Beyond what those steps define:
+// divided by the chained power of ten (10^4930 first, then the rest, beyond that), rounded to
+// double once; where that power has more than 4930 factors the value can only be a zero or
+// an infinity, which is answered without applying it. Beyond what those steps define:
 //  - a value beyond the double range ("1e400") is an infinity of the number's sign;
 //  - an exponent that saturated in the scan gives an infinity or a zero of the number's
 //    sign, as the exponent's sign says;
@@ -42,9 +43,11 @@ inline double pass_on(HeldDouble value) { return value; }
 
 namespace value_detail {
 
-// Beyond this exponent the power is applied in two steps, 10^4930 first; no such text has a
-// value that is not a zero or an infinity.
-inline constexpr uint64_t kFirstStepPower = 4930;
+// The defining steps apply a power beyond 10^4930 in two steps, 10^4930 first. A positive
+// scale that large is already answered as an infinity (beyond 10^308); for a negative one
+// N / 10^4930 / 10^(power - 4930) is far under the smallest subnormal, since N is under
+// 10^255, so the value is a zero of the number's sign and neither step is carried out.
+inline constexpr uint64_t kLargestAppliedPower = 4930;
 // Extended values from here on round to an infinity as doubles: the largest double plus half
 // its ulp, a tie that goes to the even significand, past the largest.
 inline constexpr long double kOverflowThreshold = 0x1p1024L - 0x1p970L;
@@ -93,8 +96,8 @@ inline long double accumulate_long(std::string_view integer_digits,
 // multiplications. Results that are exact integers need no arithmetic, and results that can
 // only be a zero or an infinity are answered without the arithmetic that would overflow.
 [[gnu::always_inline]] inline HeldDouble number_value(const NumberSyntax& number) {
-  using value_detail::kFirstStepPower;
   using value_detail::kInfinity;
+  using value_detail::kLargestAppliedPower;
   using value_detail::kLargestExactInteger;
   using value_detail::kOverflowThreshold;
   const bool negative = number.negative;
@@ -123,7 +126,7 @@ inline long double accumulate_long(std::string_view integer_digits,
   // however it is rounded; below 10^-4930 it is far under the smallest subnormal. Answering
   // these directly raises no overflow in a host whose setting needs no switch.
   if (scale > 308) return negative ? -kInfinity : kInfinity;
-  if (power > kFirstStepPower) return negative ? -0.0 : 0.0;
+  if (power > kLargestAppliedPower) return negative ? -0.0 : 0.0;
   if (negative) x = -x;
   const long double p = kPowersOfTen[power];
   x = scale < 0 ? x / p : x * p;
