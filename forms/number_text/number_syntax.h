@@ -4,9 +4,10 @@
 // (at least one digit in all), an optional exponent ("E" or "e", an optional sign, at least
 // one digit), and nothing else, within 255 bytes before its NUL. The scan returns the sign,
 // where the integer and fraction digits lie in the text, the exponent as written, and the
-// integer of all the digits taken modulo 2^64, which is that integer itself when there are at
-// most 19 digits. A text that breaks the syntax, one of more than 255 bytes, and a null
-// pointer give `readable == false` and every other member zero or empty.
+// integer of the first 19 digits, which is the integer of all of them when there are at most
+// 19; the arithmetic takes longer digit strings from the text again. A text that breaks the syntax,
+// one of more than 255 bytes, and a null pointer give `readable == false` and every other member
+// zero or empty.
 //
 // At most 256 bytes are ever read, whatever the text's length. The scan touches no
 // floating-point value at all, so it runs under any x87 or SSE setting of the caller and
@@ -29,7 +30,7 @@ struct NumberSyntax {
   // The exponent as written, 0 when there is none. Its magnitude saturates at 2^31 - 1: the
   // value is then an infinity or a zero whatever the further digits.
   int32_t exponent;
-  uint64_t digits_modulo_2_64;  // the integer and fraction digits as one integer, mod 2^64
+  uint64_t first_19_digits;  // the first 19 integer and fraction digits as one integer
 };
 
 // The longest readable text, in bytes before its NUL.
@@ -41,17 +42,24 @@ namespace syntax_detail {
 
 inline bool is_digit(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// Accumulates the digits from `i` on into `n` (modulo 2^64) and returns the index of the
-// first byte that is not one, stopping at byte 255.
-inline size_t accumulate_digits(const unsigned char* s, size_t i, uint64_t& n) {
+// Accumulates the digits from `i` on into `n` while fewer than 19 have been taken (`taken`
+// counts them), and returns the index of the first byte that is not a digit, stopping at
+// byte 255. The digits past the first 19 are only checked: the chain of multiplications
+// through them would cost more than the whole rest of the scan.
+inline size_t accumulate_digits(const unsigned char* s, size_t i, uint64_t& n, size_t& taken) {
   uint64_t value = n;
-  for (; i < kLongestNumberText; ++i) {
+  const size_t room = kDigitsExactIn64Bits - taken;
+  const size_t end = kLongestNumberText - i < room ? kLongestNumberText : i + room;
+  const size_t begin = i;
+  for (; i < end; ++i) {
     // A 32-bit digit keeps the test one comparison in the 32-bit build.
     const uint32_t digit = uint32_t{s[i]} - '0';
     if (digit > 9) break;
     value = value * 10 + digit;
   }
   n = value;
+  taken += i - begin;
+  while (i < kLongestNumberText && is_digit(s[i])) ++i;
   return i;
 }
 
@@ -59,7 +67,8 @@ inline size_t accumulate_digits(const unsigned char* s, size_t i, uint64_t& n) {
 
 // The syntax of `text`. One pass: every loop stops at byte 255 at the latest, and only the
 // final check that the number ends the text reads that byte. The digits are accumulated in
-// the same pass, since the arithmetic needs them as an integer in nearly every case.
+// the same pass, since the arithmetic needs them as an integer in nearly every case (the
+// first 19 of them: longer strings it takes from the text again).
 [[gnu::always_inline]] inline NumberSyntax scan_number(const char* text) {
   using syntax_detail::accumulate_digits;
   using syntax_detail::is_digit;
@@ -69,14 +78,15 @@ inline size_t accumulate_digits(const unsigned char* s, size_t i, uint64_t& n) {
   while (i < kLongestNumberText && (s[i] == ' ' || s[i] == '\t')) ++i;
   bool negative = false;
   if (i < kLongestNumberText && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  uint64_t n = 0;  // wraps for more than 19 digits
+  uint64_t n = 0;  // the first 19 digits
+  size_t taken = 0;
   const size_t integer_begin = i;
-  i = accumulate_digits(s, i, n);
+  i = accumulate_digits(s, i, n, taken);
   const size_t integer_end = i;
   size_t fraction_begin = i;
   if (i < kLongestNumberText && s[i] == '.') {
     fraction_begin = ++i;
-    i = accumulate_digits(s, i, n);
+    i = accumulate_digits(s, i, n, taken);
   }
   const size_t fraction_end = i;
   if (integer_end == integer_begin && fraction_end == fraction_begin) return {};

@@ -28,12 +28,14 @@ namespace esao {
 // A double as it is held until the reader returns it. In the 32-bit build a double travels
 // in ST(0), and loading a subnormal double there would raise the denormal-operand flag in
 // the caller's environment, after it has been restored; so the value is held in the
-// extended format, and loading that raises nothing.
+// extended format (loading that raises nothing), and handed on in ST(0) as it stands: the
+// empty statement tells the compiler that the register now holds the double, so it neither
+// rounds nor stores it on the way out.
 #if defined(__i386__)
 using HeldDouble = long double;
 inline double pass_on(HeldDouble value_of_a_double) {
   double result;
-  __asm__("fldt %1" : "=t"(result) : "m"(value_of_a_double));
+  __asm__("" : "=t"(result) : "0"(value_of_a_double));
   return result;
 }
 #else
@@ -101,7 +103,7 @@ inline long double accumulate_long(std::string_view integer_digits,
   using value_detail::kLargestExactInteger;
   using value_detail::kOverflowThreshold;
   const bool negative = number.negative;
-  const uint64_t n = number.digits_modulo_2_64;
+  const uint64_t n = number.first_19_digits;
   const size_t fraction_digits = number.fraction_digits.size();
   const size_t digit_count = number.integer_digits.size() + fraction_digits;
 

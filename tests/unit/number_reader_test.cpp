@@ -214,6 +214,56 @@ TEST(NumberReader, RandomTextsAgreeWithTheSteps) {
   }
 }
 
+// Short texts are read by a path of their own, which hands longer ones to the general scan:
+// texts on either side of each hand-over (32 blanks, 18 digits, 12 exponent digits, a power
+// of ten of 10^±27, nine digits of an integer, 2^53 of an exact one), each with a random
+// digit string, against the literal steps.
+TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
+  std::mt19937_64& g = generator();
+  auto digits = [&](size_t count) {
+    std::string d;
+    for (size_t k = 0; k < count; ++k)
+      d += static_cast<char>('0' + (k == 0 ? 1 + g() % 9 : g() % 10));
+    return d;
+  };
+  std::vector<std::string> texts;
+  for (int round = 0; round < 200; ++round) {
+    for (const size_t blanks : {31, 32, 33, 34})
+      texts.push_back(std::string(blanks, ' ') + digits(5));
+    for (size_t count = 8; count <= 20; ++count) {
+      const std::string d = digits(count);
+      const size_t point = g() % (count + 1);
+      texts.push_back(d);
+      texts.push_back("-" + d.substr(0, point) + "." + d.substr(point));
+      texts.push_back(d.substr(0, point) + "." + d.substr(point) + "e" + std::to_string(g() % 40));
+    }
+    for (size_t count = 11; count <= 14; ++count) {
+      texts.push_back(digits(3) + "e-" + std::string(count - 2, '0') + "27");
+      texts.push_back(digits(3) + "E+" + std::string(count - 1, '0') + "3");
+      texts.push_back("1e" + std::string(count - 10, '0') + "2147483648");
+    }
+    for (int scale = 25; scale <= 30; ++scale) {
+      texts.push_back(digits(1 + g() % 18) + "e-" + std::to_string(scale));
+      texts.push_back(digits(1 + g() % 18) + "e" + std::to_string(scale));
+      texts.push_back("." + digits(1 + g() % 17) + "e-" + std::to_string(scale - 17));
+    }
+    texts.push_back(std::to_string(9007199254740992ULL - g() % 3));
+    texts.push_back(std::to_string(9007199254740992ULL + g() % 3));
+    texts.push_back(std::to_string(900719925474099ULL + g() % 3 - 1) + "e1");
+    texts.push_back(std::to_string(90071992547409ULL + g() % 3 - 1) + "0e1");
+  }
+  int mismatches = 0;
+  for (const std::string& text : texts) {
+    const uint64_t expected = bits_of(reference::read_number(text.c_str()));
+    const uint64_t got = bits_of(NOMBREDECHAINE(text.c_str()));
+    if (got != expected) {
+      ADD_FAILURE() << '"' << text << "\" read 0x" << std::hex << got << ", steps give 0x"
+                    << expected;
+      if (++mismatches >= 10) return;
+    }
+  }
+}
+
 // Texts of 17 to 40 significant digits around every decimal exponent of the double range:
 // where N passes 2^64 and is rounded, and the power's own roundings matter.
 TEST(NumberReader, LongMantissasOverTheWholeRange) {
