@@ -161,6 +161,12 @@ TEST(NumberReader, NeverReadsPastByte256) {
     std::memset(text, fill, 256);
     EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << fill;
   }
+  // Digit runs of every part of a number up to the page, short beginnings included.
+  for (const char* start : {"1e", "-1E+", "1.", " .5", "12345678.9e-", "+0"}) {
+    std::memset(text, '7', 256);
+    std::memcpy(text, start, std::strlen(start));
+    EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << start;
+  }
   std::memset(text, ' ', 256);
   std::memcpy(text + 250, "1e-5", 4);  // "1e-5" then two spaces
   EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u);
@@ -247,6 +253,9 @@ TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
       texts.push_back(digits(1 + g() % 18) + "e" + std::to_string(scale));
       texts.push_back("." + digits(1 + g() % 17) + "e-" + std::to_string(scale - 17));
     }
+    // Exponents whose ten digits pass 2^32, where a 32-bit magnitude would wrap.
+    texts.push_back("1e" + std::to_string(4294967290ULL + g() % 10));
+    texts.push_back("-2.5e-" + std::to_string(4294967290ULL + g() % 10));
     texts.push_back(std::to_string(9007199254740992ULL - g() % 3));
     texts.push_back(std::to_string(9007199254740992ULL + g() % 3));
     texts.push_back(std::to_string(900719925474099ULL + g() % 3 - 1) + "e1");
