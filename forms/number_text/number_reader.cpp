@@ -31,17 +31,6 @@ constexpr int kShortExponentDigits = 12;
 // them stays within the normal doubles.
 constexpr int kShortScale = 27;
 
-// The largest N for which N × 10^s is at most 2^53, s = 0..15: such products are exact
-// integers in a double.
-constexpr auto kLargestExactMantissa = [] {
-  std::array<uint64_t, 16> limits{};
-  for (size_t s = 0; s < limits.size(); ++s) {
-    limits[s] = (uint64_t{1} << 53) / kIntegerPowersOfTen[s];
-  }
-  return limits;
-}();
-
-// The general stages, kept out of line so that the short path carries none of their frame.
 // Both return the value as it is held (number_value.h): a double returned in ST(0) could be
 // stored and loaded again on the way, and loading a subnormal raises the denormal-operand
 // flag.
@@ -119,7 +108,7 @@ constexpr auto kLargestExactMantissa = [] {
     const auto exact = static_cast<HeldDouble>(static_cast<int32_t>(high));
     return negative ? -exact : exact;
   }
-  if (scale >= 0 && scale < 16 && n <= kLargestExactMantissa[scale]) {
+  if (scale >= 0 && scale < 16 && n <= value_detail::kLargestExactMantissa[scale]) {
     // N × 10^s is exact in extended precision and as a double: no arithmetic to guard.
     const double exact = static_cast<double>(static_cast<int64_t>(n * kIntegerPowersOfTen[scale]));
     return negative ? -exact : exact;

@@ -13,6 +13,7 @@
 // the scan, so that the reader composes the two stages without a call between them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,10 +60,27 @@ inline constexpr uint64_t kLargestExactInteger = uint64_t{1} << 53;
 inline constexpr long double kDigitValues[10] = {0.0L, 1.0L, 2.0L, 3.0L, 4.0L,
                                                  5.0L, 6.0L, 7.0L, 8.0L, 9.0L};
 
+// The largest N for which N × 10^s is at most 2^53, s = 0..15: such products are exact
+// integers in a double.
+inline constexpr auto kLargestExactMantissa = [] {
+  std::array<uint64_t, 16> limits{};
+  for (size_t s = 0; s < limits.size(); ++s)
+    limits[s] = kLargestExactInteger / kIntegerPowersOfTen[s];
+  return limits;
+}();
+
+// N of a digit string too long for one integer, as the value reached before the last
+// multiplications by ten and their count: N is `value` multiplied `tens` times by ten, each
+// product rounded.
+struct LongMantissa {
+  long double value;
+  size_t tens;
+};
+
 // N of the integer digits followed by the fraction digits, for digit strings too long for
 // one integer.
-inline long double accumulate_long(std::string_view integer_digits,
-                                   std::string_view fraction_digits) {
+inline LongMantissa accumulate_long(std::string_view integer_digits,
+                                    std::string_view fraction_digits) {
   unsigned char digits[kLongestNumberText];
   size_t count = integer_digits.size();
   std::memcpy(digits, integer_digits.data(), count);
@@ -77,14 +95,27 @@ inline long double accumulate_long(std::string_view integer_digits,
   for (; i < exact_end; ++i) exact = exact * 10 + (digits[i] - '0');
   long double n = static_cast<long double>(exact);
   // From 2^68 on, N × 10 is a multiple of 32, and adding a digit (under half of that)
-  // rounds back to it: only the multiplications by ten remain.
+  // rounds back to it: only the multiplications by ten remain, whatever the digits.
   constexpr long double kDigitsVanish = 0x1p68L / 10.0L;
   for (; i < count && n < kDigitsVanish; ++i) {
     n = n * 10.0L;
     n = n + kDigitValues[digits[i] - '0'];
   }
-  for (; i < count; ++i) n = n * 10.0L;
-  return n;
+  return {n, count - i};
+}
+
+// Whether the double nearest `y` is certainly that nearest a value within `error` units in
+// the last place of `y` (the extended ulp): `y` lies in the normal double range, and more
+// than `error` ulps from any tie of the rounding to 53 bits and from the power of two below
+// it (where the doubles' spacing halves).
+inline bool rounds_alike_nearby(long double y, uint64_t error) {
+  const long double magnitude = y < 0 ? -y : y;
+  if (!(magnitude >= 0x1p-1020L && magnitude < 0x1p1023L)) return false;
+  uint64_t significand;
+  std::memcpy(&significand, &magnitude, sizeof significand);
+  const uint64_t low = significand & 0x7FF;  // the 11 bits the rounding to double drops
+  const uint64_t from_tie = low > 0x400 ? low - 0x400 : 0x400 - low;
+  return from_tie > error && significand - (uint64_t{1} << 63) > error;
 }
 
 }  // namespace value_detail
@@ -111,17 +142,18 @@ inline long double accumulate_long(std::string_view integer_digits,
   const int64_t scale = int64_t{number.exponent} - static_cast<int64_t>(fraction_digits);
   uint64_t power = scale < 0 ? static_cast<uint64_t>(-scale) : static_cast<uint64_t>(scale);
   if (digit_count <= kDigitsExactIn64Bits && scale >= 0 && scale < 16 &&
-      n <= kLargestExactInteger / kIntegerPowersOfTen[scale]) {
+      n <= value_detail::kLargestExactMantissa[scale]) {
     // N × 10^s is exact in extended precision and as a double: no arithmetic to guard.
     const double exact = static_cast<double>(n * kIntegerPowersOfTen[scale]);
     return negative ? -exact : exact;
   }
 
   x87::ExtendedPrecision extended;
-  long double x =
-      digit_count <= kDigitsExactIn64Bits
-          ? static_cast<long double>(n)
-          : value_detail::accumulate_long(number.integer_digits, number.fraction_digits);
+  value_detail::LongMantissa mantissa{static_cast<long double>(n), 0};
+  if (digit_count > kDigitsExactIn64Bits) {
+    mantissa = value_detail::accumulate_long(number.integer_digits, number.fraction_digits);
+  }
+  long double x = mantissa.value;
   // A zero mantissa stays a zero of the number's sign, even where the power is infinite.
   if (x == 0.0L) return negative ? -0.0 : 0.0;
   // N is at least 1 and under 10^255. From 10^309 on, N × 10^s is beyond the double range
@@ -131,6 +163,17 @@ inline long double accumulate_long(std::string_view integer_digits,
   if (power > kLargestAppliedPower) return negative ? -0.0 : 0.0;
   if (negative) x = -x;
   const long double p = kPowersOfTen[power];
+  if (mantissa.tens != 0) {
+    // The last digits of a long string only multiply N by ten, one rounding each. The tabled
+    // power stands in for them where that cannot change the double: each of the chain's
+    // roundings, the table's own (its powers are exact up to 10^27), the product's and the
+    // two applications of 10^s moves the value by under one ulp.
+    const size_t tens = mantissa.tens;
+    const long double y = scale < 0 ? x * kPowersOfTen[tens] / p : x * kPowersOfTen[tens] * p;
+    const uint64_t error = tens + (tens > 27 ? tens - 27 : 0) + 3;
+    if (value_detail::rounds_alike_nearby(y, error)) return x87::to_double(y);
+    for (size_t k = 0; k < tens; ++k) x = x * 10.0L;
+  }
   x = scale < 0 ? x / p : x * p;
   // Rounds to infinity; tested first for the same reason.
   if (x >= kOverflowThreshold) return kInfinity;
