@@ -31,11 +31,24 @@ constexpr int kShortExponentDigits = 12;
 // them stays within the normal doubles.
 constexpr int kShortScale = 27;
 
+// Takes the digits from s[i] on into the digits' integer as high × 10^(count − 9) + low,
+// advancing `i` and `count`; false when there are more than 18 in all.
+[[gnu::always_inline]] inline bool take_digits(const unsigned char* s, size_t& i, int& count,
+                                               uint32_t& high, uint32_t& low) {
+  uint32_t digit;
+  for (; count < 9 && (digit = uint32_t{s[i]} - '0') <= 9; ++i, ++count) high = high * 10 + digit;
+  for (; (digit = uint32_t{s[i]} - '0') <= 9; ++i, ++count) {
+    if (count == kShortDigits) return false;
+    low = low * 10 + digit;
+  }
+  return true;
+}
+
 // Both return the value as it is held (number_value.h): a double returned in ST(0) could be
 // stored and loaded again on the way, and loading a subnormal raises the denormal-operand
 // flag.
-[[gnu::noinline]] HeldDouble read_in_general(const char* text) {
-  const NumberSyntax number = scan_number(text);
+[[gnu::noinline]] HeldDouble read_in_general(const char* text, size_t known_blanks = 0) {
+  const NumberSyntax number = scan_number(text, known_blanks);
   if (!number.readable) return 0.0;
   return number_value(number);
 }
@@ -49,33 +62,22 @@ constexpr int kShortScale = 27;
 [[gnu::always_inline]] inline HeldDouble read_number(const char* text) {
   if (text == nullptr) return 0.0;
   const auto* s = reinterpret_cast<const unsigned char*>(text);
-  size_t i = 0;
-  while (s[i] == ' ' || s[i] == '\t') {
-    if (++i > kShortBlanks) return read_in_general(text);
-  }
+  size_t i = syntax_detail::skip_blanks(s, 0);
+  if (i > kShortBlanks) return read_in_general(text, i);
+  const size_t blanks = i;
   bool negative = false;
   if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
 
   // The digits as high × 10^(count − 9) + low: the first nine in `high`, the rest in `low`.
   uint32_t high = 0, low = 0;
-  int count = 0, fraction_count = 0;
-  for (uint32_t digit; (digit = uint32_t{s[i]} - '0') <= 9; ++i) {
-    if (count == kShortDigits) return read_in_general(text);
-    if (count++ < 9) {
-      high = high * 10 + digit;
-    } else {
-      low = low * 10 + digit;
-    }
-  }
+  int count = 0;
+  if (!take_digits(s, i, count, high, low)) return read_in_general(text, blanks);
+  int fraction_count = 0;
   if (s[i] == '.') {
-    for (uint32_t digit; (digit = uint32_t{s[++i]} - '0') <= 9; ++fraction_count) {
-      if (count == kShortDigits) return read_in_general(text);
-      if (count++ < 9) {
-        high = high * 10 + digit;
-      } else {
-        low = low * 10 + digit;
-      }
-    }
+    const int before_point = count;
+    ++i;
+    if (!take_digits(s, i, count, high, low)) return read_in_general(text, blanks);
+    fraction_count = count - before_point;
   }
   if (count == 0) return 0.0;  // no digit: unreadable
 
@@ -89,7 +91,7 @@ constexpr int kShortScale = 27;
     // passes it.
     uint32_t magnitude = 0;
     for (uint32_t digit; (digit = uint32_t{s[i]} - '0') <= 9; ++i) {
-      if (i - exponent_begin == kShortExponentDigits) return read_in_general(text);
+      if (i - exponent_begin == kShortExponentDigits) return read_in_general(text, blanks);
       magnitude = magnitude >= 214748365 ? INT32_MAX : magnitude * 10 + digit;
     }
     if (i == exponent_begin) return 0.0;  // an exponent needs a digit: unreadable
@@ -112,6 +114,11 @@ constexpr int kShortScale = 27;
     // N × 10^s is exact in extended precision and as a double: no arithmetic to guard.
     const double exact = static_cast<double>(static_cast<int64_t>(n * kIntegerPowersOfTen[scale]));
     return negative ? -exact : exact;
+  }
+  // As the general arithmetic answers them (N is at least 1), without it.
+  if (scale > 308) return negative ? -value_detail::kInfinity : value_detail::kInfinity;
+  if (scale < -static_cast<int64_t>(value_detail::kLargestAppliedPower)) {
+    return negative ? -0.0 : 0.0;
   }
   if (scale < -kShortScale || scale > kShortScale) {
     // The general arithmetic, which of a number of at most 19 digits needs only its integer

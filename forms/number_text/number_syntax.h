@@ -41,6 +41,28 @@ inline constexpr size_t kDigitsExactIn64Bits = 19;
 namespace syntax_detail {
 
 inline bool is_digit(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
+inline bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// The index of the first byte from `i` on that is not a blank, or 255. Four bytes a step
+// where it can: each byte is read only after the one before it proved not to be the NUL.
+inline size_t skip_blanks(const unsigned char* s, size_t i) {
+  while (i + 4 <= kLongestNumberText && is_blank(s[i]) && is_blank(s[i + 1]) &&
+         is_blank(s[i + 2]) && is_blank(s[i + 3])) {
+    i += 4;
+  }
+  while (i < kLongestNumberText && is_blank(s[i])) ++i;
+  return i;
+}
+
+// The same for digits.
+inline size_t skip_digits(const unsigned char* s, size_t i) {
+  while (i + 4 <= kLongestNumberText && is_digit(s[i]) && is_digit(s[i + 1]) &&
+         is_digit(s[i + 2]) && is_digit(s[i + 3])) {
+    i += 4;
+  }
+  while (i < kLongestNumberText && is_digit(s[i])) ++i;
+  return i;
+}
 
 // Accumulates the digits from `i` on into `n` while fewer than 19 have been taken (`taken`
 // counts them), and returns the index of the first byte that is not a digit, stopping at
@@ -59,23 +81,22 @@ inline size_t accumulate_digits(const unsigned char* s, size_t i, uint64_t& n, s
   }
   n = value;
   taken += i - begin;
-  while (i < kLongestNumberText && is_digit(s[i])) ++i;
-  return i;
+  return skip_digits(s, i);
 }
 
 }  // namespace syntax_detail
 
-// The syntax of `text`. One pass: every loop stops at byte 255 at the latest, and only the
-// final check that the number ends the text reads that byte. The digits are accumulated in
-// the same pass, since the arithmetic needs them as an integer in nearly every case (the
-// first 19 of them: longer strings it takes from the text again).
-[[gnu::always_inline]] inline NumberSyntax scan_number(const char* text) {
+// The syntax of `text`, whose first `known_blanks` bytes (at most 255) are known to be
+// blanks. One pass: every loop stops at byte 255 at the latest, and only the final check
+// that the number ends the text reads that byte. The digits are accumulated in the same
+// pass, since the arithmetic needs them as an integer in nearly every case (the first 19 of
+// them: longer strings it takes from the text again).
+[[gnu::always_inline]] inline NumberSyntax scan_number(const char* text, size_t known_blanks = 0) {
   using syntax_detail::accumulate_digits;
   using syntax_detail::is_digit;
   if (text == nullptr) return {};
   const auto* s = reinterpret_cast<const unsigned char*>(text);
-  size_t i = 0;
-  while (i < kLongestNumberText && (s[i] == ' ' || s[i] == '\t')) ++i;
+  size_t i = syntax_detail::skip_blanks(s, known_blanks);
   bool negative = false;
   if (i < kLongestNumberText && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   uint64_t n = 0;  // the first 19 digits
