@@ -78,21 +78,27 @@ struct LongMantissa {
 };
 
 // N of the integer digits followed by the fraction digits, for digit strings too long for
-// one integer.
+// one integer; `first_19_digits` is the integer of their first 19, as the scan found it.
 inline LongMantissa accumulate_long(std::string_view integer_digits,
-                                    std::string_view fraction_digits) {
+                                    std::string_view fraction_digits, uint64_t first_19_digits) {
   unsigned char digits[kLongestNumberText];
   size_t count = integer_digits.size();
   std::memcpy(digits, integer_digits.data(), count);
   std::memcpy(digits + count, fraction_digits.data(), fraction_digits.size());
   count += fraction_digits.size();
 
-  // Leading zeros leave N at zero; the next 19 digits are exact in an integer.
+  // Leading zeros leave N at zero; the next 19 digits are exact in an integer. Without
+  // leading zeros that is the scan's integer of the first 19.
   size_t i = 0;
-  while (i < count && digits[i] == '0') ++i;
   uint64_t exact = 0;
-  const size_t exact_end = count - i > kDigitsExactIn64Bits ? i + kDigitsExactIn64Bits : count;
-  for (; i < exact_end; ++i) exact = exact * 10 + (digits[i] - '0');
+  if (digits[0] != '0') {
+    exact = first_19_digits;
+    i = kDigitsExactIn64Bits;
+  } else {
+    while (i < count && digits[i] == '0') ++i;
+    const size_t exact_end = count - i > kDigitsExactIn64Bits ? i + kDigitsExactIn64Bits : count;
+    for (; i < exact_end; ++i) exact = exact * 10 + (digits[i] - '0');
+  }
   long double n = static_cast<long double>(exact);
   // From 2^68 on, N × 10 is a multiple of 32, and adding a digit (under half of that)
   // rounds back to it: only the multiplications by ten remain, whatever the digits.
@@ -151,7 +157,7 @@ inline bool rounds_alike_nearby(long double y, uint64_t error) {
   x87::ExtendedPrecision extended;
   value_detail::LongMantissa mantissa{static_cast<long double>(n), 0};
   if (digit_count > kDigitsExactIn64Bits) {
-    mantissa = value_detail::accumulate_long(number.integer_digits, number.fraction_digits);
+    mantissa = value_detail::accumulate_long(number.integer_digits, number.fraction_digits, n);
   }
   long double x = mantissa.value;
   // A zero mantissa stays a zero of the number's sign, even where the power is infinite.
