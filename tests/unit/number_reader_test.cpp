@@ -240,7 +240,7 @@ TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
       const std::string d = digits(count);
       const size_t point = g() % (count + 1);
       texts.push_back(d);
-      texts.push_back("-" + d.substr(0, point) + "." + d.substr(point));
+      texts.push_back(std::string("-").append(d, 0, point).append(".").append(d, point));
       texts.push_back(d.substr(0, point) + "." + d.substr(point) + "e" + std::to_string(g() % 40));
     }
     for (size_t count = 11; count <= 14; ++count) {
@@ -251,7 +251,10 @@ TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
     for (int scale = 25; scale <= 30; ++scale) {
       texts.push_back(digits(1 + g() % 18) + "e-" + std::to_string(scale));
       texts.push_back(digits(1 + g() % 18) + "e" + std::to_string(scale));
-      texts.push_back("." + digits(1 + g() % 17) + "e-" + std::to_string(scale - 17));
+      texts.push_back(std::string(".")
+                          .append(digits(1 + g() % 17))
+                          .append("e-")
+                          .append(std::to_string(scale - 17)));
     }
     // Exponents whose ten digits pass 2^32, where a 32-bit magnitude would wrap.
     texts.push_back("1e" + std::to_string(4294967290ULL + g() % 10));
