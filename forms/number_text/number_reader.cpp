@@ -13,12 +13,13 @@
 // Two stages, as in the contract: the syntax scan, which needs no floating point, and the
 // arithmetic of the value, which runs in extended precision.
 //
-// Most texts are short: a few blanks, a sign, at most 18 digits and an exponent of at most
-// 12 digits, like the number texts the library writes. For these a scan of its own finds the
-// digits' integer in two 32-bit halves (the 32-bit build has no cheap 64-bit multiply) and
-// never comes near byte 255, so it needs no bound on each byte; when the power of ten is at
-// most 10^27 the value is a single exact-power step that stays in the normal double range.
-// Anything else, and any text this scan gives up on, takes the general stages from the start.
+// Most texts are short: at most 32 blanks, a sign, at most 18 digits and an exponent of at
+// most 12 digits, like the number texts the library writes. For these a scan of its own
+// finds the digits' integer in two 32-bit halves (the 32-bit build has no cheap 64-bit
+// multiply) and never comes near byte 255, so it needs no bound on each byte after the
+// blanks; when the power of ten is at most 10^27 (exact in extended precision) the value is
+// one multiplication or division that stays in the normal double range. Any other text takes
+// the general stages, told how many blanks have already been seen.
 
 namespace esao {
 namespace {
