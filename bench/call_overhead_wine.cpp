@@ -5,21 +5,29 @@
 //
 //   call_overhead_wine [--quick]
 //
-// Prints both costs in nanoseconds per call, the difference and the ratio. Exit status 1
-// when the library or the simulator cannot be used, or stdead returns a wrong value.
+// Prints both costs in nanoseconds per call, the difference and the ratio. Then a text form
+// side by side with a host doing the same work with the C runtime: stdeadstr("3") through the
+// DLL against strtod of the channel text, the driver call, the volts and snprintf("%.14E"),
+// each less the direct driver call, and the ratio of what the two add (target: the export
+// adds at most a fifth). Exit status 1 when the library or the simulator cannot be used, or
+// stdead or stdeadstr returns a wrong value.
 #ifdef _WIN32
 
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "forms/number_text/number_writer.h"
 
 namespace {
 
 using Contents = uint32_t(__stdcall*)(int32_t channel);
 using ReadVolts = double(__stdcall*)(int32_t channel);
 using SetRawReading = void (*)(int32_t channel, uint32_t result);
+using ReadVoltsText = const char*(__stdcall*)(const char* channel);
 
 template <typename Function>
 Function find(HMODULE module, const char* name) {
@@ -54,6 +62,32 @@ double time_export(ReadVolts read, int32_t channel, long iterations, double& sin
   double start = now_seconds();
   double sum = 0;
   for (long i = 0; i < iterations; ++i) sum += read(channel);
+  double elapsed = now_seconds() - start;
+  sink += sum;
+  return elapsed / iterations * 1e9;
+}
+
+double time_text_export(ReadVoltsText read, const char* channel, long iterations, uint32_t& sink) {
+  double start = now_seconds();
+  uint32_t sum = 0;
+  for (long i = 0; i < iterations; ++i) sum += static_cast<unsigned char>(read(channel)[3]);
+  double elapsed = now_seconds() - start;
+  sink += sum;
+  return elapsed / iterations * 1e9;
+}
+
+// What a host does without the text form: the channel from its text, the driver call, the
+// volts (an offset and a scale, as the library applies them) and the text of the value.
+double time_c_runtime(Contents contents, const char* channel, long iterations, uint32_t& sink) {
+  char text[40];
+  double start = now_seconds();
+  uint32_t sum = 0;
+  for (long i = 0; i < iterations; ++i) {
+    const auto input = static_cast<int32_t>(std::strtod(channel, nullptr));
+    const double volts = (static_cast<double>(contents(input)) - 2048.0) * (10.0 / 3640.0);
+    std::snprintf(text, sizeof text, "%.14E", volts);
+    sum += static_cast<unsigned char>(text[3]);
+  }
   double elapsed = now_seconds() - start;
   sink += sum;
   return elapsed / iterations * 1e9;
@@ -126,8 +160,42 @@ int main(int argc, char** argv) {
                 export_best - direct_best);
     std::printf("  ratio                        %7.2f\n", export_best / direct_best);
   }
+
+  // A text form against the same work done by the host with the C runtime.
+  auto stdeadstr = find<ReadVoltsText>(library, "stdeadstr");
+  if (stdeadstr == nullptr) return 1;
+  esao::NumberText expected;
+  esao::CHAINEDENOMBRE(stdead(channel), expected);
+  if (std::strcmp(stdeadstr("3"), expected.text) != 0) {
+    std::fprintf(stderr, "call_overhead: stdeadstr(\"3\") gave \"%s\", not \"%s\"\n",
+                 stdeadstr("3"), expected.text);
+    return 1;
+  }
+  uint32_t text_sink = 0;
+  time_text_export(stdeadstr, "3", iterations / 10, text_sink);
+  time_c_runtime(contents, "3", iterations / 10, text_sink);
+  double direct_best = 1e30, text_best = 1e30, runtime_best = 1e30;
+  for (int round = 0; round < rounds; ++round) {
+    const double direct = time_direct(contents, channel, iterations, direct_sink);
+    const double text = time_text_export(stdeadstr, "3", iterations, text_sink);
+    const double runtime = time_c_runtime(contents, "3", iterations, text_sink);
+    if (direct < direct_best) direct_best = direct;
+    if (text < text_best) text_best = text;
+    if (runtime < runtime_best) runtime_best = runtime;
+  }
+  const double added_by_export = text_best - direct_best;
+  const double added_by_runtime = runtime_best - direct_best;
+  std::printf("text form against the C runtime (scripted reading):\n");
+  std::printf("  DRVContenuCanal, direct      %7.1f ns per call\n", direct_best);
+  std::printf("  stdeadstr(\"3\") through the DLL %5.1f ns, adds %7.1f ns\n", text_best,
+              added_by_export);
+  std::printf("  strtod, driver, snprintf     %7.1f ns, adds %7.1f ns\n", runtime_best,
+              added_by_runtime);
+  std::printf("  what the export adds / what the C runtime adds = %.2f (target <= 0.20: %s)\n",
+              added_by_export / added_by_runtime,
+              added_by_export <= 0.2 * added_by_runtime ? "met" : "MISSED");
   // The sinks keep the loops honest; they are always positive.
-  return direct_sink > 0 && export_sink != 0 ? 0 : 1;
+  return direct_sink > 0 && export_sink != 0 && text_sink > 0 ? 0 : 1;
 }
 
 #else

@@ -158,14 +158,15 @@ int main(int argc, char** argv) {
   print_ratio(reporter, "write/voltages/ours", "write/voltages/snprintf", "target >= 3");
   print_ratio(reporter, "write/voltages/ours", "write/voltages/to_chars", "target >= 0.67");
   print_ratio(reporter, "write/whole_range/ours", "write/whole_range/snprintf", "target > 1");
-  print_ratio(reporter, "write/whole_range/ours", "write/whole_range/to_chars", "");
+  print_ratio(reporter, "write/whole_range/ours", "write/whole_range/to_chars", "target >= 1");
   for (const char* set : {"typical", "short_2_5", "short_3", "number_text"}) {
     const std::string ours = std::string("read/") + set + "/ours";
     print_ratio(reporter, ours, std::string("read/") + set + "/strtod", "target >= 2");
-    print_ratio(reporter, ours, std::string("read/") + set + "/from_chars", "target >= 0.5");
+    print_ratio(reporter, ours, std::string("read/") + set + "/from_chars", "target >= 1");
   }
   print_ratio(reporter, "read/255_bytes/ours", "read/255_bytes/strtod", "");
-  std::printf("Worst case (time of 1e-2147483647 / time of 1e-5; target <= 2):\n");
+  print_ratio(reporter, "read/255_bytes/ours", "read/255_bytes/from_chars", "target >= 0.6");
+  std::printf("Worst case (time of 1e-2147483647 / time of 1e-5; target <= 1.2):\n");
   const double worst = reporter.nanoseconds["read/exponent_minus_2147483647/ours"];
   const double easy = reporter.nanoseconds["read/exponent_minus_5/ours"];
   if (easy > 0) std::printf("  %.2f\n", worst / easy);

@@ -98,7 +98,7 @@ int main() {
     const double to_chars_ns = nanoseconds_per_call(*values, write_to_chars);
     const bool voltage = values == &volts;
     report(name, ours, printf_ns, "snprintf", voltage ? 3.0 : 1.0, voltage);
-    report(name, ours, to_chars_ns, "to_chars", voltage ? 1 / 1.5 : 0.0, true);
+    report(name, ours, to_chars_ns, "to_chars", voltage ? 1 / 1.5 : 1.0, true);
   }
   std::printf("Reading texts\n");
   for (const auto& [name, texts] :
@@ -110,12 +110,12 @@ int main() {
     report(name, ours, nanoseconds_per_call(*texts, read_strtod), "strtod",
            typical_text ? 2.0 : 0.0, true);
     report(name, ours, nanoseconds_per_call(*texts, read_from_chars), "from_chars",
-           typical_text ? 0.5 : 0.0, true);
+           typical_text ? 1.0 : 0.6, true);
   }
   const double worst = nanoseconds_per_call(tiny, read_ours);
   const double easy = nanoseconds_per_call(small, read_ours);
-  std::printf("  \"1e-2147483647\" %.1f ns / \"1e-5\" %.1f ns = %.2f  (target <= 2: %s)\n", worst,
-              easy, worst / easy, worst / easy <= 2.0 ? "met" : "MISSED");
+  std::printf("  \"1e-2147483647\" %.1f ns / \"1e-5\" %.1f ns = %.2f  (target <= 1.2: %s)\n", worst,
+              easy, worst / easy, worst / easy <= 1.2 ? "met" : "MISSED");
   std::printf("Outputs checked against the literal steps: %s\n",
               mismatches == 0 ? "all equal" : "MISMATCHES (see warnings)");
   return mismatches == 0 ? 0 : 1;

@@ -8,8 +8,8 @@
 //
 // The value is the defining extended-precision computation, to the bit, under any x87
 // control word of the caller: the digits accumulated as N × 10 + digit, then multiplied or
-// divided by the chained power of ten (10^4930 applied first beyond that), rounded to double
-// once. Beyond what those steps define:
+// divided by the chained power of ten (10^4930 first, then the rest, beyond that), rounded to
+// double once. Beyond what those steps define:
 //  - a value beyond the double range ("1e400") reads as an infinity of the text's sign;
 //  - an exponent whose digits overflow 32 bits saturates, so the value becomes an infinity
 //    or a zero of the text's sign, as the exponent's sign says;

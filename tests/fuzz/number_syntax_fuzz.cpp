@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fail("readable or not, unlike the steps", text, length);
   if (!scanned.readable) {
     if (scanned.negative || !scanned.integer_digits.empty() || !scanned.fraction_digits.empty() ||
-        scanned.exponent != 0 || scanned.digits_modulo_2_64 != 0) {
+        scanned.exponent != 0 || scanned.first_19_digits != 0) {
       fail("an unreadable text left something behind", text, length);
     }
     return 0;
@@ -57,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !inside(scanned.fraction_digits, text, length)) {
     fail("a digit span outside the text", text, length);
   }
-  uint64_t wrapped = 0;
-  for (const char digit : expected.integer_digits + expected.fraction_digits) {
-    wrapped = wrapped * 10 + static_cast<uint64_t>(digit - '0');
-  }
-  if (scanned.digits_modulo_2_64 != wrapped) fail("digits modulo 2^64", text, length);
+  const std::string digits =
+      (expected.integer_digits + expected.fraction_digits).substr(0, esao::kDigitsExactIn64Bits);
+  uint64_t first_19 = 0;
+  for (const char digit : digits) first_19 = first_19 * 10 + static_cast<uint64_t>(digit - '0');
+  if (scanned.first_19_digits != first_19) fail("the first 19 digits", text, length);
   return 0;
 }

@@ -32,10 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string integer_digits = digits.substr(0, split);
   const std::string fraction_digits = digits.substr(split);
 
-  uint64_t wrapped = 0;  // as the scan accumulates it
-  for (const char digit : digits) wrapped = wrapped * 10 + static_cast<uint64_t>(digit - '0');
+  uint64_t first_19 = 0;  // as the scan accumulates it
+  for (const char digit : digits.substr(0, esao::kDigitsExactIn64Bits)) {
+    first_19 = first_19 * 10 + static_cast<uint64_t>(digit - '0');
+  }
   const esao::NumberSyntax number{true,     negative, integer_digits, fraction_digits,
-                                  exponent, wrapped};
+                                  exponent, first_19};
   const double value = esao::pass_on(esao::number_value(number));
   const double expected =
       esao::reference::number_value(negative, digits, fraction_digits.size(), exponent);

@@ -161,6 +161,12 @@ TEST(NumberReader, NeverReadsPastByte256) {
     std::memset(text, fill, 256);
     EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << fill;
   }
+  // Digit runs of every part of a number up to the page, short beginnings included.
+  for (const char* start : {"1e", "-1E+", "1.", " .5", "12345678.9e-", "+0"}) {
+    std::memset(text, '7', 256);
+    std::memcpy(text, start, std::strlen(start));
+    EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << start;
+  }
   std::memset(text, ' ', 256);
   std::memcpy(text + 250, "1e-5", 4);  // "1e-5" then two spaces
   EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u);
@@ -204,6 +210,62 @@ TEST(NumberReader, RandomTextsAgreeWithTheSteps) {
   int mismatches = 0;
   for (long i = 0; i < sample_count(100000); ++i) {
     const std::string text = random_text();
+    const uint64_t expected = bits_of(reference::read_number(text.c_str()));
+    const uint64_t got = bits_of(NOMBREDECHAINE(text.c_str()));
+    if (got != expected) {
+      ADD_FAILURE() << '"' << text << "\" read 0x" << std::hex << got << ", steps give 0x"
+                    << expected;
+      if (++mismatches >= 10) return;
+    }
+  }
+}
+
+// Short texts are read by a path of their own, which hands longer ones to the general scan:
+// texts on either side of each hand-over (32 blanks, 18 digits, 12 exponent digits, a power
+// of ten of 10^±27, nine digits of an integer, 2^53 of an exact one), each with a random
+// digit string, against the literal steps.
+TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
+  std::mt19937_64& g = generator();
+  auto digits = [&](size_t count) {
+    std::string d;
+    for (size_t k = 0; k < count; ++k)
+      d += static_cast<char>('0' + (k == 0 ? 1 + g() % 9 : g() % 10));
+    return d;
+  };
+  std::vector<std::string> texts;
+  for (int round = 0; round < 200; ++round) {
+    for (const size_t blanks : {31, 32, 33, 34})
+      texts.push_back(std::string(blanks, ' ') + digits(5));
+    for (size_t count = 8; count <= 20; ++count) {
+      const std::string d = digits(count);
+      const size_t point = g() % (count + 1);
+      texts.push_back(d);
+      texts.push_back(std::string("-").append(d, 0, point).append(".").append(d, point));
+      texts.push_back(d.substr(0, point) + "." + d.substr(point) + "e" + std::to_string(g() % 40));
+    }
+    for (size_t count = 11; count <= 14; ++count) {
+      texts.push_back(digits(3) + "e-" + std::string(count - 2, '0') + "27");
+      texts.push_back(digits(3) + "E+" + std::string(count - 1, '0') + "3");
+      texts.push_back("1e" + std::string(count - 10, '0') + "2147483648");
+    }
+    for (int scale = 25; scale <= 30; ++scale) {
+      texts.push_back(digits(1 + g() % 18) + "e-" + std::to_string(scale));
+      texts.push_back(digits(1 + g() % 18) + "e" + std::to_string(scale));
+      texts.push_back(std::string(".")
+                          .append(digits(1 + g() % 17))
+                          .append("e-")
+                          .append(std::to_string(scale - 17)));
+    }
+    // Exponents whose ten digits pass 2^32, where a 32-bit magnitude would wrap.
+    texts.push_back("1e" + std::to_string(4294967290ULL + g() % 10));
+    texts.push_back("-2.5e-" + std::to_string(4294967290ULL + g() % 10));
+    texts.push_back(std::to_string(9007199254740992ULL - g() % 3));
+    texts.push_back(std::to_string(9007199254740992ULL + g() % 3));
+    texts.push_back(std::to_string(900719925474099ULL + g() % 3 - 1) + "e1");
+    texts.push_back(std::to_string(90071992547409ULL + g() % 3 - 1) + "0e1");
+  }
+  int mismatches = 0;
+  for (const std::string& text : texts) {
     const uint64_t expected = bits_of(reference::read_number(text.c_str()));
     const uint64_t got = bits_of(NOMBREDECHAINE(text.c_str()));
     if (got != expected) {

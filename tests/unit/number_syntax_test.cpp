@@ -23,7 +23,7 @@ struct ScanCase {
   std::string_view integer_digits;
   std::string_view fraction_digits;
   int32_t exponent;
-  uint64_t digits_modulo_2_64;
+  uint64_t first_19_digits;
 };
 
 const ScanCase kReadable[] = {
@@ -48,12 +48,12 @@ const ScanCase kReadable[] = {
     {"1e-2147483648", false, "1", "", -kSaturated, 1},
     {"-1e99999999999999999999", true, "1", "", kSaturated, 1},
     {"0e-99999999999", false, "0", "", -kSaturated, 0},
-    // Nineteen digits fit 64 bits; beyond, the integer wraps modulo 2^64.
+    // Nineteen digits fit 64 bits; beyond, only the first nineteen are taken, across the point.
     {"9999999999999999999", false, "9999999999999999999", "", 0, 9999999999999999999u},
-    {"18446744073709551615", false, "18446744073709551615", "", 0, UINT64_MAX},
-    {"18446744073709551616", false, "18446744073709551616", "", 0, 0},
-    {"1844674407370955.1617", false, "1844674407370955", "1617", 0, 1},
-    {"99999999999999999999", false, "99999999999999999999", "", 0, 7766279631452241919u},
+    {"18446744073709551615", false, "18446744073709551615", "", 0, 1844674407370955161u},
+    {"1844674407370955.1617", false, "1844674407370955", "1617", 0, 1844674407370955161u},
+    {"99999999999999999999", false, "99999999999999999999", "", 0, 9999999999999999999u},
+    {"000000000000000000012", false, "000000000000000000012", "", 0, 0},
 };
 
 void expect_scan(const ScanCase& c) {
@@ -63,7 +63,7 @@ void expect_scan(const ScanCase& c) {
   EXPECT_EQ(scanned.integer_digits, c.integer_digits) << c.text;
   EXPECT_EQ(scanned.fraction_digits, c.fraction_digits) << c.text;
   EXPECT_EQ(scanned.exponent, c.exponent) << c.text;
-  EXPECT_EQ(scanned.digits_modulo_2_64, c.digits_modulo_2_64) << c.text;
+  EXPECT_EQ(scanned.first_19_digits, c.first_19_digits) << c.text;
 }
 
 TEST(NumberSyntax, ReadableTexts) {
@@ -89,7 +89,7 @@ void expect_unreadable(const char* text, const std::string& shown) {
   EXPECT_TRUE(scanned.integer_digits.empty()) << shown;
   EXPECT_TRUE(scanned.fraction_digits.empty()) << shown;
   EXPECT_EQ(scanned.exponent, 0) << shown;
-  EXPECT_EQ(scanned.digits_modulo_2_64, 0u) << shown;
+  EXPECT_EQ(scanned.first_19_digits, 0u) << shown;
 }
 
 // The ways to break the syntax, most of them after the scan has found something (a sign,
@@ -155,16 +155,16 @@ TEST(NumberSyntax, RandomTextsAgreeWithTheSteps) {
     const std::string text = samples::random_number_text(generator);
     const reference::Syntax expected = reference::scan_number(text.c_str());
     const NumberSyntax scanned = scan_number(text.c_str());
-    uint64_t wrapped = 0;
-    for (const char digit : expected.integer_digits + expected.fraction_digits) {
-      wrapped = wrapped * 10 + static_cast<uint64_t>(digit - '0');
-    }
+    const std::string digits =
+        (expected.integer_digits + expected.fraction_digits).substr(0, kDigitsExactIn64Bits);
+    uint64_t first_19 = 0;
+    for (const char digit : digits) first_19 = first_19 * 10 + static_cast<uint64_t>(digit - '0');
     const bool same = scanned.readable == expected.readable &&
                       (!expected.readable || (scanned.negative == expected.negative &&
                                               scanned.integer_digits == expected.integer_digits &&
                                               scanned.fraction_digits == expected.fraction_digits &&
                                               scanned.exponent == expected.exponent &&
-                                              scanned.digits_modulo_2_64 == wrapped));
+                                              scanned.first_19_digits == first_19));
     if (!same) {
       ADD_FAILURE() << '"' << text << "\" scanned differently from the steps";
       ++mismatches;

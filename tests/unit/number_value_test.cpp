@@ -33,12 +33,12 @@ std::string shown(const Parts& p) {
 }
 
 uint64_t value_bits(const Parts& p) {
-  uint64_t wrapped = 0;  // as the scan accumulates it
-  for (const char digit : p.integer_digits + p.fraction_digits) {
-    wrapped = wrapped * 10 + static_cast<uint64_t>(digit - '0');
+  uint64_t first_19 = 0;  // as the scan accumulates it
+  for (const char digit : (p.integer_digits + p.fraction_digits).substr(0, kDigitsExactIn64Bits)) {
+    first_19 = first_19 * 10 + static_cast<uint64_t>(digit - '0');
   }
   const NumberSyntax number{true,       p.negative, p.integer_digits, p.fraction_digits,
-                            p.exponent, wrapped};
+                            p.exponent, first_19};
   return std::bit_cast<uint64_t>(pass_on(number_value(number)));
 }
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "forms/number_text/number_reader.h"
+#include "forms/number_text/powers_of_ten.h"
+#include "forms/number_text/wide_arithmetic.h"
 #include "fpu/x87.h"
 #include "tests/support/host_fpu.h"
 #include "tests/unit/number_text_reference.h"
@@ -71,6 +73,18 @@ const WriteCase kWriteCases[] = {
     {"one ulp above 1", 0x3FF0000000000001, " 1.00000000000000E+000"},
     {"0.001", 0x3F50624DD2F1A9FC, " 1.00000000000000E-003"},
     {"volts of 2048 points", 0x3F5401401401400F, " 1.22100122100122E-003"},
+    // Values whose fraction digits, taken exactly, lie within the digit loop's rounding errors
+    // of the next digit: the loop's digits differ from the exact ones, so a writer that
+    // trusts the exact product too close to a digit boundary writes the last digit wrong.
+    {"loop digits: 0.848, no scaling", 0xBFEB29B99C0AEFFD, "-8.48843388338992E-001"},
+    {"loop digits: 0.460, no scaling", 0x3FDD6A5B09220B4F, " 4.59616431158953E-001"},
+    {"loop digits: 0.992, no scaling", 0x3FEFBE20F083F610, " 9.91959066159043E-001"},
+    {"loop digits: 0.188, no scaling", 0xBFC8157F420A7CA5, "-1.88156039473118E-001"},
+    {"loop digits: 0.0124, one scaling", 0xBF895997493305F6, "-1.23779124463708E-002"},
+    {"loop digits: 0.0530, one scaling", 0xBFAB23F5F1027D9F, "-5.30087334348039E-002"},
+    {"loop digits: 0.00388, two scalings", 0xBF6FCA3FDFCA8B6A, "-3.88061976839664E-003"},
+    {"loop digits: 0.000842, three scalings", 0xBF4B98980936B392, "-8.42165218661972E-004"},
+    {"loop digits: 3.78, one integer digit", 0x400E3E64BFD3D6FD, " 3.78046560158953E+000"},
     {"1e22", 0x4480F0CF064DD592, " 1.00000000000000E+022"},
     {"double nearest 1e23", 0x44B52D02C7E14AF6, " 1.00000000000000E+023"},
     {"1e300", 0x7E37E43C8800759C, " 1.00000000000000E+300"},
@@ -231,6 +245,71 @@ TEST(NumberWriter, HalvesAtTheFifteenthDigit) {
                                 -static_cast<int>(g() % 8)));
   }
   expect_same_as_reference(values, "halves");
+}
+
+// The first 64 bits of the fraction of F × 10^P, in units of 2^-64 of the last digit, for the
+// rounded fraction F of the writing steps and its P digits; for magnitudes from 1e-3 to 1e15,
+// where the scaling of small magnitudes is exact. False elsewhere and for F = 0.
+bool last_digit_fraction(double value, uint64_t& fraction) {
+  constexpr long double kEpsilon = 2.2204460493e-16L;
+  x87::ExtendedPrecision extended;
+  const long double m = std::fabs(value);
+  if (!(m >= 1e-3L && m < 1e15L)) return false;
+  int digits = 15;  // P
+  long double f = m;
+  if (m > 1.0L - kEpsilon) {
+    int k = 0;
+    for (long double q = m; q > 1.0L - kEpsilon; q = q / 10.0L) ++k;
+    digits -= k;
+    f = m - static_cast<long double>(static_cast<uint64_t>(m));
+  } else {
+    while (f < 0.1L - kEpsilon) f = f * 10.0L;  // at most three times: exact
+  }
+  f = f + f * kEpsilon;
+  const long double half = 0.5L / kPowersOfTen[digits];
+  if (f >= half) f = f + half;
+  if (f >= 1.0L) f = f - 1.0L;
+  if (f == 0.0L) return false;
+  const wide::Extended parts = wide::split(f);
+  fraction = wide::shift_right(wide::multiply(parts.significand, kIntegerPowersOfTen[digits]),
+                               -parts.exponent)
+                 .fraction;
+  return true;
+}
+
+// Doubles whose fraction digits lie at a digit boundary: F × 10^P is within 5e-5 of an
+// integer, about the worst error of the digit loop's fifteen roundings. There the exact
+// product does not tell the loop's digits, and the writer must run the loop. Each random
+// double is moved by as many ulps as bring its product next to the boundary (one ulp moves it
+// by 0.01 to 0.22 of the last digit); the doubles that land within 5e-5 of it are held
+// against the literal steps.
+TEST(NumberWriter, FractionDigitsAtADigitBoundary) {
+  constexpr uint64_t kLoopError = static_cast<uint64_t>(5.0e-5L * 0x1p64L);
+  std::vector<double> values;
+  const long candidates = sample_count(200000);
+  for (long i = 0; i < candidates; ++i) {
+    const double value = random_in_binary_range(-10, 50);
+    uint64_t fraction, next;
+    if (!last_digit_fraction(value, fraction) ||
+        !last_digit_fraction(double_of(bits_of(value) + 1), next)) {
+      continue;
+    }
+    const uint64_t step = next - fraction;  // under one digit: exact modulo 2^64
+    if (step == 0 || step > (uint64_t{1} << 63)) continue;
+    const int64_t ulps = fraction >= (uint64_t{1} << 63)
+                             ? static_cast<int64_t>((0 - fraction + step / 2) / step)
+                             : -static_cast<int64_t>((fraction + step / 2) / step);
+    for (int64_t d = ulps - 1; d <= ulps + 1; ++d) {
+      const double moved = double_of(bits_of(value) + d);
+      uint64_t f;
+      if (last_digit_fraction(moved, f) && (f < kLoopError || f > ~kLoopError)) {
+        values.push_back(i % 2 ? moved : -moved);
+      }
+    }
+  }
+  // About one double in a hundred lands there; a random one only in ten thousand.
+  EXPECT_GE(values.size(), static_cast<size_t>(candidates / 500)) << candidates;
+  expect_same_as_reference(values, "at a digit boundary");
 }
 
 // Strings of nines, where a rounding carry runs to the spare digit.
