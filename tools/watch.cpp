@@ -7,6 +7,7 @@
 #include "tools/commands.h"
 #include "tools/console.h"
 #include "tools/text_layout.h"
+#include "tools/watch_csv.h"
 
 namespace probe {
 namespace {
@@ -64,19 +65,10 @@ int run_watch(const Library& library, const WatchOptions& options) {
     return kMissingExport;
   }
   const char* unit = options.points ? "points" : "V";
-  const bool decimal_comma = options.separator == ';';
-  const std::string separator(1, options.separator);
-  auto number = [&](std::string text) {
-    return decimal_comma ? with_decimal_comma(std::move(text)) : text;
-  };
+  const CsvLayout csv{options.separator, options.points, options.timestamps, options.inputs};
 
   if (options.csv) {
-    std::string header = "time_s";
-    if (options.timestamps) header += separator + "timestamp";
-    for (int input : options.inputs) {
-      header += separator + kInputLabels[input] + "_" + unit;
-    }
-    out().write(header + "\n");
+    out().write(csv_header(csv));
   } else {
     std::string duration = options.seconds > 0 ? format("for %g s", options.seconds)
                            : options.count > 0 ? ""
@@ -113,16 +105,21 @@ int run_watch(const Library& library, const WatchOptions& options) {
     clock.wait_until(due);
     if (interrupted()) break;
     double at = clock.seconds();
-    std::string row = options.csv ? number(format("%.3f", at)) : format("%9.3f", at);
-    if (options.timestamps) row += options.csv ? separator + timestamp() : "  " + timestamp();
+    if (options.csv) {
+      std::vector<double> values;
+      for (int input : options.inputs) {
+        values.push_back(options.points ? static_cast<double>(e.stdea(input)) : e.stdead(input));
+      }
+      out().write(csv_row(csv, at, options.timestamps ? timestamp() : std::string(), values));
+      continue;
+    }
+    std::string row = format("%9.3f", at);
+    if (options.timestamps) row += "  " + timestamp();
     for (int input : options.inputs) {
-      if (options.csv) row += separator;
       if (options.points) {
-        int value = static_cast<int>(e.stdea(input));
-        row += options.csv ? format("%d", value) : format("%10d", value);
+        row += format("%10d", static_cast<int>(e.stdea(input)));
       } else {
-        double value = e.stdead(input);
-        row += options.csv ? number(exact(value)) : format("%+10.4f", value);
+        row += format("%+10.4f", e.stdead(input));
       }
     }
     out().write(row + "\n");
