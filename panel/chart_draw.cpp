@@ -49,10 +49,11 @@ ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT f
   }
   Range volts = view.fitted ? fitted_range(extremes) : kFixedVolts;
   frame.volts = volts;
+  // Values beyond the axis are drawn at its edge: cheaper than clipping every line.
   auto y_of = [&](double v) {
     double share = (v - volts.low) / (volts.high - volts.low);
     double y = plot.bottom - share * height;
-    return static_cast<int>(std::clamp(y, -1e6, 1e6));
+    return static_cast<int>(std::clamp(y, double(plot.top), double(plot.bottom)));
   };
   auto x_of = [&](double t) {
     return plot.left + static_cast<int>((t - view.from) / (view.to - view.from) * width);
@@ -85,11 +86,9 @@ ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT f
   LineTo(dc, plot.left, plot.bottom);
   LineTo(dc, plot.right, plot.bottom);
 
-  HRGN clip = CreateRectRgn(plot.left, plot.top, plot.right + 1, plot.bottom + 1);
-  SelectClipRgn(dc, clip);
   std::vector<POINT> points;
   for (size_t k = 0; k < view.traces.size(); ++k) {
-    HPEN pen = CreatePen(PS_SOLID, 2, kTraceColours[view.traces[k].input & 7]);
+    HPEN pen = CreatePen(PS_SOLID, 1, kTraceColours[view.traces[k].input & 7]);
     SelectObject(dc, pen);
     points.clear();
     auto flush = [&] {
@@ -108,8 +107,6 @@ ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT f
     SelectObject(dc, axis);
     DeleteObject(pen);
   }
-  SelectClipRgn(dc, nullptr);
-  DeleteObject(clip);
   SelectObject(dc, old_pen);
   DeleteObject(grid);
   DeleteObject(axis);

@@ -67,21 +67,26 @@ std::vector<Column> decimate(const double* seconds, const double* values, size_t
                              double to, int columns) {
   std::vector<Column> out(columns > 0 ? columns : 0);
   if (columns <= 0 || !(to > from)) return out;
-  double per_second = columns / (to - from);
-  // Samples are sorted by time: start at the first one in the window.
+  const double step = (to - from) / columns;
+  // Samples are sorted by time: start at the first one in the window, and walk the column
+  // edges rather than work out each sample's column (a conversion to an integer per sample
+  // costs more than the rest of the loop).
   size_t i = static_cast<size_t>(std::lower_bound(seconds, seconds + count, from) - seconds);
-  for (; i < count && seconds[i] <= to; ++i) {
-    double v = values[i];
-    if (!std::isfinite(v)) continue;
-    int c = static_cast<int>((seconds[i] - from) * per_second);
-    if (c >= columns) c = columns - 1;
-    Column& column = out[c];
-    if (column.empty) {
-      column = {v, v, false};
-    } else {
-      column.low = std::min(column.low, v);
-      column.high = std::max(column.high, v);
+  for (int c = 0; c < columns && i < count; ++c) {
+    const bool last = c + 1 == columns;
+    const double edge = last ? to : from + (c + 1) * step;
+    Column column;
+    for (; i < count && (seconds[i] < edge || (last && seconds[i] <= to)); ++i) {
+      double v = values[i];
+      if (!(v - v == 0)) continue;  // NaN or infinite: nothing to draw
+      if (column.empty) {
+        column = {v, v, false};
+      } else {
+        column.low = v < column.low ? v : column.low;
+        column.high = v > column.high ? v : column.high;
+      }
     }
+    out[c] = column;
   }
   return out;
 }

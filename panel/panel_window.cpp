@@ -146,7 +146,7 @@ std::vector<ControlSpec> control_table() {
       {IDC_LIVE, L"BUTTON", IDS_LIVE, kPush, Place::kRight, 432, 36, 88, 26},
       {IDC_CHART, kChartClass, IDS_CHART_NAME, WS_CHILD | WS_VISIBLE | WS_TABSTOP, Place::kChart, 0,
        70, 0, 0},
-      {IDC_STATUS, L"STATIC", IDS_STATUS_READY, kLabel | SS_PATHELLIPSIS, Place::kStatus, 0, 0, 0,
+      {IDC_STATUS, L"STATIC", IDS_STATUS_READY, kLabel | SS_ENDELLIPSIS, Place::kStatus, 0, 0, 0,
        20},
       {IDC_POINTER, L"STATIC", 0, kValue, Place::kPointer, 0, 0, 150, 20},
   };

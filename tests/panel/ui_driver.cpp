@@ -12,7 +12,9 @@
 //   ping COUNT              COUNT round trips to the window: "ping MAX_MS"
 //   tabs                    the tab order from the first control: "tab ID CLASS NAME" each
 //   colours ID              pixels of each trace colour in control ID: "colours N0 ... N7"
-//   shot FILE               the screen as a PNG
+//   shot FILE               the panel's window (or the screen) as a PNG
+//   sleep MS                waits (for figures over a stretch of time, never for a state)
+//   cpu                     the panel's processor time so far: "cpu SECONDS"
 //   close                   asks the window to close
 //   exit                    waits for the panel to end: "exit CODE"
 //   panel_ui_driver PANEL.EXE SCRIPT
@@ -20,6 +22,7 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -233,8 +236,13 @@ void colours(int id) {
 }
 
 void shot(const std::wstring& path) {
-  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  HBITMAP bitmap = capture(screen);
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT window;
+  // The panel's window, when it shows one; else the whole screen (a message box, say).
+  if (main_window != nullptr && IsWindow(main_window) && GetWindowRect(main_window, &window)) {
+    IntersectRect(&area, &area, &window);
+  }
+  HBITMAP bitmap = capture(area);
   say(esao::panel::save_png(bitmap, path) ? "shot " + utf8(path) : "shot failed");
   DeleteObject(bitmap);
 }
@@ -303,6 +311,17 @@ int wmain(int argc, wchar_t** argv) {
       colours(id);
     } else if (command == L"shot") {
       shot(line.substr(5));
+    } else if (command == L"sleep") {
+      Sleep(id);
+    } else if (command == L"cpu") {
+      FILETIME created, ended, kernel, user;
+      GetProcessTimes(panel.hProcess, &created, &ended, &kernel, &user);
+      auto seconds = [](const FILETIME& f) {
+        return ((uint64_t{f.dwHighDateTime} << 32) | f.dwLowDateTime) / 1e7;
+      };
+      char text[64];
+      std::snprintf(text, sizeof text, "cpu %.3f", seconds(kernel) + seconds(user));
+      say(text);
     } else if (command == L"close") {
       PostMessageW(main_window, WM_CLOSE, 0, 0);
     } else if (command == L"exit") {
