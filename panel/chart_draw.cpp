@@ -1,6 +1,8 @@
 #include "panel/chart_draw.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace esao::panel {
@@ -86,24 +88,67 @@ ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT f
   LineTo(dc, plot.left, plot.bottom);
   LineTo(dc, plot.right, plot.bottom);
 
+  // Into a 32-bit DIB section the traces are written as pixels: a pen through GDI costs
+  // more than everything else of a frame (under Wine, many times more).
+  DIBSECTION dib{};
+  HGDIOBJ target = GetCurrentObject(dc, OBJ_BITMAP);
+  bool direct = GetObjectW(target, sizeof dib, &dib) == sizeof dib && dib.dsBm.bmBits != nullptr &&
+                dib.dsBm.bmBitsPixel == 32;
+  if (direct) GdiFlush();
+  auto* pixels = static_cast<uint32_t*>(dib.dsBm.bmBits);
+  const int stride = dib.dsBm.bmWidthBytes / 4, rows = dib.dsBm.bmHeight;
+  const bool top_down = dib.dsBmih.biHeight < 0;
   std::vector<POINT> points;
   for (size_t k = 0; k < view.traces.size(); ++k) {
-    HPEN pen = CreatePen(PS_SOLID, 1, kTraceColours[view.traces[k].input & 7]);
+    COLORREF colour = kTraceColours[view.traces[k].input & 7];
+    if (direct) {
+      const uint32_t pixel =
+          (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+      // A column from y0 to y1, two pixels wide.
+      auto span = [&](int x, int y0, int y1) {
+        if (y0 > y1) std::swap(y0, y1);
+        for (int y = y0; y <= y1; ++y) {
+          if (y < 0 || y >= rows) continue;
+          uint32_t* row = pixels + static_cast<ptrdiff_t>(top_down ? y : rows - 1 - y) * stride;
+          if (x >= 0 && x < stride) row[x] = pixel;
+          if (x + 1 <= plot.right && x + 1 < stride) row[x + 1] = pixel;
+        }
+      };
+      int last_x = -1, last_y = 0;
+      for (int c = 0; c < width; ++c) {
+        const Column& column = columns[k][c];
+        if (column.empty) continue;
+        int x = plot.left + c, top = y_of(column.high), bottom = y_of(column.low);
+        // Across columns without samples, a straight line from the last one.
+        const int from_y = last_y, to_y = (top + bottom) / 2;
+        for (int between = last_x + 1; last_x >= 0 && between < x; ++between) {
+          int y = from_y + (to_y - from_y) * (between - last_x) / (x - last_x);
+          span(between, last_y, y);
+          last_y = y;
+        }
+        // Low and high of each column: the whole spread is drawn, so a glitch stays in
+        // sight; and joined to the column before.
+        if (last_x >= 0) {
+          top = std::min(top, last_y);
+          bottom = std::max(bottom, last_y);
+        }
+        span(x, top, bottom);
+        last_x = x;
+        last_y = (y_of(column.high) + y_of(column.low)) / 2;
+      }
+      continue;
+    }
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
     SelectObject(dc, pen);
     points.clear();
-    auto flush = [&] {
-      if (points.size() == 1) points.push_back({points[0].x + 1, points[0].y});
-      if (points.size() > 1) Polyline(dc, points.data(), static_cast<int>(points.size()));
-      points.clear();
-    };
     for (int c = 0; c < width; ++c) {
       const Column& column = columns[k][c];
       if (column.empty) continue;
-      // Low and high of each column: the whole spread is drawn, so a glitch stays in sight.
       points.push_back({plot.left + c, y_of(column.low)});
       if (column.high != column.low) points.push_back({plot.left + c, y_of(column.high)});
     }
-    flush();
+    if (points.size() == 1) points.push_back({points[0].x + 1, points[0].y});
+    if (points.size() > 1) Polyline(dc, points.data(), static_cast<int>(points.size()));
     SelectObject(dc, axis);
     DeleteObject(pen);
   }

@@ -306,7 +306,14 @@ ChartView chart_view(const Panel& p) {
 // The chart drawn into a bitmap of its size, for painting and for saving.
 HBITMAP chart_bitmap(Panel& p, HDC reference, const RECT& bounds) {
   HDC dc = CreateCompatibleDC(reference);
-  HBITMAP bitmap = CreateCompatibleBitmap(reference, bounds.right, bounds.bottom);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = std::max<LONG>(bounds.right, 1);
+  info.bmiHeader.biHeight = -std::max<LONG>(bounds.bottom, 1);  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(dc, bitmap);
   p.frame = draw_chart(dc, bounds, chart_view(p), p.font);
   SelectObject(dc, old);
