@@ -171,6 +171,7 @@ struct Panel {
   // What the library said.
   bool loaded = false;
   Reading last;
+  bool fresh = false;  // a reading not shown yet
   History history;
   bool paused = false;
   double window_seconds = 10;
@@ -490,13 +491,10 @@ void show_output(Panel& p, int output, double back_volts, int32_t back_points) {
                        {wide(probe::exact(back_volts)), std::to_wstring(back_points)}));
 }
 
-void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
-  double volts[8];
+// The rows as the latest reading has them.
+void show_reading(Panel& p, const Reading* reading) {
   for (int i = 0; i < 8; ++i) {
     bool unplugged = looks_unplugged(reading->points[i], reading->codes[i]);
-    // An interface that does not answer gives 65535 points; drawn as volts that would be
-    // +155 V, which no input ever read.
-    volts[i] = unplugged ? NAN : reading->volts[i];
     std::wstring code = reading->codes[i] >= 0 ? std::to_wstring(reading->codes[i]) : L"?";
     set_text(p, IDC_INPUT_NAME + i,
              unplugged ? p.text(IDS_UNPLUGGED_ROW)
@@ -533,9 +531,28 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
     scenario = format_text(p.text(IDS_SCENARIO), {scenario});
   }
   set_text(p, IDC_SCENARIO, scenario);
+}
+
+// Every reading goes to the chart's history and the record; the rows and the chart are
+// shown again at most twenty times a second (on_timer), which is all an eye can follow
+// and spares the window most of its work at 100 readings a second.
+void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
+  double volts[8];
+  for (int i = 0; i < 8; ++i) {
+    // An interface that does not answer gives 65535 points; drawn as volts that would be
+    // +155 V, which no input ever read.
+    volts[i] = looks_unplugged(reading->points[i], reading->codes[i]) ? NAN : reading->volts[i];
+  }
   write_record_row(p, *reading);
   if (!p.paused) p.history.add(reading->seconds, volts);
   p.last = std::move(*reading);
+  p.fresh = true;
+}
+
+void on_timer(Panel& p) {
+  if (!p.fresh) return;
+  p.fresh = false;
+  show_reading(p, &p.last);
   if (!p.paused && !p.viewing_record) InvalidateRect(p.chart, nullptr, FALSE);
 }
 
@@ -815,10 +832,9 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   p->controls = control_table();
   create_controls(*p, create.hInstance);
   layout(*p);
-  p->worker = std::make_unique<Worker>(window, p->options.library_path);
+  p->worker->attach(window);
   p->worker->set_rate(kRates[SendMessageW(p->control(IDC_RATE), CB_GETCURSEL, 0, 0)]);
-  p->worker->start();
-  if (!p->options.open_path.empty()) open_record(*p, p->options.open_path);
+  SetTimer(window, 1, 50, nullptr);
   return 0;
 }
 
@@ -858,6 +874,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
       return on_create(window, *reinterpret_cast<CREATESTRUCTW*>(l));
     case WM_SIZE:
       layout(*p);
+      return 0;
+    case WM_TIMER:
+      on_timer(*p);
       return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(l);
@@ -961,11 +980,21 @@ int run_panel_window(HINSTANCE instance, const Options& options) {
   panel.dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   RECT place = initial_place(panel);
+  // The library starts the driver while it loads, holding the loader's lock all that time
+  // (a second with a slow driver), which stalls whatever the window's thread would load or
+  // look up meanwhile. So the worker loads it first, and the window shows once it is
+  // loaded, or after 5 s at most (a driver that does not answer): the window then waits
+  // for the worker's report, never for the driver.
+  panel.worker = std::make_unique<Worker>(options.library_path);
+  panel.worker->start();
+  panel.worker->wait_loaded(5000);
   HWND window = CreateWindowExW(0, kWindowClass, panel.text(IDS_WINDOW_TITLE).c_str(),
                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top,
                                 place.right, place.bottom, nullptr, nullptr, instance, &panel);
   if (window == nullptr) return 1;
   ShowWindow(window, SW_SHOWDEFAULT);
+  UpdateWindow(window);
+  if (!panel.options.open_path.empty()) open_record(panel, panel.options.open_path);
   panel.accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDA_ACCELERATORS));
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

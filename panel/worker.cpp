@@ -43,8 +43,20 @@ int32_t code_of_description(const char* description) {
 
 }  // namespace
 
-Worker::Worker(HWND window, std::wstring library_path)
-    : window_(window), library_path_(std::move(library_path)) {}
+Worker::Worker(std::wstring library_path) : library_path_(std::move(library_path)) {}
+
+void Worker::wait_loaded(DWORD milliseconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return loaded_; });
+}
+
+void Worker::attach(HWND window) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    window_ = window;
+  }
+  wake_.notify_all();
+}
 
 Worker::~Worker() {
   stop();
@@ -139,7 +151,18 @@ void Worker::run() {
   probe::Library& library = state_->library;
   auto* loaded = new LoadReport;
   std::string message;
-  if (probe::load_library(library_path_, library, message, "panel") != probe::LoadResult::kLoaded) {
+  probe::LoadResult result = probe::load_library(library_path_, library, message, "panel");
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    loaded_ = true;
+    wake_.notify_all();
+    wake_.wait(lock, [&] { return stopping_ || window_ != nullptr; });
+    if (stopping_) {
+      delete loaded;
+      return;
+    }
+  }
+  if (result != probe::LoadResult::kLoaded) {
     loaded->exit_code = 3;
     loaded->message = message;
     post(kLoadedMessage, loaded);

@@ -59,10 +59,14 @@ struct RelayReport {
 
 class Worker {
  public:
-  Worker(HWND window, std::wstring library_path);
+  explicit Worker(std::wstring library_path);
   ~Worker();
-  void start();
-  void stop();  // waits for the thread
+  void start();  // loads the library at once; reports once attached to a window
+  void stop();   // waits for the thread
+  // Waits until the library is loaded (or could not be), `milliseconds` at most.
+  void wait_loaded(DWORD milliseconds);
+  // The window the reports go to.
+  void attach(HWND window);
 
   void set_rate(double per_second);
   void set_volts(int output, double volts);
@@ -82,7 +86,7 @@ class Worker {
   template <typename Report>
   void post(UINT message, Report* report);
 
-  HWND window_;
+  HWND window_ = nullptr;
   std::wstring library_path_;
   std::thread thread_;
   std::mutex mutex_;
@@ -90,6 +94,7 @@ class Worker {
   std::deque<Command> commands_;
   double period_ = 0.1;
   bool stopping_ = false;
+  bool loaded_ = false;
   struct State;
   State* state_ = nullptr;
 };

@@ -3,7 +3,7 @@
 // one command a line from a script file and prints what it finds, one line each, as UTF-8
 // (line ends within texts written as \n):
 //   start ARGUMENTS...      start the panel; "window" or "messagebox TEXT" once it shows one
-//   wait ID TEXT            until control ID's text holds TEXT (60 s at most): "text ID ..."
+//   wait ID TEXT            until control ID's text holds TEXT (30 s at most): "text ID ..."
 //   wait-not ID TEXT        until it no longer holds TEXT
 //   text ID                 "text ID ..."
 //   set ID TEXT             WM_SETTEXT
@@ -136,6 +136,9 @@ void start(const std::wstring& exe, const std::wstring& arguments) {
     main_window = window_of_panel(L"EsaoPanelWindow");
     // The library loads on the worker thread; the window first shows, then tells.
     if (main_window != nullptr) {
+      // Once its thread has answered, the window has finished showing itself.
+      DWORD_PTR ignored;
+      SendMessageTimeoutW(main_window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
       say("window");
       return;
     }
@@ -148,7 +151,7 @@ HWND control(int id) { return GetDlgItem(main_window, id); }
 
 void wait_for(int id, const std::wstring& wanted, bool present) {
   std::wstring text;
-  for (DWORD start = GetTickCount(); GetTickCount() - start < 60000; Sleep(20)) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20)) {
     text = text_of(control(id));
     if ((text.find(wanted) != std::wstring::npos) == present) {
       say("text " + std::to_string(id) + " " + utf8(text));
@@ -326,7 +329,7 @@ int wmain(int argc, wchar_t** argv) {
       PostMessageW(main_window, WM_CLOSE, 0, 0);
     } else if (command == L"exit") {
       DWORD code = 259;
-      for (int i = 0; i < 600 && !panel_ended(); ++i) {
+      for (int i = 0; i < 300 && !panel_ended(); ++i) {
         std::wstring text;
         if (message_box(text)) say("messagebox " + utf8(text));
         Sleep(100);
