@@ -5,6 +5,7 @@ them, takes screenshots (saved under --shots for people to look at).
 
   panel_tests.py --bin DIR --wine-run SCRIPT --stub DLL --work DIR --shots DIR --prefix DIR
 """
+import glob
 import os
 import re
 import shutil
@@ -196,6 +197,16 @@ class PanelTests(unittest.TestCase):
         self.assertIn("DRVMetValeur(output 0, 12 V)", text)
         self.assertRegex(text, r"DRVMetValeur\(output 0, 5\.0\d* V\)")  # 2048 points
         self.assertEqual(session.starting_with("exit"), ["0"])
+        # Its settings go to the user's own profile, and nowhere near the library.
+        settings = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "AppData", "Roaming",
+                                          "KELDOR_ESAOUSB_FP", "panel.ini"))
+        self.assertEqual(len(settings), 1, settings)
+        with open(settings[0], "rb") as file:
+            data = file.read()
+        # WritePrivateProfileString writes ANSI, or UTF-16 to a file that already is.
+        text = data.decode("utf-16") if data[:2] == b"\xff\xfe" else data.decode("latin-1")
+        self.assertIn("rate=10", text)
+        self.assertEqual([f for f in os.listdir(wine_runner.BIN) if f.endswith(".ini")], [])
 
     def test_a_slow_driver_never_freezes_the_window(self):
         env = self.scenario("latency 500\ninput A0 sensor 31 raw 1000")
@@ -257,6 +268,41 @@ class PanelTests(unittest.TestCase):
         self.assertRegex(session.text(INPUT_NAME), r"^code 18 : A0 Thermomètre")
 
     # ---- records ----------------------------------------------------------------------------
+
+    def test_a_record_made_replays_to_the_same_readings(self):
+        raws = [100, 2048, 4095, 0, 1234, 3000, 17, 4000]
+        files = ScenarioFiles(self)
+        env = files.env("\n".join(f"input {i} raw {raw}" for i, raw in enumerate(raws)))
+        record = files.path("made.csv")
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS} 100 points",
+            f"click {RECORD}", f"dialog {windows_path(record)}",
+            f"wait {STATUS} Recording to", f"wait-lines {windows_path(record)} 4",
+            f"click {RECORD}", f"wait {RECORD} &Record", "close", "exit"], env=env)
+        self.assertEqual(session.starting_with("exit"), ["0"])
+        with open(record, encoding="utf-8") as file:
+            rows = [line.split(",") for line in file.read().splitlines()]
+        # The probe's watch --csv, cell for cell: its header, and its volts' texts.
+        watched = probe("watch", "--csv", "--count", "1", env=env)
+        self.assertEqual(watched.code, 0, watched)
+        expected = [line.split(",") for line in watched.out.splitlines()]
+        self.assertEqual(rows[0], expected[0])
+        self.assertGreaterEqual(len(rows), 4)
+        times = []
+        for row in rows[1:]:
+            self.assertEqual(row[1:], expected[1][1:])
+            self.assertRegex(row[0], r"^\d+\.\d{3}$")
+            times.append(float(row[0]))
+        self.assertEqual(times, sorted(times))
+        # The simulator plays the record back: each input reads as it did.
+        replay = files.env("\n".join(f"input {i} replay made.csv {LABELS[i]}" for i in range(8)),
+                           "replay.txt")
+        chain = []
+        for i in range(8):
+            chain += (["then"] if chain else []) + ["read", str(i)]
+        reads = probe(*chain, env=replay)
+        self.assertEqual(reads.code, 0, reads)
+        self.assertEqual(wine_runner.points_read(reads.out), raws)
 
     def test_records_opened_fill_the_chart(self):
         files = ScenarioFiles(self)

@@ -15,6 +15,8 @@
 //   shot FILE               the panel's window (or the screen) as a PNG
 //   sleep MS                waits (for figures over a stretch of time, never for a state)
 //   cpu                     the panel's processor time so far: "cpu SECONDS"
+//   dialog PATH             answers the panel's file dialog with PATH: "dialog PATH"
+//   wait-lines PATH N       until the file at PATH has N lines (30 s at most): "lines N"
 //   close                   asks the window to close
 //   exit                    waits for the panel to end: "exit CODE"
 //   panel_ui_driver PANEL.EXE SCRIPT
@@ -250,6 +252,48 @@ void shot(const std::wstring& path) {
   DeleteObject(bitmap);
 }
 
+// The file name box of a common file dialog: the combo box of the Explorer style (its
+// edit), or the edit of the old style.
+HWND file_name_box(HWND box) {
+  HWND combo = GetDlgItem(box, 1148);
+  if (combo != nullptr) {
+    HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+    return edit != nullptr ? edit : combo;
+  }
+  return GetDlgItem(box, 1152);
+}
+
+void answer_dialog(const std::wstring& path) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
+    HWND box = window_of_panel(L"#32770");
+    HWND name = box != nullptr ? file_name_box(box) : nullptr;
+    if (name == nullptr) continue;
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    say("dialog " + utf8(path));
+    return;
+  }
+  say("timeout dialog");
+}
+
+void wait_lines(const std::wstring& path, int wanted) {
+  int lines = 0;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
+    lines = 0;
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    if (file != nullptr) {
+      for (int c; (c = std::fgetc(file)) != EOF;) lines += c == '\n';
+      std::fclose(file);
+    }
+    if (lines >= wanted) {
+      say("lines " + std::to_string(lines));
+      return;
+    }
+  }
+  say("timeout lines " + std::to_string(lines));
+}
+
 std::vector<std::wstring> words_of(const std::wstring& line, size_t at_most) {
   std::vector<std::wstring> words;
   size_t i = 0;
@@ -325,6 +369,10 @@ int wmain(int argc, wchar_t** argv) {
       char text[64];
       std::snprintf(text, sizeof text, "cpu %.3f", seconds(kernel) + seconds(user));
       say(text);
+    } else if (command == L"dialog") {
+      answer_dialog(line.substr(7));
+    } else if (command == L"wait-lines") {
+      wait_lines(w.size() > 1 ? w[1] : L"", _wtoi(rest.c_str()));
     } else if (command == L"close") {
       PostMessageW(main_window, WM_CLOSE, 0, 0);
     } else if (command == L"exit") {
