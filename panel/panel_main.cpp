@@ -1,6 +1,6 @@
 // panel: a window that shows every channel of the interface live through
 // KELDOR_ESAOUSB_FP.dll, sets its outputs and relays, and records and opens CSV records.
-//   panel [--dll PATH] [--scenario FILE] [--rate N] [--open RECORD.csv]
+//   panel [--dll PATH] [--scenario FILE] [--rate N] [--separator C] [--open RECORD.csv]
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -30,6 +30,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       SetEnvironmentVariableW(L"ESAOUSB_SIM_SCENARIO", args[++i]);
     } else if (arg == L"--open" && has_value) {
       options.open_path = args[++i];
+    } else if (arg == L"--separator" && has_value) {
+      std::wstring c = args[++i];
+      if (c == L"," || c == L";" || c == L"\t" || c == L"tab") {
+        options.separator = c == L"," ? ',' : c == L";" ? ';' : '\t';
+      } else {
+        bad = c;
+      }
     } else if (arg == L"--rate" && has_value) {
       wchar_t* end = nullptr;
       long rate = std::wcstol(args[++i], &end, 10);

@@ -59,7 +59,7 @@ std::wstring number(double value, const char* pattern) {
 // window's size.
 enum class Place { kFixed, kRight, kChart, kStatus, kPointer };
 
-struct ControlSpec {
+struct ControlEntry {
   int id;
   const wchar_t* window_class;
   UINT text;  // string id, or 0
@@ -79,8 +79,8 @@ constexpr int kRowTop = 150, kRowHeight = 24;
 // In creation order, which is the tab order: each input's row, the outputs, the relays, the
 // chart's controls, the chart. A slider, box or list comes right after the label that
 // names it, which is how accessibility tools name it.
-std::vector<ControlSpec> control_table() {
-  std::vector<ControlSpec> t = {
+std::vector<ControlEntry> control_table() {
+  std::vector<ControlEntry> t = {
       {IDC_TITLE, L"STATIC", 0, kLabel, Place::kFixed, 8, 6, 540, 20},
       {IDC_DETAIL, L"STATIC", 0, kLabel | SS_ENDELLIPSIS, Place::kFixed, 8, 26, 540, 20},
       {IDC_LIBRARY, L"STATIC", 0, kLabel | SS_PATHELLIPSIS, Place::kFixed, 8, 46, 540, 20},
@@ -133,7 +133,7 @@ std::vector<ControlSpec> control_table() {
   t.push_back(
       {IDC_RELAY_NOTE, L"STATIC", IDS_RELAY_NOTE, kLabel, Place::kFixed, 8, y + 46, 540, 36});
   // The chart's controls, at the top of the right column.
-  std::vector<ControlSpec> right = {
+  std::vector<ControlEntry> right = {
       {IDC_RATE_LABEL, L"STATIC", IDS_RATE, kValue, Place::kRight, 0, 10, 110, 20},
       {IDC_RATE, WC_COMBOBOXW, 0, kList, Place::kRight, 114, 6, 70, 200},
       {IDC_WINDOW_LABEL, L"STATIC", IDS_WINDOW, kValue, Place::kRight, 188, 10, 90, 20},
@@ -166,7 +166,7 @@ struct Panel {
   int dpi = 96;
   int exit_code = 0;
   std::unique_ptr<Worker> worker;
-  std::vector<ControlSpec> controls;
+  std::vector<ControlEntry> controls;
 
   // What the library said.
   bool loaded = false;
@@ -217,7 +217,7 @@ void layout(Panel& p) {
   RECT client;
   GetClientRect(p.window, &client);
   int right_left = p.px(kLeftWidth + 10);
-  for (const ControlSpec& c : p.controls) {
+  for (const ControlEntry& c : p.controls) {
     int x = p.px(c.x), y = p.px(c.y), w = p.px(c.w), h = p.px(c.h);
     switch (c.place) {
       case Place::kFixed:
@@ -656,7 +656,9 @@ void toggle_record(Panel& p) {
   wchar_t decimal[8] = L".";
   GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
   p.recording_layout = {};
-  p.recording_layout.separator = decimal[0] == L',' ? ';' : ',';
+  p.recording_layout.separator = p.options.separator != 0 ? p.options.separator
+                                 : decimal[0] == L','     ? ';'
+                                                          : ',';
   for (int i = 0; i < 8; ++i) {
     if (ticked(p, IDC_INPUT_SHOW + i)) p.recording_layout.inputs.push_back(i);
   }
@@ -779,7 +781,7 @@ void on_hscroll(Panel& p, HWND slider, int code) {
 // ---- creation and the end ---------------------------------------------------------------
 
 void create_controls(Panel& p, HINSTANCE instance) {
-  for (const ControlSpec& c : p.controls) {
+  for (const ControlEntry& c : p.controls) {
     std::wstring text = c.text ? p.text(c.text) : L"";
     HWND control =
         CreateWindowExW(0, c.window_class, text.c_str(), c.style, 0, 0, 10, 10, p.window,

@@ -12,6 +12,7 @@ struct Options {
   std::wstring library_path;  // the DLL to load
   std::wstring open_path;     // a record to open at once, or empty
   int rate = 10;              // readings a second, 1..100
+  char separator = 0;         // of the records made: ',' ';' '\t', or 0: by the user's locale
   LANGID language = 0;        // of the texts
 };
 

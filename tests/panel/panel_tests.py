@@ -255,12 +255,31 @@ class PanelTests(unittest.TestCase):
                 self.assertEqual(session.starting_with("exit"), [str(code)])
 
     def test_french_texts_under_a_french_locale(self):
-        env = self.scenario("input A0 sensor 18 raw 2048",
-                            LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+        files = ScenarioFiles(self)
+        env = files.env("input A0 sensor 18 raw 2048\ninput A1 raw 100",
+                        LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+        record = files.path("enregistrement.csv")
+        # The separator as a French spreadsheet wants it (the default follows the user's
+        # locale settings, which under Wine the tests running at once share).
         session = self.drive([
-            "start", f"wait {INPUT_POINTS} 2048 points",
+            "start --separator ;", f"wait {INPUT_POINTS} 2048 points",
             f"text {INPUTS_HEADING}", f"text {RELAY_BACK}", f"text {PAUSE}", f"text {DRIVER}",
-            f"text {INPUT_NAME}", "close", "exit"], env=env, shot="french.png")
+            f"text {INPUT_NAME}",
+            f"click {RECORD}", f"dialog {windows_path(record)}", f"wait-lines {windows_path(record)} 2",
+            f"click {RECORD}", f"wait {RECORD} &Enregistrer", "close", "exit"],
+            env=env, shot="french.png")
+        # A record for a spreadsheet set to a decimal comma: semicolons and decimal commas,
+        # as probe watch --csv --separator ';' writes.
+        with open(record, encoding="utf-8") as file:
+            lines = file.read().splitlines()
+        self.assertEqual(lines[0], "time_s;" + ";".join(f"{label}_V" for label in LABELS))
+        cells = lines[1].split(";")
+        self.assertRegex(cells[0], r"^\d+,\d{3}$")
+        watched = probe("watch", "--csv", "--separator", ";", "--count", "1", env=env)
+        self.assertEqual(watched.code, 0, watched)
+        # The scripted inputs (the others move, or carry noise of their own in each process).
+        self.assertEqual(cells[1:3], watched.out.splitlines()[1].split(";")[1:3])
+        self.assertIn(",", cells[1])
         self.assertEqual(session.text(INPUTS_HEADING), "Entrées analogiques (cocher pour tracer)")
         self.assertEqual(session.text(RELAY_BACK), "mémorisé : arrêt")
         self.assertEqual(session.text(PAUSE), "&Pause")
@@ -274,8 +293,10 @@ class PanelTests(unittest.TestCase):
         files = ScenarioFiles(self)
         env = files.env("\n".join(f"input {i} raw {raw}" for i, raw in enumerate(raws)))
         record = files.path("made.csv")
+        # The separator named: the default follows the user's locale settings, which under
+        # Wine the tests running at once share.
         session = self.drive([
-            "start", f"wait {INPUT_POINTS} 100 points",
+            "start --separator ,", f"wait {INPUT_POINTS} 100 points",
             f"click {RECORD}", f"dialog {windows_path(record)}",
             f"wait {STATUS} Recording to", f"wait-lines {windows_path(record)} 4",
             f"click {RECORD}", f"wait {RECORD} &Record", "close", "exit"], env=env)
