@@ -4,6 +4,8 @@
 
 install(FILES ${PROJECT_SOURCE_DIR}/include/keldor_esaousb_fp.h DESTINATION include)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/user_guide.md DESTINATION . RENAME USER_GUIDE.md)
+# The guide shows the panel.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/panel.png DESTINATION .)
 
 # CHOICES.md: the README's table of the choices left open, kept once in the README, under a
 # title of its own.

@@ -57,6 +57,7 @@ void find_driver(Library& library) {
   s.get_output_bits = find<decltype(s.get_output_bits)>(d, "SimGetOutputBits", nullptr);
   s.scenario_path = find<decltype(s.scenario_path)>(d, "SimScenarioPath", nullptr);
   s.scenario_errors = find<decltype(s.scenario_errors)>(d, "SimScenarioErrors", nullptr);
+  s.scenario_warnings = find<decltype(s.scenario_warnings)>(d, "SimScenarioWarnings", nullptr);
   s.describe_input = find<decltype(s.describe_input)>(d, "SimDescribeInput", nullptr);
   s.scenario_summary = find<decltype(s.scenario_summary)>(d, "SimScenarioSummary", nullptr);
   s.describe_interface = find<decltype(s.describe_interface)>(d, "SimDescribeInterface", nullptr);
@@ -65,7 +66,12 @@ void find_driver(Library& library) {
 
 }  // namespace
 
-LoadResult load_library(const std::wstring& path, Library& library, std::string& message) {
+std::wstring default_library_path() {
+  return esao::program_support::module_directory(nullptr) + L"KELDOR_ESAOUSB_FP.dll";
+}
+
+LoadResult load_library(const std::wstring& path, Library& library, std::string& message,
+                        const char* program) {
   wchar_t full[MAX_PATH];
   std::wstring given = windows_path(path);
   DWORD length = GetFullPathNameW(given.c_str(), MAX_PATH, full, nullptr);
@@ -75,8 +81,8 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
   DWORD attributes = GetFileAttributesW(library.path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     message = "cannot load the library: there is no file " + shown +
-              "\n  (give its path with --dll PATH; by default the probe looks for "
-              "KELDOR_ESAOUSB_FP.dll next to itself)";
+              "\n  (give its path with --dll PATH; by default the " + program +
+              " looks for KELDOR_ESAOUSB_FP.dll next to itself)";
     return LoadResult::kFailed;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -100,13 +106,21 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
           "\n  (the esaousb.dll found lacks one of StartDll, DRVInitInterface, DRVCodeCanal, "
           "DRVContenuCanal, DRVMetValeur)";
     } else if (error == ERROR_BAD_EXE_FORMAT) {
-      message += "\n  (the probe is a 32-bit program and needs the 32-bit DLL)";
+      message +=
+          std::string("\n  (the ") + program + " is a 32-bit program and needs the 32-bit DLL)";
     }
     return LoadResult::kFailed;
   }
   find_exports(library);
   find_driver(library);
   return LoadResult::kLoaded;
+}
+
+bool is_the_library(const Library& library, std::string& message) {
+  if (library.missing.size() < library.export_count) return true;
+  message = utf8_of_wide(library.path) +
+            " is not KELDOR_ESAOUSB_FP.dll: it exports none of the library's functions";
+  return false;
 }
 
 std::string version_of(const std::wstring& path) {

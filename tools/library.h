@@ -1,6 +1,7 @@
-// The library as the probe sees it: loaded by path, its exports looked up by name the way a
-// measurement program does, and, when the driver beside it is the simulator, the
-// simulator's own scripting exports.
+// The library as the probe and the panel see it: loaded by path, its exports looked up by
+// name the way a measurement program does, and, when the driver beside it is the simulator,
+// the simulator's own scripting exports (declared by the simulator's header, which ships
+// for that).
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 
 #define KELDOR_ESAO_NO_PROTOTYPES
 #include "keldor_esaousb_fp.h"
+#include "simulator/esaousb_sim.h"
 
 namespace probe {
 
@@ -38,13 +40,14 @@ struct Exports {
 
 // Present only when esaousb.dll is the simulator (the later ones only in recent versions).
 struct SimulatorHooks {
-  int32_t (*get_output_bits)(int32_t channel, uint64_t* bits);
-  const char* (*scenario_path)();
-  const char* (*scenario_errors)();
-  const char* (*describe_input)(int32_t channel);
-  const char* (*scenario_summary)();
-  const char* (*describe_interface)();
-  const char* (*record_problem)();
+  decltype(&SimGetOutputBits) get_output_bits;
+  decltype(&SimScenarioPath) scenario_path;
+  decltype(&SimScenarioErrors) scenario_errors;
+  decltype(&SimScenarioWarnings) scenario_warnings;
+  decltype(&SimDescribeInput) describe_input;
+  decltype(&SimScenarioSummary) scenario_summary;
+  decltype(&SimDescribeInterface) describe_interface;
+  decltype(&SimRecordProblem) record_problem;
 };
 
 struct Library {
@@ -60,9 +63,18 @@ struct Library {
 
 enum class LoadResult { kLoaded, kFailed };
 
+// KELDOR_ESAOUSB_FP.dll beside the program.
+std::wstring default_library_path();
+
 // Loads the library at `path` (its driver is searched beside it first). On failure
-// `message` says why in words a user can act on.
-LoadResult load_library(const std::wstring& path, Library& library, std::string& message);
+// `message` says why in words a user can act on; `program` ("probe", "panel") is who looks
+// for the library by default.
+LoadResult load_library(const std::wstring& path, Library& library, std::string& message,
+                        const char* program = "probe");
+
+// False, with why in `message`, for a file that has none of the library's exports: a wrong
+// file (the simulator, a system DLL) would otherwise show nothing but missing names.
+bool is_the_library(const Library& library, std::string& message);
 
 // "1.0.0.0: description" from a module's version resource, or "" without one.
 std::string version_of(const std::wstring& path);

@@ -37,15 +37,6 @@ std::vector<std::string> arguments() {
   return args;
 }
 
-// Refuses a library that has none of the exports: a wrong file named with --dll (the
-// simulator, a system DLL) would otherwise give a panel of nothing but missing names.
-bool is_the_library(const Library& library) {
-  if (library.missing.size() < library.export_count) return true;
-  err().write("probe: " + utf8_of_wide(library.path) +
-              " is not KELDOR_ESAOUSB_FP.dll: it exports none of the library's functions\n");
-  return false;
-}
-
 // The simulator says whether it took its scenario; a run on inputs nobody wrote would look
 // like a success.
 int check_scenario(const Library& library, const Invocation& invocation) {
@@ -82,8 +73,7 @@ int run_all(const Invocation& invocation) {
     SetEnvironmentVariableW(L"ESAOUSB_SIM_SCENARIO",
                             esao::program_support::wide_of_utf8(invocation.scenario).c_str());
   }
-  std::wstring path = invocation.dll.empty() ? esao::program_support::module_directory(nullptr) +
-                                                   L"KELDOR_ESAOUSB_FP.dll"
+  std::wstring path = invocation.dll.empty() ? default_library_path()
                                              : esao::program_support::wide_of_utf8(invocation.dll);
   Library library;
   std::string message;
@@ -91,7 +81,10 @@ int run_all(const Invocation& invocation) {
     err().write("probe: " + message + "\n");
     return kNoLibrary;
   }
-  if (!is_the_library(library)) return kMissingExport;
+  if (!is_the_library(library, message)) {
+    err().write("probe: " + message + "\n");
+    return kMissingExport;
+  }
   if (int status = check_scenario(library, invocation); status != kDone) return status;
   for (size_t i = 0; i < invocation.commands.size(); ++i) {
     if (interrupted()) break;

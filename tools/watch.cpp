@@ -8,6 +8,7 @@
 #include "tools/commands.h"
 #include "tools/console.h"
 #include "tools/text_layout.h"
+#include "tools/watch_csv.h"
 
 namespace probe {
 namespace {
@@ -65,19 +66,10 @@ int run_watch(const Library& library, const WatchOptions& options) {
     return kMissingExport;
   }
   const char* unit = options.points ? "points" : "V";
-  const bool decimal_comma = options.separator == ';';
-  const std::string separator(1, options.separator);
-  auto number = [&](std::string text) {
-    return decimal_comma ? with_decimal_comma(std::move(text)) : text;
-  };
+  const CsvLayout csv{options.separator, options.points, options.timestamps, options.inputs};
 
   if (options.csv) {
-    std::string header = "time_s";
-    if (options.timestamps) header += separator + "timestamp";
-    for (int input : options.inputs) {
-      header += separator + kInputLabels[input] + "_" + unit;
-    }
-    out().write(header + "\n");
+    out().write(csv_header(csv));
   } else {
     std::string duration = options.seconds > 0 ? format("for %g s", options.seconds)
                            : options.count > 0 ? ""
@@ -124,24 +116,30 @@ int run_watch(const Library& library, const WatchOptions& options) {
                  options.rate, static_cast<unsigned long long>(sample + 1), at - due));
       said_behind = true;
     }
-    std::string row = options.csv ? number(format("%.3f", at)) : format("%9.3f", at);
-    if (options.timestamps) row += options.csv ? separator + timestamp() : "  " + timestamp();
+    std::vector<double> values;  // the CSV row's
+    std::string row;             // the table's
+    if (!options.csv) row = format("%9.3f", at) + (options.timestamps ? "  " + timestamp() : "");
     for (int input : options.inputs) {
-      if (options.csv) row += separator;
       std::string beyond;  // the reading, when the converter cannot give it
       if (options.points) {
         int value = static_cast<int>(e.stdea(input));
-        row += options.csv ? format("%d", value) : format("%10d", value);
+        values.push_back(value);
+        if (!options.csv) row += format("%10d", value);
         if (beyond_converter(value)) beyond = format("%d points", value);
       } else {
         double value = e.stdead(input);
-        row += options.csv ? number(exact(value)) : format("%+10.4f", value);
+        values.push_back(value);
+        if (!options.csv) row += format("%+10.4f", value);
         if (beyond_converter(value)) beyond = exact(value) + " V";
       }
       if (!beyond.empty() && !said_beyond[input]) {
         warn_beyond_converter(input, beyond);  // once an input, not once a row
         said_beyond[input] = true;
       }
+    }
+    if (options.csv) {
+      out().write(csv_row(csv, at, options.timestamps ? timestamp() : std::string(), values));
+      continue;
     }
     out().write(row + "\n");
   }

@@ -12,7 +12,7 @@ import zipfile
 
 # What the kit must hold, relative to its top folder.
 WANTED = [
-    "KELDOR_ESAOUSB_FP.dll", "probe.exe", "USER_GUIDE.md", "CHOICES.md",
+    "KELDOR_ESAOUSB_FP.dll", "probe.exe", "panel.exe", "USER_GUIDE.md", "panel.png", "CHOICES.md",
     "include/keldor_esaousb_fp.h", "include/keldor_esaousb_fp.pas",
     "lib/KELDOR_ESAOUSB_FP.def", "lib/libKELDOR_ESAOUSB_FP.dll.a", "lib/KELDOR_ESAOUSB_FP.lib",
     "lib/KELDOR_ESAOUSB_FP64.def", "lib/libKELDOR_ESAOUSB_FP64.dll.a",
@@ -20,6 +20,7 @@ WANTED = [
     "examples/read_inputs.c", "examples/read_inputs.exe",
     "examples/pascal_panel.pas", "examples/pascal_panel.exe", "simulator/pascal_panel.exe",
     "simulator/esaousb.dll", "simulator/KELDOR_ESAOUSB_FP.dll", "simulator/probe.exe",
+    "simulator/panel.exe",
     "simulator/read_inputs.exe", "simulator/SCENARIO.md", "simulator/scenario_example.txt",
     "simulator/esaousb_sim.h", "simulator/scripting_example.c", "simulator/scripting_example.exe",
     "x64/KELDOR_ESAOUSB_FP64.dll", "x64/KELDOR_ESAOUSB_FP64_SERVER.exe", "x64/KELDOR_ESAOUSB_FP.dll",

@@ -1,0 +1,38 @@
+// Drawing the strip chart into a device context (an off-screen bitmap): the axes and their
+// ticks from chart_scale, each trace as the low and high of every pixel column.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "panel/chart_scale.h"
+
+namespace esao::panel {
+
+// The rows' colours, one per input; the chart draws each input in its row's colour.
+extern const COLORREF kTraceColours[8];
+
+struct TraceView {
+  int input;
+  const double* seconds;
+  const double* volts;
+  size_t count;
+};
+
+struct ChartView {
+  double from = 0, to = 10;  // seconds
+  bool fitted = false;       // the volts axis fitted to what is shown, else -5..+5 V
+  std::vector<TraceView> traces;
+};
+
+// Where the plot area lies inside `bounds`, and the volts range drawn (for the value under
+// the pointer).
+struct ChartFrame {
+  RECT plot;
+  Range volts;
+};
+
+ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT font);
+
+}  // namespace esao::panel

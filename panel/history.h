@@ -1,0 +1,41 @@
+// The readings the live chart draws from: a time and eight volts per reading, the latest
+// `keep` readings at least (10 minutes at 100 a second), in arrays the chart's decimation
+// reads in place. Plain C++.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace esao::panel {
+
+class History {
+ public:
+  static constexpr int kInputs = 8;
+  explicit History(size_t keep = 60000) : keep_(keep) {}
+
+  void add(double seconds, const double (&volts)[kInputs]) {
+    // Dropping the older half at twice the size keeps the arrays contiguous at a cost of
+    // one move per `keep` readings.
+    if (seconds_.size() >= 2 * keep_) {
+      seconds_.erase(seconds_.begin(), seconds_.begin() + keep_);
+      for (auto& v : volts_) v.erase(v.begin(), v.begin() + keep_);
+    }
+    seconds_.push_back(seconds);
+    for (int i = 0; i < kInputs; ++i) volts_[i].push_back(volts[i]);
+  }
+  void clear() {
+    seconds_.clear();
+    for (auto& v : volts_) v.clear();
+  }
+  size_t size() const { return seconds_.size(); }
+  const double* seconds() const { return seconds_.data(); }
+  const double* volts(int input) const { return volts_[input].data(); }
+  double latest_seconds() const { return seconds_.empty() ? 0.0 : seconds_.back(); }
+
+ private:
+  size_t keep_;
+  std::vector<double> seconds_;
+  std::vector<double> volts_[kInputs];
+};
+
+}  // namespace esao::panel

@@ -1,0 +1,57 @@
+#include "panel/readings.h"
+
+#include <cstring>
+
+#include "channels/sensor_catalogue.h"
+#include "program_support/numbers.h"
+
+namespace esao::panel {
+namespace {
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+bool volts_read_back_differs(double asked, double returned, double read_back) {
+  return !same_bits(returned, asked) || !same_bits(read_back, asked);
+}
+
+bool points_read_back_differs(int32_t asked, int32_t returned, int32_t read_back) {
+  return returned != asked || read_back != asked;
+}
+
+double output_low_volts(int output) { return output == 0 ? 0.0 : -5.0; }
+double output_high_volts(int output) { return output == 0 ? 10.0 : 5.0; }
+
+bool volts_outside_span(int output, double volts) {
+  return !(volts >= output_low_volts(output) && volts <= output_high_volts(output));
+}
+
+bool points_outside_range(int32_t points) { return points < 0 || points > kOutputPointsMax; }
+
+bool looks_unplugged(int32_t points, int32_t sensor_code) {
+  return points == static_cast<int32_t>(kUnpluggedPoints) && sensor_code == kUnpluggedCode;
+}
+
+int32_t sensor_code_of_name(std::string_view name) {
+  // "A0 " and the text.
+  if (name.size() < 3 || name[2] != ' ') return -1;
+  std::string_view text = name.substr(3);
+  int32_t found = -1;
+  for (size_t code = 0; code < TITRES_CANAUX.size(); ++code) {
+    if (text == TITRES_CANAUX[code]) {
+      if (found >= 0) return -1;
+      found = static_cast<int32_t>(code);
+    }
+  }
+  if (found >= 0) return found;
+  // A code without an entry: "C" and its number.
+  int32_t code;
+  if (text.size() > 1 && text[0] == 'C' && text[1] != '+' &&
+      program_support::read_int32(text.substr(1), code) && code >= 0) {
+    return code;
+  }
+  return -1;
+}
+
+}  // namespace esao::panel

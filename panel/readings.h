@@ -1,0 +1,36 @@
+// What the panel concludes from the library's answers, without a window: whether an
+// output's read-back is what was asked, whether a value lies outside an output's span,
+// whether the interface answers at all, and which sensor code an input's name stands for.
+// Plain C++.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace esao::panel {
+
+// An output set in volts: the library's answer and its read-back must be the very value
+// asked, bit for bit (-0 is not 0), as the probe's set-volts holds them (its exit 1).
+bool volts_read_back_differs(double asked, double returned, double read_back);
+// An output set in converter points: the same for sa's answer and rsa's read-back.
+bool points_read_back_differs(int32_t asked, int32_t returned, int32_t read_back);
+
+// The outputs' spans: 0..10 V for the yellow output 0, -5..+5 V for the green output 1;
+// the converter takes 0..4095 points on both.
+inline constexpr int32_t kOutputPointsMax = 4095;
+double output_low_volts(int output);
+double output_high_volts(int output);
+bool volts_outside_span(int output, double volts);
+bool points_outside_range(int32_t points);
+
+// What an interface that does not answer gives: 65535 points and sensor code 65535.
+inline constexpr uint32_t kUnpluggedPoints = 65535;
+inline constexpr int32_t kUnpluggedCode = 65535;
+bool looks_unplugged(int32_t points, int32_t sensor_code);
+
+// The sensor code an input's raw-readings name (nea, code page 850, "A0 " and the sensor's
+// text) stands for: the code of the catalogue text, or the number of a placeholder "C56";
+// -1 when the text is not the catalogue's, or when several codes share it.
+int32_t sensor_code_of_name(std::string_view nea_name);
+
+}  // namespace esao::panel

@@ -1,0 +1,31 @@
+// Records the panel opens to look at: the probe's `watch --csv` output (any separator,
+// volts or points) or a record of the simulator's driver calls, read through the
+// simulator's own replay reader so that what the chart shows is what a replay plays.
+// Plain C++.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace esao::panel {
+
+struct Trace {
+  int input = 0;  // 0..7
+  std::vector<double> seconds;
+  std::vector<double> volts;  // as the library converts the points: points * 10 / 4095 - 5
+};
+
+// Every input the file has readings of, in input order; an empty text, or why nothing
+// could be read (the reader's message for the first input when no input could be read).
+std::string read_record(std::string_view text, std::vector<Trace>& traces);
+
+// The time the traces cover, for fitting the chart on opening.
+struct TimeSpan {
+  double from = 0, to = 0;
+};
+TimeSpan time_span(const std::vector<Trace>& traces);
+
+double volts_of_points(double points);
+
+}  // namespace esao::panel

@@ -1,0 +1,107 @@
+// Resource and control identifiers of the panel, read by panel.rc and the code (and by the
+// UI tests' driver, which finds the controls by these numbers).
+#pragma once
+
+// Texts (STRINGTABLE, one per language).
+#define IDS_WINDOW_TITLE 100
+#define IDS_LIBRARY 101
+#define IDS_DRIVER 102
+#define IDS_DRIVER_SIMULATOR 103
+#define IDS_DRIVER_VENDOR 104
+#define IDS_SCENARIO 105
+#define IDS_SCENARIO_ERRORS 106
+#define IDS_SCENARIO_WARNINGS 107
+#define IDS_VERSION 108
+#define IDS_NO_VERSION 109
+#define IDS_INPUTS 110
+#define IDS_CODE 111
+#define IDS_UNPLUGGED 112
+#define IDS_BINARY 113
+#define IDS_OUTPUTS 114
+#define IDS_SET 115
+#define IDS_READ_BACK 116
+#define IDS_WARN_DIFFERS 117
+#define IDS_WARN_SPAN 118
+#define IDS_RELAYS 119
+#define IDS_RELAY_NOTE 120
+#define IDS_RELAY_RECORDED 121
+#define IDS_ON 122
+#define IDS_OFF 123
+#define IDS_RATE 124
+#define IDS_WINDOW 125
+#define IDS_FIT 126
+#define IDS_PAUSE 127
+#define IDS_GO_ON 128
+#define IDS_RECORD 129
+#define IDS_STOP_RECORD 130
+#define IDS_OPEN 131
+#define IDS_SAVE_PNG 132
+#define IDS_LIVE 133
+#define IDS_STATUS_READY 134
+#define IDS_STATUS_RECORDING 135
+#define IDS_STATUS_OPENED 136
+#define IDS_STATUS_SAVED 137
+#define IDS_STATUS_POINTER 138
+#define IDS_LOAD_FAILED 139
+#define IDS_NOT_OURS 140
+#define IDS_CANNOT_OPEN 141
+#define IDS_CANNOT_WRITE 142
+#define IDS_CSV_FILTER 143
+#define IDS_PNG_FILTER 144
+#define IDS_WAITING 145
+#define IDS_OUTPUT_VOLTS_NAME 146
+#define IDS_OUTPUT_SLIDER_NAME 147
+#define IDS_CHART_NAME 148
+#define IDS_PER_SECOND 149
+#define IDS_SECONDS 150
+#define IDS_POINTS 151
+#define IDS_MISSING_EXPORTS 152
+#define IDS_SHOW 153
+#define IDS_UNPLUGGED_ROW 154
+
+// Controls.
+#define IDC_TITLE 1000
+#define IDC_DETAIL 1001
+#define IDC_LIBRARY 1002
+#define IDC_DRIVER 1003
+#define IDC_SCENARIO 1004
+#define IDC_INPUTS_HEADING 1005
+#define IDC_INPUT_SHOW 1010    // + input 0..7: the tick that puts it on the chart
+#define IDC_INPUT_SWATCH 1020  // + input: its colour
+#define IDC_INPUT_NAME 1030    // + input: sensor code and name
+#define IDC_INPUT_VOLTS 1040   // + input
+#define IDC_INPUT_POINTS 1050  // + input
+#define IDC_BINARY 1060        // + 0..1
+#define IDC_OUTPUTS_HEADING 1065
+#define IDC_OUTPUT_NAME 1070         // + output 0..1
+#define IDC_OUTPUT_SLIDER 1072       // + output: converter points 0..4095
+#define IDC_OUTPUT_VOLTS 1074        // + output: a box in volts
+#define IDC_OUTPUT_SET 1076          // + output
+#define IDC_OUTPUT_POINTS 1078       // + output: the points the slider stands at
+#define IDC_OUTPUT_BACK 1080         // + output: the library's read-back
+#define IDC_OUTPUT_WARNING 1082      // + output
+#define IDC_OUTPUT_VOLTS_LABEL 1086  // + output: names the box in volts
+#define IDC_RELAYS_HEADING 1085
+#define IDC_RELAY 1090       // + relay 0..3
+#define IDC_RELAY_BACK 1094  // + relay
+#define IDC_RELAY_NOTE 1098
+#define IDC_RATE_LABEL 1100
+#define IDC_RATE 1101
+#define IDC_WINDOW_LABEL 1102
+#define IDC_WINDOW 1103
+#define IDC_FIT 1104
+#define IDC_PAUSE 1105
+#define IDC_RECORD 1106
+#define IDC_OPEN 1107
+#define IDC_SAVE 1108
+#define IDC_LIVE 1109
+#define IDC_STATUS 1110
+#define IDC_CHART 1111
+#define IDC_POINTER 1112  // the time and volts under the mouse pointer
+
+// Shortcuts.
+#define IDA_ACCELERATORS 200
+#define IDM_PAUSE 300
+#define IDM_RECORD 301
+#define IDM_OPEN 302
+#define IDM_SAVE 303

@@ -1,0 +1,272 @@
+#include "panel/worker.h"
+
+#include <chrono>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#include "panel/readings.h"
+#include "program_support/windows_text.h"
+#include "tools/library.h"
+
+namespace esao::panel {
+
+using Clock = std::chrono::steady_clock;
+
+struct Worker::State {
+  probe::Library library;
+  Clock::time_point start;
+};
+
+std::wstring wide_of_cp850(const char* text) {
+  if (text == nullptr || *text == 0) return {};
+  int size = MultiByteToWideChar(850, 0, text, -1, nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring wide(size, L'\0');
+  MultiByteToWideChar(850, 0, text, -1, wide.data(), size);
+  wide.resize(size - 1);
+  return wide;
+}
+
+namespace {
+
+std::wstring wide(const std::string& utf8) { return program_support::wide_of_utf8(utf8); }
+
+// The sensor code an input's simulator description names ("input A0 sensor 31 ..."), for
+// catalogue texts that several codes share.
+int32_t code_of_description(const char* description) {
+  if (description == nullptr) return -1;
+  const char* at = std::strstr(description, " sensor ");
+  if (at == nullptr) return -1;
+  return static_cast<int32_t>(std::strtol(at + 8, nullptr, 10));
+}
+
+}  // namespace
+
+Worker::Worker(std::wstring library_path) : library_path_(std::move(library_path)) {}
+
+void Worker::wait_loaded(DWORD milliseconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return loaded_; });
+}
+
+void Worker::attach(HWND window) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    window_ = window;
+  }
+  wake_.notify_all();
+}
+
+Worker::~Worker() {
+  stop();
+  delete state_;
+}
+
+void Worker::start() {
+  thread_ = std::thread([this] { run(); });
+}
+
+void Worker::stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void Worker::set_rate(double per_second) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    period_ = 1.0 / per_second;
+  }
+  wake_.notify_all();
+}
+
+void Worker::queue(const Command& command) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    commands_.push_back(command);
+  }
+  wake_.notify_all();
+}
+
+void Worker::set_volts(int output, double volts) { queue({Command::kVolts, output, volts, 0}); }
+void Worker::set_points(int output, int32_t points) {
+  queue({Command::kPoints, output, 0, points});
+}
+void Worker::set_relay(int relay, bool on) { queue({Command::kRelay, relay, 0, on ? 1 : 0}); }
+
+template <typename Report>
+void Worker::post(UINT message, Report* report) {
+  // A window already gone takes no report.
+  if (!PostMessageW(window_, message, 0, reinterpret_cast<LPARAM>(report))) delete report;
+}
+
+bool Worker::run_queued_command() {
+  Command command;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (commands_.empty()) return false;
+    command = commands_.front();
+    commands_.pop_front();
+  }
+  const probe::Exports& e = state_->library.exports;
+  if (command.kind == Command::kRelay) {
+    if (e.stdsb == nullptr || e.stdrsb == nullptr) return true;
+    auto* report = new RelayReport;
+    report->relay = command.channel;
+    report->asked = command.value;
+    report->returned = e.stdsb(command.channel, command.value);
+    report->back = e.stdrsb(command.channel);
+    post(kRelayMessage, report);
+    return true;
+  }
+  auto* report = new OutputReport;
+  report->output = command.channel;
+  report->in_volts = command.kind == Command::kVolts;
+  if (report->in_volts && e.stdsad && e.stdrsad) {
+    report->asked_volts = command.volts;
+    report->returned_volts = e.stdsad(command.channel, command.volts);
+    report->back_volts = e.stdrsad(command.channel);
+    report->differs =
+        volts_read_back_differs(report->asked_volts, report->returned_volts, report->back_volts);
+  } else if (!report->in_volts && e.stdsa && e.crsa) {
+    report->asked_points = command.value;
+    report->returned_points = e.stdsa(command.channel, command.value);
+    report->back_points = e.crsa(command.channel);
+    report->differs = points_read_back_differs(report->asked_points, report->returned_points,
+                                               report->back_points);
+  }
+  if (e.crsa) report->back_points = e.crsa(command.channel);
+  if (e.stdrsad) report->back_volts = e.stdrsad(command.channel);
+  post(kOutputMessage, report);
+  return true;
+}
+
+void Worker::run() {
+  state_ = new State;
+  state_->start = Clock::now();
+  probe::Library& library = state_->library;
+  auto* loaded = new LoadReport;
+  std::string message;
+  probe::LoadResult result = probe::load_library(library_path_, library, message, "panel");
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    loaded_ = true;
+    wake_.notify_all();
+    wake_.wait(lock, [&] { return stopping_ || window_ != nullptr; });
+    if (stopping_) {
+      delete loaded;
+      return;
+    }
+  }
+  if (result != probe::LoadResult::kLoaded) {
+    loaded->exit_code = 3;
+    loaded->message = message;
+    post(kLoadedMessage, loaded);
+    return;
+  }
+  if (!probe::is_the_library(library, message)) {
+    loaded->exit_code = 4;
+    loaded->message = message;
+    post(kLoadedMessage, loaded);
+    return;
+  }
+  const probe::Exports& e = library.exports;
+  std::string lacking;
+  for (auto [name, present] :
+       std::initializer_list<std::pair<const char*, bool>>{{"stdea", e.stdea != nullptr},
+                                                           {"stdead", e.stdead != nullptr},
+                                                           {"stdnea", e.stdnea != nullptr},
+                                                           {"stdeb", e.stdeb != nullptr},
+                                                           {"stdsa", e.stdsa != nullptr},
+                                                           {"crsa", e.crsa != nullptr},
+                                                           {"stdsad", e.stdsad != nullptr},
+                                                           {"stdrsad", e.stdrsad != nullptr},
+                                                           {"stdsb", e.stdsb != nullptr},
+                                                           {"stdrsb", e.stdrsb != nullptr}}) {
+    if (!present) lacking += (lacking.empty() ? "" : ", ") + std::string(name);
+  }
+  if (!lacking.empty()) {
+    // The rows, outputs and relays all need these: a panel without them would show blanks
+    // as if they were readings.
+    loaded->exit_code = 4;
+    loaded->message =
+        program_support::utf8_of_wide(library.path) + " does not export " + lacking +
+        ", which the panel needs: " + program_support::windows_error_text(ERROR_PROC_NOT_FOUND);
+    post(kLoadedMessage, loaded);
+    return;
+  }
+  loaded->library_path = library.path;
+  loaded->library_version = wide(probe::version_of(library.path));
+  loaded->driver_path = library.driver_path;
+  if (!library.driver_path.empty()) {
+    loaded->driver_version = wide(probe::version_of(library.driver_path));
+  }
+  loaded->simulator = library.simulator.scenario_path != nullptr;
+  for (const std::string& name : library.missing) {
+    loaded->missing += (loaded->missing.empty() ? L"" : L", ") + wide(name);
+  }
+  if (e.stdtitre) loaded->title = wide_of_cp850(e.stdtitre());
+  if (e.stddetail) loaded->detail = wide_of_cp850(e.stddetail());
+  for (int o = 0; o < 2; ++o) {
+    if (e.stdnsad) loaded->output_names[o] = wide_of_cp850(e.stdnsad(o));
+  }
+  for (int r = 0; r < 4; ++r) {
+    if (e.stdnsb) loaded->relay_names[r] = wide_of_cp850(e.stdnsb(r));
+  }
+  for (int b = 0; b < 2; ++b) {
+    if (e.stdneb) loaded->binary_names[b] = wide_of_cp850(e.stdneb(b));
+  }
+  post(kLoadedMessage, loaded);
+
+  const probe::SimulatorHooks& sim = library.simulator;
+  Clock::time_point due = Clock::now();
+  while (true) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait_until(lock, due, [&] { return stopping_ || !commands_.empty(); });
+      if (stopping_) return;
+    }
+    if (run_queued_command()) continue;
+    if (Clock::now() < due) continue;
+    auto* reading = new Reading;
+    reading->seconds = std::chrono::duration<double>(Clock::now() - state_->start).count();
+    for (int i = 0; i < 8; ++i) {
+      // Outputs set meanwhile go first, so that a slow driver delays them by one input's
+      // calls at most.
+      while (run_queued_command()) {
+      }
+      reading->points[i] = e.stdea ? e.stdea(i) : 0;
+      reading->volts[i] = e.stdead ? e.stdead(i) : 0;
+      const char* name = e.stdnea ? e.stdnea(i) : nullptr;
+      reading->names[i] = wide_of_cp850(name);
+      reading->codes[i] = name ? sensor_code_of_name(name) : -1;
+      if (reading->codes[i] < 0 && sim.describe_input) {
+        reading->codes[i] = code_of_description(sim.describe_input(i));
+      }
+    }
+    for (int b = 0; b < 2; ++b) reading->binary[b] = e.stdeb ? e.stdeb(b) : 0;
+    for (int o = 0; o < 2; ++o) {
+      reading->output_points[o] = e.crsa ? e.crsa(o) : 0;
+      reading->output_volts[o] = e.stdrsad ? e.stdrsad(o) : 0;
+    }
+    for (int r = 0; r < 4; ++r) reading->relays[r] = e.stdrsb ? e.stdrsb(r) : 0;
+    if (sim.scenario_summary) reading->scenario_summary = wide(sim.scenario_summary());
+    if (sim.scenario_errors) reading->scenario_errors = wide(sim.scenario_errors());
+    if (sim.scenario_warnings) reading->scenario_warnings = wide(sim.scenario_warnings());
+    post(kReadingMessage, reading);
+    double period;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      period = period_;
+    }
+    due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+    // A slow driver does not pile readings up: the next one is due a period from now.
+    if (due < Clock::now()) due = Clock::now();
+  }
+}
+
+}  // namespace esao::panel

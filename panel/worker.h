@@ -1,0 +1,105 @@
+// The one thread that calls the library: it loads it, takes the readings at the chosen rate
+// and makes the calls the window queues (outputs, relays), one at a time, as the library
+// expects; each result goes back to the window as a message whose LPARAM owns a report.
+#pragma once
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace esao::panel {
+
+// The messages the window gets; LPARAM is the report, which the window deletes.
+enum : UINT {
+  kLoadedMessage = WM_APP + 1,   // LoadReport
+  kReadingMessage = WM_APP + 2,  // Reading
+  kOutputMessage = WM_APP + 3,   // OutputReport
+  kRelayMessage = WM_APP + 4,    // RelayReport
+};
+
+struct LoadReport {
+  int exit_code = 0;    // the probe's: 0 loaded, 3 cannot be loaded, 4 not ours / missing
+  std::string message;  // why not, UTF-8
+  std::wstring title, detail, library_path, library_version, driver_path, driver_version;
+  bool simulator = false;
+  std::wstring missing;  // exports not found, comma-separated
+  std::wstring output_names[2], relay_names[4], binary_names[2];
+};
+
+struct Reading {
+  double seconds = 0;  // since the worker started
+  int32_t points[8] = {};
+  double volts[8] = {};
+  std::wstring names[8];  // nea, as Unicode
+  int32_t codes[8] = {};  // -1 when the name does not tell
+  int32_t binary[2] = {};
+  int32_t output_points[2] = {};
+  double output_volts[2] = {};
+  int32_t relays[4] = {};
+  std::wstring scenario_summary, scenario_errors, scenario_warnings;
+};
+
+struct OutputReport {
+  int output = 0;
+  bool in_volts = true;
+  double asked_volts = 0, returned_volts = 0, back_volts = 0;
+  int32_t asked_points = 0, returned_points = 0, back_points = 0;
+  bool differs = false;
+};
+
+struct RelayReport {
+  int relay = 0;
+  int32_t asked = 0, returned = 0, back = 0;
+};
+
+class Worker {
+ public:
+  explicit Worker(std::wstring library_path);
+  ~Worker();
+  void start();  // loads the library at once; reports once attached to a window
+  void stop();   // waits for the thread
+  // Waits until the library is loaded (or could not be), `milliseconds` at most.
+  void wait_loaded(DWORD milliseconds);
+  // The window the reports go to.
+  void attach(HWND window);
+
+  void set_rate(double per_second);
+  void set_volts(int output, double volts);
+  void set_points(int output, int32_t points);
+  void set_relay(int relay, bool on);
+
+ private:
+  struct Command {
+    enum Kind { kVolts, kPoints, kRelay } kind;
+    int channel;
+    double volts;
+    int32_t value;
+  };
+  void run();
+  void queue(const Command& command);
+  bool run_queued_command();  // one, if any
+  template <typename Report>
+  void post(UINT message, Report* report);
+
+  HWND window_ = nullptr;
+  std::wstring library_path_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Command> commands_;
+  double period_ = 0.1;
+  bool stopping_ = false;
+  bool loaded_ = false;
+  struct State;
+  State* state_ = nullptr;
+};
+
+// A library text (code page 850) as Unicode.
+std::wstring wide_of_cp850(const char* text);
+
+}  // namespace esao::panel

@@ -1,0 +1,309 @@
+// The panel's plain C++ parts: the chart's axes and decimation, the CSV it writes (the
+// probe's format) and the records it reads, the read-back rule and the unplugged interface.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "channels/sensor_catalogue.h"
+#include "panel/chart_scale.h"
+#include "panel/history.h"
+#include "panel/readings.h"
+#include "panel/record_file.h"
+#include "tools/watch_csv.h"
+
+namespace esao::panel {
+namespace {
+
+// ---- axis ticks ----------------------------------------------------------------------
+
+struct TickCase {
+  Range range;
+  int max_ticks;
+  std::vector<double> expected;
+  int decimals;
+};
+
+TEST(ChartScale, TicksAreRoundStepsInsideTheRange) {
+  const TickCase cases[] = {
+      {{-5, 5}, 11, {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5}, 0},
+      {{-5, 5}, 6, {-4, -2, 0, 2, 4}, 0},
+      {{-5, 5}, 3, {-5, 0, 5}, 0},
+      {{0, 0.3}, 6, {0, 0.1, 0.2, 0.3}, 1},
+      {{2.44, 2.56}, 8, {2.44, 2.46, 2.48, 2.5, 2.52, 2.54, 2.56}, 2},
+      {{-0.07, 0.07}, 4, {-0.05, 0, 0.05}, 2},
+      {{0, 150}, 5, {0, 50, 100, 150}, 0},
+  };
+  for (const TickCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.range.low << ".." << c.range.high << " max " << c.max_ticks);
+    Ticks ticks = ticks_for(c.range, c.max_ticks);
+    ASSERT_EQ(ticks.values.size(), c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_NEAR(ticks.values[i], c.expected[i], 1e-12);
+    EXPECT_EQ(ticks.decimals, c.decimals);
+  }
+}
+
+// Over many ranges: never more ticks than asked, inside the range, one step apart, and the
+// step is the finest of 1, 2, 5 times a power of ten that keeps to the count.
+TEST(ChartScale, TicksHoldTheirRulesOverManyRanges) {
+  uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / double(1 << 24);
+  };
+  for (int n = 0; n < 2000; ++n) {
+    double low = (next() - 0.5) * std::pow(10.0, next() * 6 - 3);
+    double high = low + std::pow(10.0, next() * 6 - 4);
+    int max_ticks = 2 + static_cast<int>(next() * 12);
+    Ticks ticks = ticks_for({low, high}, max_ticks);
+    SCOPED_TRACE(testing::Message() << low << ".." << high << " max " << max_ticks);
+    ASSERT_LE(ticks.values.size(), static_cast<size_t>(max_ticks));
+    double mantissa = ticks.step / std::pow(10.0, std::floor(std::log10(ticks.step) + 1e-9));
+    EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 ||
+                std::fabs(mantissa - 5) < 1e-9)
+        << ticks.step;
+    for (size_t i = 0; i < ticks.values.size(); ++i) {
+      EXPECT_GE(ticks.values[i], low - ticks.step * 1e-6);
+      EXPECT_LE(ticks.values[i], high + ticks.step * 1e-6);
+      if (i > 0) {
+        EXPECT_NEAR(ticks.values[i] - ticks.values[i - 1], ticks.step, ticks.step * 1e-6);
+      }
+    }
+    // The next finer step of the series would give too many ticks.
+    double finer = mantissa < 1.5 ? ticks.step / 2
+                   : mantissa < 3 ? ticks.step / 2
+                                  : ticks.step * 2 / 5;
+    double finer_count = std::floor(high / finer + 1e-9) - std::ceil(low / finer - 1e-9) + 1;
+    EXPECT_GT(finer_count, max_ticks) << "step " << ticks.step << " could be " << finer;
+  }
+}
+
+TEST(ChartScale, TickLabels) {
+  EXPECT_EQ(tick_label(-5, 0), "-5");
+  EXPECT_EQ(tick_label(2.5, 1), "2.5");
+  EXPECT_EQ(tick_label(-1e-17, 1), "0.0");  // no "-0.0"
+  EXPECT_EQ(tick_label(-0.0, 0), "0");
+  EXPECT_EQ(tick_label(0.05, 2), "0.05");
+  EXPECT_EQ(tick_label(-0.05, 2), "-0.05");
+}
+
+TEST(ChartScale, FittedRangeHoldsEveryValue) {
+  Range constant = fitted_range({1.0, 1.0, 1.0});
+  EXPECT_NEAR(constant.low, 0.95, 1e-12);
+  EXPECT_NEAR(constant.high, 1.05, 1e-12);
+  Range spread = fitted_range({-2.0, NAN, 3.0, INFINITY});
+  EXPECT_LT(spread.low, -2.0);
+  EXPECT_GT(spread.high, 3.0);
+  EXPECT_NEAR(spread.high - spread.low, 5.5, 1e-12);
+  Range none = fitted_range({NAN});
+  EXPECT_EQ(none.low, -5.0);
+  EXPECT_EQ(none.high, 5.0);
+}
+
+TEST(ChartScale, TimeWindowsFrom10sTo10min) {
+  EXPECT_EQ(kTimeWindows[0], 10);
+  EXPECT_EQ(kTimeWindows[kTimeWindowCount - 1], 600);
+  EXPECT_EQ(nearest_time_window(1), 10);
+  EXPECT_EQ(nearest_time_window(58), 60);
+  EXPECT_EQ(nearest_time_window(100000), 600);
+  EXPECT_EQ(nearest_time_window(300), 300);
+}
+
+// ---- decimation ----------------------------------------------------------------------
+
+TEST(Decimation, AOneSampleGlitchStaysVisible) {
+  const size_t n = 60000;
+  std::vector<double> t(n), v(n, 0.0);
+  for (size_t i = 0; i < n; ++i) t[i] = i * 0.01;
+  for (size_t glitch : {0u, 31234u, 59999u}) {
+    SCOPED_TRACE(glitch);
+    std::vector<double> values = v;
+    values[glitch] = 4.0;
+    std::vector<Column> columns = decimate(t.data(), values.data(), n, 0.0, 600.0, 800);
+    ASSERT_EQ(columns.size(), 800u);
+    int glitch_column = static_cast<int>(t[glitch] / 600.0 * 800);
+    if (glitch_column >= 800) glitch_column = 799;
+    for (int c = 0; c < 800; ++c) {
+      ASSERT_FALSE(columns[c].empty) << c;
+      EXPECT_EQ(columns[c].high, c == glitch_column ? 4.0 : 0.0) << c;
+      EXPECT_EQ(columns[c].low, 0.0) << c;
+    }
+  }
+}
+
+TEST(Decimation, KeepsToTheWindowAndLeavesGapsEmpty) {
+  const double t[] = {0.5, 1.0, 2.0, 2.5, 9.0, 11.0};
+  const double v[] = {-3, 1, 2, -1, 5, 7};
+  std::vector<Column> columns = decimate(t, v, 6, 1.0, 3.0, 4);  // 0.5 s a column
+  ASSERT_EQ(columns.size(), 4u);
+  EXPECT_FALSE(columns[0].empty);  // 1.0
+  EXPECT_EQ(columns[0].low, 1);
+  EXPECT_TRUE(columns[1].empty);  // nothing in 1.5..2.0
+  EXPECT_EQ(columns[2].low, 2);   // 2.0
+  EXPECT_EQ(columns[3].low, -1);  // 2.5
+  EXPECT_EQ(columns[3].high, -1);
+  EXPECT_TRUE(decimate(t, v, 6, 3.0, 3.0, 4)[0].empty);
+  EXPECT_TRUE(decimate(t, v, 6, 0, 10, 0).empty());
+}
+
+// ---- the history -------------------------------------------------------------------------
+
+TEST(History, KeepsTheLatestReadingsInOrder) {
+  History history(100);
+  double volts[8];
+  for (int i = 0; i < 350; ++i) {
+    for (int k = 0; k < 8; ++k) volts[k] = i * 10 + k;
+    history.add(i, volts);
+  }
+  ASSERT_GE(history.size(), 100u);
+  ASSERT_LE(history.size(), 200u);
+  EXPECT_EQ(history.latest_seconds(), 349);
+  size_t first = 350 - history.size();
+  for (size_t i = 0; i < history.size(); ++i) {
+    EXPECT_EQ(history.seconds()[i], double(first + i));
+    EXPECT_EQ(history.volts(3)[i], double((first + i) * 10 + 3));
+  }
+}
+
+// ---- the read-back rule, spans, unplugged ------------------------------------------------
+
+TEST(Readings, ReadBackMustBeWhatWasAsked) {
+  struct Case {
+    double asked, returned, back;
+    bool differs;
+  } volts[] = {
+      {2.5, 2.5, 2.5, false},   {0.0, -0.0, 0.0, true},   {0.0, 0.0, -0.0, true},
+      {2.5, 2.5, 2.4999, true}, {2.5, 2.4999, 2.5, true}, {-5, -5, -5, false},
+  };
+  for (const Case& c : volts) {
+    EXPECT_EQ(volts_read_back_differs(c.asked, c.returned, c.back), c.differs)
+        << c.asked << " " << c.returned << " " << c.back;
+  }
+  EXPECT_FALSE(points_read_back_differs(2048, 2048, 2048));
+  EXPECT_TRUE(points_read_back_differs(70000, 70000, 4464));
+  EXPECT_TRUE(points_read_back_differs(100, 99, 100));
+}
+
+TEST(Readings, OutputSpans) {
+  struct Case {
+    int output;
+    double volts;
+    bool outside;
+  } cases[] = {{0, 0, false},   {0, 10, false},  {0, -0.001, true}, {0, 10.001, true},
+               {0, NAN, true},  {1, -5, false},  {1, 5, false},     {1, 5.0001, true},
+               {1, -5.1, true}, {1, 0.0, false}, {0, -5, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(volts_outside_span(c.output, c.volts), c.outside) << c.output << " " << c.volts;
+  }
+  EXPECT_FALSE(points_outside_range(0));
+  EXPECT_FALSE(points_outside_range(4095));
+  EXPECT_TRUE(points_outside_range(4096));
+  EXPECT_TRUE(points_outside_range(-1));
+}
+
+TEST(Readings, UnpluggedIsBothSignsTogether) {
+  EXPECT_TRUE(looks_unplugged(65535, 65535));
+  EXPECT_FALSE(looks_unplugged(65535, 31));  // a sensor reading high
+  EXPECT_FALSE(looks_unplugged(4095, 65535));
+  EXPECT_FALSE(looks_unplugged(0, 0));
+}
+
+TEST(Readings, SensorCodeFromTheName) {
+  int unique = 0;
+  for (int code = 0; code < 256; ++code) {
+    int same = 0;
+    for (const char* text : TITRES_CANAUX) same += std::string(text) == TITRES_CANAUX[code];
+    int32_t expected = same == 1 ? code : -1;
+    EXPECT_EQ(sensor_code_of_name(std::string("B1 ") + TITRES_CANAUX[code]), expected) << code;
+    unique += same == 1;
+  }
+  EXPECT_GT(unique, 200);
+  EXPECT_EQ(sensor_code_of_name("A0 C300"), 300);
+  EXPECT_EQ(sensor_code_of_name("D1 C65535"), 65535);
+  for (const char* odd : {"A0 C-1", "A0 C+5", "A0 C", "A0 nothing", "A0", "", "A0C56"}) {
+    EXPECT_EQ(sensor_code_of_name(odd), -1) << odd;
+  }
+}
+
+// ---- CSV: the probe's format written, records read ------------------------------------
+
+TEST(Csv, WrittenInTheProbesFormat) {
+  probe::CsvLayout comma{',', false, false, {0, 5}};
+  EXPECT_EQ(probe::csv_header(comma), "time_s,A0_V,C1_V\n");
+  EXPECT_EQ(probe::csv_row(comma, 0.25, "", {2.5, -0.1}), "0.250,2.5,-0.1\n");
+  probe::CsvLayout semicolon{';', false, true, {7}};
+  EXPECT_EQ(probe::csv_header(semicolon), "time_s;timestamp;D1_V\n");
+  EXPECT_EQ(probe::csv_row(semicolon, 12.3456, "2026-12-22T10:11:12.345+01:00", {-4.75}),
+            "12,346;2026-12-22T10:11:12.345+01:00;-4,75\n");
+  probe::CsvLayout tab{'\t', true, false, {1, 2}};
+  EXPECT_EQ(probe::csv_header(tab), "time_s\tA1_points\tB0_points\n");
+  EXPECT_EQ(probe::csv_row(tab, 1, "", {4095, 0}), "1.000\t4095\t0\n");
+}
+
+// What the panel records reads back, through the replay reader, as the points it took.
+TEST(Csv, ARecordMadeReadsBackForEverySeparator) {
+  const std::vector<int> inputs = {0, 3, 6};
+  const int points[3][3] = {{0, 2048, 4095}, {17, 1000, 65535}, {4000, 3999, 1}};
+  for (char separator : {',', ';', '\t'}) {
+    for (bool in_points : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "'" << separator << "' points " << in_points);
+      probe::CsvLayout layout{separator, in_points, separator == ',', inputs};
+      std::string text = probe::csv_header(layout);
+      for (int row = 0; row < 3; ++row) {
+        std::vector<double> values;
+        for (int k = 0; k < 3; ++k) {
+          values.push_back(in_points ? points[row][k] : volts_of_points(points[row][k]));
+        }
+        text += probe::csv_row(layout, row * 0.1, "2026-12-22T10:11:12.345+01:00", values);
+      }
+      std::vector<Trace> traces;
+      ASSERT_EQ(read_record(text, traces), "");
+      ASSERT_EQ(traces.size(), 3u);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(traces[k].input, inputs[k]);
+        ASSERT_EQ(traces[k].volts.size(), 3u);
+        for (int row = 0; row < 3; ++row) {
+          EXPECT_NEAR(traces[k].seconds[row], row * 0.1, 1e-9);
+          EXPECT_NEAR(traces[k].volts[row], volts_of_points(points[row][k]), 1e-9);
+        }
+      }
+      TimeSpan span = time_span(traces);
+      EXPECT_NEAR(span.from, 0, 1e-12);
+      EXPECT_NEAR(span.to, 0.2, 1e-9);
+    }
+  }
+}
+
+TEST(Csv, ASimulatorRecordShowsTheInputsItRead) {
+  const char* text =
+      "time_s,call,argument,volts,result\n"
+      "0,StartDll,0,,\n"
+      "0.5,DRVContenuCanal,2,,4095\n"
+      "0.6,DRVCodeCanal,2,,31\n"
+      "0.7,DRVMetValeur,1,2.5,\n"
+      "1.5,DRVContenuCanal,2,,0\n"
+      "2.5,DRVContenuCanal,7,,2048\n";
+  std::vector<Trace> traces;
+  ASSERT_EQ(read_record(text, traces), "");
+  ASSERT_EQ(traces.size(), 2u);
+  EXPECT_EQ(traces[0].input, 2);
+  EXPECT_EQ(traces[0].volts, (std::vector<double>{5.0, -5.0}));
+  EXPECT_EQ(traces[1].input, 7);
+  TimeSpan span = time_span(traces);
+  EXPECT_EQ(span.from, 0.5);
+  EXPECT_EQ(span.to, 2.5);
+}
+
+TEST(Csv, WhatCannotBeReadSaysWhy) {
+  std::vector<Trace> traces;
+  EXPECT_EQ(read_record("", traces), "the file is empty");
+  EXPECT_NE(read_record("a,b\n1,2\n", traces).find("time_s"), std::string::npos);
+  EXPECT_NE(read_record("time_s,A0_V\nx,1\n", traces).find("line 2"), std::string::npos);
+  EXPECT_TRUE(traces.empty());
+}
+
+}  // namespace
+}  // namespace esao::panel

@@ -1,0 +1,365 @@
+#!/usr/bin/env python3
+"""Runs the panel under Wine on the simulator, each test on a display of its own (Xvfb), and
+drives it through window messages with panel_ui_driver: finds its controls, reads and sets
+them, takes screenshots (saved under --shots for people to look at).
+
+  panel_tests.py --bin DIR --wine-run SCRIPT --stub DLL --work DIR --shots DIR --prefix DIR
+"""
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wine_runner  # noqa: E402
+from wine_runner import LABELS, ScenarioFiles, field, probe, volts_of_points, wine  # noqa: E402
+
+STUB = SHOTS = PREFIX = None
+
+# Control identifiers (panel/resource.h).
+TITLE, DETAIL, LIBRARY, DRIVER, SCENARIO, INPUTS_HEADING = 1000, 1001, 1002, 1003, 1004, 1005
+INPUT_SHOW, INPUT_NAME, INPUT_VOLTS, INPUT_POINTS, BINARY = 1010, 1030, 1040, 1050, 1060
+OUTPUT_SLIDER, OUTPUT_VOLTS, OUTPUT_SET, OUTPUT_POINTS = 1072, 1074, 1076, 1078
+OUTPUT_BACK, OUTPUT_WARNING, RELAY, RELAY_BACK, RELAY_NOTE = 1080, 1082, 1090, 1094, 1098
+RATE, WINDOW, FIT, PAUSE, RECORD, OPEN, SAVE, LIVE, STATUS, CHART, POINTER = (
+    1101, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112)
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Display:
+    """An Xvfb server of the test's own; the server picks a free display number itself
+    (-displayfd), so tests run in parallel never race for one."""
+
+    def __init__(self, test):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[write], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        test.addCleanup(self.stop)
+        if not number.strip():
+            test.fail("Xvfb did not start")
+        self.name = ":" + number.decode().strip()
+
+    def stop(self):
+        self.server.terminate()
+        self.server.wait(timeout=30)
+
+
+class Session:
+    """What the driver printed for one script."""
+
+    def __init__(self, run):
+        self.run = run
+        self.lines = run.out.splitlines()
+
+    def texts(self, control):
+        prefix = f"text {control} "
+        return [line[len(prefix):] for line in self.lines if line.startswith(prefix)]
+
+    def text(self, control):
+        found = self.texts(control)
+        return found[-1] if found else None
+
+    def starting_with(self, word):
+        return [line[len(word) + 1:] for line in self.lines if line.startswith(word + " ")]
+
+    def __repr__(self):
+        return repr(self.run)
+
+
+class PanelTests(unittest.TestCase):
+    maxDiff = None
+
+    def drive(self, script, env=None, shot=None):
+        """Runs the driver on `script` (a list of commands) on a new display."""
+        display = Display(self)
+        files = ScenarioFiles(self)
+        lines = list(script)
+        if shot:
+            lines.insert(len(lines) - 2 if lines[-1] == "exit" else len(lines),
+                         "shot " + windows_path(os.path.join(SHOTS, shot)))
+        path = files.write("\n".join(lines) + "\n", "script.txt")
+        environment = {"ESAO_WINE_DISPLAY": display.name, "ESAO_WINEPREFIX": PREFIX}
+        environment.update(env or {})
+        run = wine(os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
+                   windows_path(os.path.join(wine_runner.BIN, "panel.exe")), windows_path(path),
+                   env=environment)
+        self.assertEqual(run.code, 0, run)
+        session = Session(run)
+        self.assertNotIn("timeout", run.out, run)
+        return session
+
+    def scenario(self, text, **more):
+        files = ScenarioFiles(self)
+        env = files.env(text)
+        env.update(more)
+        return env
+
+    # ---- what it shows ------------------------------------------------------------------
+
+    def test_rows_of_a_constant_scenario(self):
+        raws = [0, 52, 2048, 4095, 777, 100, 2052, 3000]
+        sensors = [18, 31, 8, 55, 12, 255, 1, 56]
+        env = self.scenario("\n".join(f"input {i} sensor {code} raw {raw}"
+                                      for i, (code, raw) in enumerate(zip(sensors, raws))))
+        names = []
+        chain = []
+        for i in range(8):
+            chain += (["then"] if chain else []) + ["read", str(i)]
+        reads = probe(*chain, env=env)
+        self.assertEqual(reads.code, 0, reads)
+        names = re.findall(r"(?m)^  name \(nea\) +(.*)$", reads.out)
+        self.assertEqual(len(names), 8, reads)
+        script = ["start"]
+        script += [f"wait {INPUT_POINTS + i} {raw} points" for i, raw in enumerate(raws)]
+        script += [f"text {c}" for c in [TITLE, DETAIL, LIBRARY, DRIVER, SCENARIO, BINARY,
+                                         BINARY + 1]]
+        script += [f"text {INPUT_NAME + i}" for i in range(8)]
+        script += [f"text {INPUT_VOLTS + i}" for i in range(8)]
+        script += ["tabs", "close", "exit"]
+        session = self.drive(script, env=env, shot="constant_scenario.png")
+        for i, (code, raw) in enumerate(zip(sensors, raws)):
+            with self.subTest(input=LABELS[i]):
+                # The library's code page 850 names, as the right characters.
+                self.assertEqual(session.text(INPUT_NAME + i), f"code {code}: {names[i]}")
+                self.assertEqual(session.text(INPUT_VOLTS + i), f"{volts_of_points(raw):+.4f} V")
+        self.assertIn("Thermomètre", session.text(INPUT_NAME))
+        self.assertIn("°C", session.text(INPUT_NAME))
+        self.assertIn("Sonomètre", session.text(INPUT_NAME + 3))
+        self.assertEqual(session.text(TITLE), "Jeulin ESAO4-USB ou Visio")
+        self.assertRegex(session.text(LIBRARY), r"^Library: .*KELDOR_ESAOUSB_FP\.dll \(version \d")
+        self.assertRegex(session.text(DRIVER), r"^Driver \(the simulator\): .*esaousb\.dll "
+                                               r"\(version \d+\.\d+\.\d+\.\d+: SIMULATOR")
+        self.assertRegex(session.text(SCENARIO), r"^Scenario: .*scenario\.txt$")
+        self.assertEqual(session.text(BINARY), "EB fictive 0: 0")
+        self.assertEqual(session.text(BINARY + 1), "EB fictive 1: 1")
+        # The keyboard reaches every control that takes input, in the table's order, and
+        # each has a name.
+        tabs = [line.split(" ", 2) for line in session.starting_with("tab")]
+        ids = [int(t[0]) for t in tabs]
+        expected = [INPUT_SHOW + i for i in range(8)]
+        for o in range(2):
+            expected += [OUTPUT_SLIDER + o, OUTPUT_VOLTS + o, OUTPUT_SET + o]
+        expected += [RELAY + r for r in range(4)]
+        expected += [RATE, WINDOW, FIT, PAUSE, RECORD, OPEN, SAVE, LIVE, CHART]
+        self.assertEqual(ids, expected, session)
+        for t in tabs:
+            self.assertEqual(len(t), 3, f"control {t[0]} has no accessible name")
+            self.assertNotEqual(t[2].strip(), "", t)
+
+    def test_outputs_and_relays(self):
+        files = ScenarioFiles(self)
+        log = files.path("simulator.log")
+        env = self.scenario("input A0 constant 0", ESAOUSB_SIM_LOG=log)
+        session = self.drive([
+            "start",
+            f"wait {INPUT_POINTS} points",
+            f"set {OUTPUT_VOLTS + 1} 2.5",
+            f"click {OUTPUT_SET + 1}",
+            f"wait {OUTPUT_BACK + 1} read back: 2.5 V",
+            f"slider {OUTPUT_SLIDER} 2048",
+            f"wait {OUTPUT_BACK} 2048 points",
+            f"text {OUTPUT_WARNING}",
+            f"click {RELAY + 2}",
+            f"wait {RELAY_BACK + 2} recorded: on",
+            f"text {RELAY_BACK + 1}",
+            f"text {RELAY_NOTE}",
+            # Outside the span: said before the library is asked, and the read-back shown.
+            f"set {OUTPUT_VOLTS} 12",
+            f"click {OUTPUT_SET}",
+            f"wait {OUTPUT_BACK} read back: 12 V",
+            f"text {OUTPUT_WARNING}",
+            "close", "exit"], env=env, shot="outputs_and_relays.png")
+        self.assertEqual(session.texts(OUTPUT_WARNING)[0], "")
+        self.assertEqual(session.text(OUTPUT_WARNING),
+                         "Warning: 12 V is outside the output's span, 0..10 V")
+        self.assertEqual(session.text(RELAY_BACK + 1), "recorded: off")
+        self.assertIn("no driver call takes relays", session.text(RELAY_NOTE))
+        with open(log, encoding="utf-8", errors="replace") as file:
+            text = file.read()
+        self.assertIn("DRVMetValeur(output 1, 2.5 V)", text)
+        self.assertIn("DRVMetValeur(output 0, 12 V)", text)
+        self.assertRegex(text, r"DRVMetValeur\(output 0, 5\.0\d* V\)")  # 2048 points
+        self.assertEqual(session.starting_with("exit"), ["0"])
+        # Its settings go to the user's own profile, and nowhere near the library.
+        settings = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "AppData", "Roaming",
+                                          "KELDOR_ESAOUSB_FP", "panel.ini"))
+        self.assertEqual(len(settings), 1, settings)
+        with open(settings[0], "rb") as file:
+            data = file.read()
+        # WritePrivateProfileString writes ANSI, or UTF-16 to a file that already is.
+        text = data.decode("utf-16") if data[:2] == b"\xff\xfe" else data.decode("latin-1")
+        self.assertIn("rate=10", text)
+        self.assertEqual([f for f in os.listdir(wine_runner.BIN) if f.endswith(".ini")], [])
+
+    def test_a_slow_driver_never_freezes_the_window(self):
+        env = self.scenario("latency 500\ninput A0 sensor 31 raw 1000")
+        session = self.drive([
+            "start", "ping 20",
+            f"set {OUTPUT_VOLTS + 1} 1",
+            f"click {OUTPUT_SET + 1}",
+            "ping 20",
+            f"wait {INPUT_POINTS} 1000 points",
+            "ping 10",
+            "close", "exit"], env=env, shot="latency_500.png")
+        pings = [float(p) for p in session.starting_with("ping")]
+        self.assertEqual(len(pings), 3, session)
+        for worst in pings:
+            self.assertLess(worst, 100.0, session)
+
+    def test_an_unplugged_interface_and_a_refused_scenario(self):
+        unplugged = self.drive([
+            "start", f"wait {INPUT_VOLTS} no answer", f"text {INPUT_NAME}", f"text {INPUT_POINTS}",
+            "close", "exit"], env=self.scenario("unplug"), shot="unplugged.png")
+        self.assertEqual(unplugged.text(INPUT_NAME), "the interface does not answer (unplugged?)")
+        self.assertEqual(unplugged.text(INPUT_POINTS), "65535 points")
+        refused = self.drive([
+            "start", f"wait {SCENARIO} NOT applied", "close", "exit"],
+            env=self.scenario("input A0 sine 1 2 3\ninput Q9 constant 1\n"),
+            shot="refused_scenario.png")
+        self.assertRegex(refused.text(SCENARIO), r"line 2")
+
+    def test_libraries_it_cannot_use(self):
+        files = ScenarioFiles(self)
+        missing = files.path("nothing_here.dll")
+        simulator = os.path.join(wine_runner.BIN, "esaousb.dll")
+        cases = [
+            (missing, 3, ["nothing_here.dll", "there is no file"]),
+            (simulator, 4, ["esaousb.dll", "is not KELDOR_ESAOUSB_FP.dll"]),
+            (STUB, 4, ["KELDOR_ESAOUSB_FP.dll", "does not export stdead",
+                       "Windows error 127"]),
+        ]
+        for dll, code, words in cases:
+            with self.subTest(dll=dll):
+                session = self.drive([f"start --dll {dll}", "exit"])
+                boxes = session.starting_with("messagebox")
+                self.assertEqual(len(boxes), 1, session)
+                for word in words + [f"Exit code {code}."]:
+                    self.assertIn(word, boxes[0])
+                self.assertEqual(session.starting_with("exit"), [str(code)])
+
+    def test_french_texts_under_a_french_locale(self):
+        files = ScenarioFiles(self)
+        env = files.env("input A0 sensor 18 raw 2048\ninput A1 raw 100",
+                        LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+        record = files.path("enregistrement.csv")
+        # The separator as a French spreadsheet wants it (the default follows the user's
+        # locale settings, which under Wine the tests running at once share).
+        session = self.drive([
+            "start --separator ;", f"wait {INPUT_POINTS} 2048 points",
+            f"text {INPUTS_HEADING}", f"text {RELAY_BACK}", f"text {PAUSE}", f"text {DRIVER}",
+            f"text {INPUT_NAME}",
+            f"click {RECORD}", f"dialog {windows_path(record)}", f"wait-lines {windows_path(record)} 2",
+            f"click {RECORD}", f"wait {RECORD} &Enregistrer", "close", "exit"],
+            env=env, shot="french.png")
+        # A record for a spreadsheet set to a decimal comma: semicolons and decimal commas,
+        # as probe watch --csv --separator ';' writes.
+        with open(record, encoding="utf-8") as file:
+            lines = file.read().splitlines()
+        self.assertEqual(lines[0], "time_s;" + ";".join(f"{label}_V" for label in LABELS))
+        cells = lines[1].split(";")
+        self.assertRegex(cells[0], r"^\d+,\d{3}$")
+        watched = probe("watch", "--csv", "--separator", ";", "--count", "1", env=env)
+        self.assertEqual(watched.code, 0, watched)
+        # The scripted inputs (the others move, or carry noise of their own in each process).
+        self.assertEqual(cells[1:3], watched.out.splitlines()[1].split(";")[1:3])
+        self.assertIn(",", cells[1])
+        self.assertEqual(session.text(INPUTS_HEADING), "Entrées analogiques (cocher pour tracer)")
+        self.assertEqual(session.text(RELAY_BACK), "mémorisé : arrêt")
+        self.assertEqual(session.text(PAUSE), "&Pause")
+        self.assertRegex(session.text(DRIVER), r"^Pilote \(le simulateur\) : ")
+        self.assertRegex(session.text(INPUT_NAME), r"^code 18 : A0 Thermomètre")
+
+    # ---- records ----------------------------------------------------------------------------
+
+    def test_a_record_made_replays_to_the_same_readings(self):
+        raws = [100, 2048, 4095, 0, 1234, 3000, 17, 4000]
+        files = ScenarioFiles(self)
+        env = files.env("\n".join(f"input {i} raw {raw}" for i, raw in enumerate(raws)))
+        record = files.path("made.csv")
+        # The separator named: the default follows the user's locale settings, which under
+        # Wine the tests running at once share.
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} 100 points",
+            f"click {RECORD}", f"dialog {windows_path(record)}",
+            f"wait {STATUS} Recording to", f"wait-lines {windows_path(record)} 4",
+            f"click {RECORD}", f"wait {RECORD} &Record", "close", "exit"], env=env)
+        self.assertEqual(session.starting_with("exit"), ["0"])
+        with open(record, encoding="utf-8") as file:
+            rows = [line.split(",") for line in file.read().splitlines()]
+        # The probe's watch --csv, cell for cell: its header, and its volts' texts.
+        watched = probe("watch", "--csv", "--count", "1", env=env)
+        self.assertEqual(watched.code, 0, watched)
+        expected = [line.split(",") for line in watched.out.splitlines()]
+        self.assertEqual(rows[0], expected[0])
+        self.assertGreaterEqual(len(rows), 4)
+        times = []
+        for row in rows[1:]:
+            self.assertEqual(row[1:], expected[1][1:])
+            self.assertRegex(row[0], r"^\d+\.\d{3}$")
+            times.append(float(row[0]))
+        self.assertEqual(times, sorted(times))
+        # The simulator plays the record back: each input reads as it did.
+        replay = files.env("\n".join(f"input {i} replay made.csv {LABELS[i]}" for i in range(8)),
+                           "replay.txt")
+        chain = []
+        for i in range(8):
+            chain += (["then"] if chain else []) + ["read", str(i)]
+        reads = probe(*chain, env=replay)
+        self.assertEqual(reads.code, 0, reads)
+        self.assertEqual(wine_runner.points_read(reads.out), raws)
+
+    def test_records_opened_fill_the_chart(self):
+        files = ScenarioFiles(self)
+        # A watch CSV with semicolons and decimal commas, and a record of the simulator.
+        semicolons = files.write("time_s;A0_V;C1_V\n0,000;-4,5;3\n1,500;4,5;-3\n3,250;0;0\n",
+                                 "watch.csv")
+        record = files.path("record.csv")
+        made = probe("watch", "--count", "5", "--rate", "50", "--inputs", "B1,D1",
+                     env=self.scenario("input B1 sine 0 4 1\ninput D1 ramp -4 4 2",
+                                       ESAOUSB_SIM_RECORD=record, ESAOUSB_SIM_TICK="0.01"))
+        self.assertEqual(made.code, 0, made)
+        for path, inputs, span in [(semicolons, [0, 5], "0.000 s to 3.250 s"),
+                                   (record, [3, 7], None)]:
+            with self.subTest(path=os.path.basename(path)):
+                session = self.drive([
+                    f"start --open {windows_path(path)}", f"wait {STATUS} Opened",
+                    f"colours {CHART}", "close", "exit"],
+                    shot=f"opened_{os.path.basename(path)}.png")
+                if span:
+                    self.assertIn(span, session.text(STATUS))
+                counts = [int(n) for n in session.starting_with("colours")[0].split()]
+                for i in range(8):
+                    if i in inputs:
+                        self.assertGreater(counts[i], 20, f"{LABELS[i]}: {counts}")
+                    else:
+                        self.assertEqual(counts[i], 0, f"{LABELS[i]}: {counts}")
+
+
+def main():
+    def take(args):
+        global STUB, SHOTS, PREFIX
+        STUB, SHOTS, PREFIX = args.stub, args.shots, args.prefix
+        os.makedirs(SHOTS, exist_ok=True)
+
+    wine_runner.run_suite([PanelTests], ["--stub", "--shots", "--prefix"], take)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,393 @@
+// Drives the panel the way a UI test drives a Windows program: starts it, finds its window
+// and controls, reads and sets them through window messages, and takes screenshots. Reads
+// one command a line from a script file and prints what it finds, one line each, as UTF-8
+// (line ends within texts written as \n):
+//   start ARGUMENTS...      start the panel; "window" or "messagebox TEXT" once it shows one
+//   wait ID TEXT            until control ID's text holds TEXT (30 s at most): "text ID ..."
+//   wait-not ID TEXT        until it no longer holds TEXT
+//   text ID                 "text ID ..."
+//   set ID TEXT             WM_SETTEXT
+//   click ID                a click (BM_CLICK)
+//   slider ID POSITION      moves a slider there and lets go
+//   ping COUNT              COUNT round trips to the window: "ping MAX_MS"
+//   tabs                    the tab order from the first control: "tab ID CLASS NAME" each
+//   colours ID              pixels of each trace colour in control ID: "colours N0 ... N7"
+//   shot FILE               the panel's window (or the screen) as a PNG
+//   sleep MS                waits (for figures over a stretch of time, never for a state)
+//   cpu                     the panel's processor time so far: "cpu SECONDS"
+//   dialog PATH             answers the panel's file dialog with PATH: "dialog PATH"
+//   wait-lines PATH N       until the file at PATH has N lines (30 s at most): "lines N"
+//   close                   asks the window to close
+//   exit                    waits for the panel to end: "exit CODE"
+//   panel_ui_driver PANEL.EXE SCRIPT
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "panel/chart_draw.h"
+#include "panel/png_file.h"
+
+namespace {
+
+PROCESS_INFORMATION panel{};
+HWND main_window = nullptr;
+
+std::string utf8(const std::wstring& text) {
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(size > 0 ? size - 1 : 0, '\0');
+  if (size > 1)
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::wstring wide(const std::string& text) {
+  int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring out(size > 0 ? size - 1 : 0, L'\0');
+  if (size > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
+  return out;
+}
+
+void say(const std::string& line) {
+  std::string escaped;
+  for (char c : line) {
+    if (c == '\n') {
+      escaped += "\\n";
+    } else if (c != '\r') {
+      escaped += c;
+    }
+  }
+  escaped += "\n";
+  DWORD written;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), escaped.data(), static_cast<DWORD>(escaped.size()),
+            &written, nullptr);
+}
+
+std::wstring class_of(HWND window) {
+  wchar_t name[128] = L"";
+  GetClassNameW(window, name, 128);
+  return name;
+}
+
+std::wstring text_of(HWND window) {
+  wchar_t text[4096] = L"";
+  // A bound, so that a panel that hangs shows as a failed read, not a hung test.
+  DWORD_PTR ignored;
+  SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                      5000, &ignored);
+  return text;
+}
+
+struct Found {
+  DWORD pid;
+  const wchar_t* window_class;
+  HWND window;
+};
+
+BOOL CALLBACK find_window(HWND window, LPARAM l) {
+  auto* found = reinterpret_cast<Found*>(l);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == found->pid && class_of(window) == found->window_class && IsWindowVisible(window)) {
+    found->window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND window_of_panel(const wchar_t* window_class) {
+  Found found{panel.dwProcessId, window_class, nullptr};
+  EnumWindows(find_window, reinterpret_cast<LPARAM>(&found));
+  return found.window;
+}
+
+bool panel_ended() { return WaitForSingleObject(panel.hProcess, 0) == WAIT_OBJECT_0; }
+
+// A message box of the panel, if it shows one: its text.
+bool message_box(std::wstring& text) {
+  static HWND answered = nullptr;  // a box already answered may take a moment to go
+  HWND box = window_of_panel(L"#32770");
+  if (box == nullptr || box == answered) return false;
+  answered = box;
+  text = text_of(GetDlgItem(box, 0xFFFF));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  return true;
+}
+
+void start(const std::wstring& exe, const std::wstring& arguments) {
+  std::wstring line = L"\"" + exe + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &panel)) {
+    say("cannot start the panel");
+    std::exit(1);
+  }
+  WaitForInputIdle(panel.hProcess, 30000);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 60000; Sleep(50)) {
+    std::wstring text;
+    if (message_box(text)) {
+      say("messagebox " + utf8(text));
+      return;
+    }
+    main_window = window_of_panel(L"EsaoPanelWindow");
+    // The library loads on the worker thread; the window first shows, then tells.
+    if (main_window != nullptr) {
+      // Once its thread has answered, the window has finished showing itself.
+      DWORD_PTR ignored;
+      SendMessageTimeoutW(main_window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+      say("window");
+      return;
+    }
+    if (panel_ended()) break;
+  }
+  say("no window");
+}
+
+HWND control(int id) { return GetDlgItem(main_window, id); }
+
+void wait_for(int id, const std::wstring& wanted, bool present) {
+  std::wstring text;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20)) {
+    text = text_of(control(id));
+    if ((text.find(wanted) != std::wstring::npos) == present) {
+      say("text " + std::to_string(id) + " " + utf8(text));
+      return;
+    }
+  }
+  say("timeout " + std::to_string(id) + " " + utf8(text));
+}
+
+void ping(int count) {
+  LARGE_INTEGER frequency, before, after;
+  QueryPerformanceFrequency(&frequency);
+  double worst = 0;
+  for (int i = 0; i < count; ++i) {
+    QueryPerformanceCounter(&before);
+    DWORD_PTR ignored;
+    wchar_t text[256];
+    SendMessageTimeoutW(control(1110), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 10000, &ignored);
+    QueryPerformanceCounter(&after);
+    worst = std::max(worst, (after.QuadPart - before.QuadPart) * 1000.0 / frequency.QuadPart);
+    Sleep(20);
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "ping %.1f", worst);
+  say(line);
+}
+
+// How assistive tools name a control: its own text, or for a box, list or slider the label
+// just before it.
+std::wstring accessible_name(HWND window) {
+  std::wstring kind = class_of(window);
+  if (kind == L"Edit" || kind == L"ComboBox" || kind == TRACKBAR_CLASSW) {
+    HWND before = GetWindow(window, GW_HWNDPREV);
+    return before != nullptr && class_of(before) == L"Static" ? text_of(before) : L"";
+  }
+  return text_of(window);
+}
+
+void tabs() {
+  HWND first = GetNextDlgTabItem(main_window, nullptr, FALSE);
+  HWND at = first;
+  for (int i = 0; at != nullptr && i < 200; ++i) {
+    say("tab " + std::to_string(GetDlgCtrlID(at)) + " " + utf8(class_of(at)) + " " +
+        utf8(accessible_name(at)));
+    at = GetNextDlgTabItem(main_window, at, FALSE);
+    if (at == first) break;
+  }
+}
+
+HBITMAP capture(const RECT& r) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+void colours(int id) {
+  RECT r;
+  GetWindowRect(control(id), &r);
+  HBITMAP bitmap = capture(r);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  int counts[8] = {};
+  for (int y = 0; y < r.bottom - r.top; ++y) {
+    for (int x = 0; x < r.right - r.left; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      for (int k = 0; k < 8; ++k) counts[k] += c == esao::panel::kTraceColours[k];
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  std::string line = "colours";
+  for (int n : counts) {
+    line += ' ';
+    line += std::to_string(n);
+  }
+  say(line);
+}
+
+void shot(const std::wstring& path) {
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT window;
+  // The panel's window, when it shows one; else the whole screen (a message box, say).
+  if (main_window != nullptr && IsWindow(main_window) && GetWindowRect(main_window, &window)) {
+    IntersectRect(&area, &area, &window);
+  }
+  HBITMAP bitmap = capture(area);
+  say(esao::panel::save_png(bitmap, path) ? "shot " + utf8(path) : "shot failed");
+  DeleteObject(bitmap);
+}
+
+// The file name box of a common file dialog: the combo box of the Explorer style (its
+// edit), or the edit of the old style.
+HWND file_name_box(HWND box) {
+  HWND combo = GetDlgItem(box, 1148);
+  if (combo != nullptr) {
+    HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+    return edit != nullptr ? edit : combo;
+  }
+  return GetDlgItem(box, 1152);
+}
+
+void answer_dialog(const std::wstring& path) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
+    HWND box = window_of_panel(L"#32770");
+    HWND name = box != nullptr ? file_name_box(box) : nullptr;
+    if (name == nullptr) continue;
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    say("dialog " + utf8(path));
+    return;
+  }
+  say("timeout dialog");
+}
+
+void wait_lines(const std::wstring& path, int wanted) {
+  int lines = 0;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
+    lines = 0;
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    if (file != nullptr) {
+      for (int c; (c = std::fgetc(file)) != EOF;) lines += c == '\n';
+      std::fclose(file);
+    }
+    if (lines >= wanted) {
+      say("lines " + std::to_string(lines));
+      return;
+    }
+  }
+  say("timeout lines " + std::to_string(lines));
+}
+
+std::vector<std::wstring> words_of(const std::wstring& line, size_t at_most) {
+  std::vector<std::wstring> words;
+  size_t i = 0;
+  while (i < line.size() && words.size() + 1 < at_most) {
+    size_t end = line.find(L' ', i);
+    if (end == std::wstring::npos) break;
+    words.push_back(line.substr(i, end - i));
+    i = end + 1;
+  }
+  if (i < line.size()) words.push_back(line.substr(i));
+  return words;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) {
+    say("usage: panel_ui_driver PANEL.EXE SCRIPT");
+    return 2;
+  }
+  FILE* file = _wfopen(argv[2], L"rb");
+  if (file == nullptr) return 2;
+  std::string script;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) script.append(buffer, got);
+  std::fclose(file);
+  std::wstring all = wide(script);
+  size_t at = 0;
+  while (at < all.size()) {
+    size_t end = all.find(L'\n', at);
+    std::wstring line = all.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
+    at = end == std::wstring::npos ? all.size() : end + 1;
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::wstring> w = words_of(line, 3);
+    const std::wstring& command = w[0];
+    int id = w.size() > 1 ? _wtoi(w[1].c_str()) : 0;
+    std::wstring rest = w.size() > 2 ? w[2] : L"";
+    if (command == L"start") {
+      start(argv[1], line.size() > 6 ? line.substr(6) : L"");
+    } else if (command == L"wait") {
+      wait_for(id, rest, true);
+    } else if (command == L"wait-not") {
+      wait_for(id, rest, false);
+    } else if (command == L"text") {
+      say("text " + std::to_string(id) + " " + utf8(text_of(control(id))));
+    } else if (command == L"set") {
+      SendMessageW(control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rest.c_str()));
+    } else if (command == L"click") {
+      PostMessageW(control(id), BM_CLICK, 0, 0);
+    } else if (command == L"slider") {
+      HWND slider = control(id);
+      SendMessageW(slider, TBM_SETPOS, TRUE, _wtoi(rest.c_str()));
+      PostMessageW(main_window, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+                   reinterpret_cast<LPARAM>(slider));
+    } else if (command == L"ping") {
+      ping(id);
+    } else if (command == L"tabs") {
+      tabs();
+    } else if (command == L"colours") {
+      colours(id);
+    } else if (command == L"shot") {
+      shot(line.substr(5));
+    } else if (command == L"sleep") {
+      Sleep(id);
+    } else if (command == L"cpu") {
+      FILETIME created, ended, kernel, user;
+      GetProcessTimes(panel.hProcess, &created, &ended, &kernel, &user);
+      auto seconds = [](const FILETIME& f) {
+        return ((uint64_t{f.dwHighDateTime} << 32) | f.dwLowDateTime) / 1e7;
+      };
+      char text[64];
+      std::snprintf(text, sizeof text, "cpu %.3f", seconds(kernel) + seconds(user));
+      say(text);
+    } else if (command == L"dialog") {
+      answer_dialog(line.substr(7));
+    } else if (command == L"wait-lines") {
+      wait_lines(w.size() > 1 ? w[1] : L"", _wtoi(rest.c_str()));
+    } else if (command == L"close") {
+      PostMessageW(main_window, WM_CLOSE, 0, 0);
+    } else if (command == L"exit") {
+      DWORD code = 259;
+      for (int i = 0; i < 300 && !panel_ended(); ++i) {
+        std::wstring text;
+        if (message_box(text)) say("messagebox " + utf8(text));
+        Sleep(100);
+      }
+      GetExitCodeProcess(panel.hProcess, &code);
+      say("exit " + std::to_string(code));
+    } else {
+      say("unknown command " + utf8(command));
+    }
+  }
+  if (!panel_ended()) TerminateProcess(panel.hProcess, 1);
+  return 0;
+}
