@@ -9,13 +9,16 @@
 // one of more than 255 bytes, and a null pointer give `readable == false` and every other member
 // zero or empty.
 //
-// At most 256 bytes are ever read, whatever the text's length. The scan touches no
+// No byte past the 256th decides anything, whatever the text's length; runs of blanks and
+// digits are read in aligned words, which may take the bytes sharing a word with the text's
+// first byte, its NUL or its byte 255, never a byte of another page. The scan touches no
 // floating-point value at all, so it runs under any x87 or SSE setting of the caller and
 // needs no guard; the build holds it to that (number_syntax_check.cpp). Like the arithmetic
 // of the value, it is always inlined, so that the reader composes the two stages without a
 // call between them (GCC would keep each as a call, at a cost the shortest texts notice).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -43,6 +46,19 @@ namespace syntax_detail {
 inline bool is_digit(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
 inline bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ESAO_NUMBER_SCAN_BY_BYTES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ESAO_NUMBER_SCAN_BY_BYTES 1
+#endif
+#endif
+
+#if defined(ESAO_NUMBER_SCAN_BY_BYTES)
+// The address-sanitized build reads byte by byte: the word reads below deliberately take the
+// bytes around the text that share its aligned words, which the sanitizer rightly reports as
+// outside the text. Every other read of the scan stays checked there.
+
 // The index of the first byte from `i` on that is not a blank, or 255. Four bytes a step
 // where it can: each byte is read only after the one before it proved not to be the NUL.
 inline size_t skip_blanks(const unsigned char* s, size_t i) {
@@ -63,6 +79,66 @@ inline size_t skip_digits(const unsigned char* s, size_t i) {
   while (i < kLongestNumberText && is_digit(s[i])) ++i;
   return i;
 }
+#else
+// Runs of blanks and digits are skipped a machine word a step, in aligned words. Where the
+// NUL lies is not known beforehand, but an aligned word never crosses a page, so the word
+// holding the NUL (or byte 255) is readable whenever that byte is; its bytes past the NUL
+// are read but never decide anything, since the NUL itself ends every run. The bytes before
+// the text in its first word are masked off. No word starting past byte 255 is read.
+using Word = uintptr_t;
+using AliasedWord [[gnu::may_alias]] = const Word;
+inline constexpr Word kEveryByte = ~Word{0} / 0xFF;  // 0x01 in each byte
+inline constexpr Word kHighBits = kEveryByte * 0x80;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+
+// The high bit of each byte of `w` that is zero, exactly (no carry crosses a byte).
+inline Word zero_bytes(Word w) { return ~(((w & ~kHighBits) + ~kHighBits) | w) & kHighBits; }
+
+// A bit in each byte of `w` that is not a blank, and none below the first such byte. A word
+// of spaces, the usual run, is one comparison.
+inline Word non_blank_bytes(Word w) {
+  if (w == kEveryByte * ' ') return 0;
+  return ~(zero_bytes(w ^ (kEveryByte * ' ')) | zero_bytes(w ^ (kEveryByte * '\t'))) & kHighBits;
+}
+
+// A bit in the first byte of `w` that is not a digit, and none below it. Alone, a byte is
+// over '9' when adding 0x46 sets its high bit, under '0' when subtracting 0x30 does or
+// borrows; a carry or borrow reaches the next byte only out of a byte that is itself not a
+// digit, so the bytes above the first such one may be marked wrongly, never those below.
+inline Word non_digit_bytes(Word w) {
+  return ((w + kEveryByte * 0x46) | (w - kEveryByte * 0x30)) & kHighBits;
+}
+
+// The index of the first byte from `i` on (at most 255) that `stops` marks, or 255. The
+// bytes before the text's in its first word are taken as `run`, which is never marked.
+template <Word (*stops)(Word), unsigned char run>
+inline size_t skip_words(const unsigned char* s, size_t i) {
+  const auto text = reinterpret_cast<uintptr_t>(s);
+  const uintptr_t from = text + i;
+  uintptr_t word = from & ~uintptr_t{sizeof(Word) - 1};
+  const Word ours = ~Word{0} << 8 * (from - word);
+  Word stop = stops((*reinterpret_cast<AliasedWord*>(word) & ours) | (kEveryByte * run & ~ours));
+  while (stop == 0) {
+    word += sizeof(Word);
+    if (word > text + kLongestNumberText) return kLongestNumberText;
+    stop = stops(*reinterpret_cast<AliasedWord*>(word));
+  }
+  const size_t found = word - text + static_cast<size_t>(std::countr_zero(stop)) / 8;
+  return found < kLongestNumberText ? found : kLongestNumberText;
+}
+
+// The index of the first byte from `i` on that is not a blank, or 255.
+inline size_t skip_blanks(const unsigned char* s, size_t i) {
+  if (!(i < kLongestNumberText && is_blank(s[i]))) return i;  // no blank: the usual case
+  return skip_words<non_blank_bytes, ' '>(s, i);
+}
+
+// The same for digits.
+inline size_t skip_digits(const unsigned char* s, size_t i) {
+  if (!(i < kLongestNumberText && is_digit(s[i]))) return i;
+  return skip_words<non_digit_bytes, '0'>(s, i);
+}
+#endif
 
 // Accumulates the digits from `i` on into `n` while fewer than 19 have been taken (`taken`
 // counts them), and returns the index of the first byte that is not a digit, stopping at

@@ -106,6 +106,33 @@ TEST(NumberSyntax, UnreadableTextsGiveNothing) {
   expect_unreadable(nullptr, "(null pointer)");
 }
 
+// Runs of blanks and digits are skipped in machine words: every byte that is neither, the
+// neighbours of '0' to '9' and of the blanks among them, ends a run at every place in a word
+// and at every alignment of the text.
+TEST(NumberSyntax, EveryOtherByteEndsARunAtEveryAlignment) {
+  alignas(16) char area[96];
+  for (int byte = 1; byte < 256; ++byte) {
+    const auto c = static_cast<char>(byte);
+    if (c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-') continue;
+    const bool blank = c == ' ' || c == '\t';
+    const bool digit = c >= '0' && c <= '9';
+    for (size_t start = 0; start < 8; ++start) {
+      for (size_t run = 1; run < 40; run += 3) {
+        // Blanks, then digits, then the byte: readable only if it is a digit.
+        std::string text = std::string(run % 11, run % 2 ? ' ' : '\t') + std::string(run, '7') + c;
+        std::memcpy(area + start, text.c_str(), text.size() + 1);
+        EXPECT_EQ(scan_number(area + start).readable, digit)
+            << "byte " << byte << " after " << run << " digits at " << start;
+        // Blanks, then the byte, then a digit: readable only if it is a blank or a digit.
+        text = std::string(run, ' ') + c + '1';
+        std::memcpy(area + start, text.c_str(), text.size() + 1);
+        EXPECT_EQ(scan_number(area + start).readable, blank || digit)
+            << "byte " << byte << " after " << run << " blanks at " << start;
+      }
+    }
+  }
+}
+
 TEST(NumberSyntax, Text255BytesIsScannedAnd256BytesIsNot) {
   const std::string spaces_254(254, ' ');
   const std::string text_255 = std::string(253, ' ') + "-3";
