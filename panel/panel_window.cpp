@@ -316,9 +316,15 @@ HBITMAP chart_bitmap(Panel& p, HDC reference, const RECT& bounds) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  p.frame = draw_chart(dc, bounds, chart_view(p), p.font);
+  ChartView view = chart_view(p);
+  p.frame = draw_chart(dc, bounds, view, p.font);
   SelectObject(dc, old);
   DeleteDC(dc);
+  // The chart's name tells a screen reader (and anyone reading the window) the time range
+  // drawn; it changes only when that range does.
+  set_text(
+      p, IDC_CHART,
+      format_text(p.text(IDS_CHART_SHOWN), {number(view.from, "%.3f"), number(view.to, "%.3f")}));
   return bitmap;
 }
 

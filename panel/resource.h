@@ -58,6 +58,7 @@
 #define IDS_MISSING_EXPORTS 152
 #define IDS_SHOW 153
 #define IDS_UNPLUGGED_ROW 154
+#define IDS_CHART_SHOWN 155  // the chart's accessible name with the time range it shows
 
 // Controls.
 #define IDC_TITLE 1000
