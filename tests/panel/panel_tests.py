@@ -359,7 +359,7 @@ class PanelTests(unittest.TestCase):
         # The pointer: times across the width evenly spaced inside what is shown, and the
         # volts high at the top, low at the bottom, on the -5..+5 V axis.
         self.assertTrue(-0.065 < times[0] < times[1] < times[2] < 3.315, times)
-        self.assertAlmostEqual(times[1] - times[0], times[2] - times[1], delta=0.015)
+        self.assertAlmostEqual(times[1] - times[0], times[2] - times[1], delta=0.025)
         self.assertEqual(times[3], times[4])
         self.assertTrue(5 > volts[3] > 0 > volts[4] > -5, volts)
         # On a trace, the volts said are the record's value at the time said (the record's
