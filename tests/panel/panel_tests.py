@@ -262,6 +262,48 @@ class PanelTests(unittest.TestCase):
                     self.assertIn(word, boxes[0])
                 self.assertEqual(session.starting_with("exit"), [str(code)])
 
+    def test_a_library_chosen_from_the_menu(self):
+        # The menu's library file, loaded as at start-up: a file that is not ours and one
+        # that lacks exports are refused with the same message, and the panel goes on with
+        # the library it had; a copy of ours in another folder is taken.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 raw 1234")
+        simulator = os.path.join(wine_runner.BIN, "esaousb.dll")
+        copy = files.path("copy")
+        os.makedirs(copy)
+        for name in ("KELDOR_ESAOUSB_FP.dll", "esaousb.dll"):
+            shutil.copy(os.path.join(wine_runner.BIN, name), copy)
+        own = windows_path(os.path.join(wine_runner.BIN, "KELDOR_ESAOUSB_FP.dll"))
+        # The menu through the keyboard, as a person goes to it: Alt+F, then L.
+        choose = ["keys alt+f", "keys l"]
+        loaded = [f"wait {LIBRARY} Library: ", f"wait-not {INPUT_NAME} waiting",
+                  f"wait {INPUT_POINTS} 1234 points"]
+        session = self.drive(
+            ["start", f"wait {INPUT_POINTS} 1234 points", f"text {LIBRARY}"]
+            + choose + [f"dialog {windows_path(simulator)}", "box"] + loaded
+            + choose + [f"dialog {windows_path(STUB)}", "box"] + loaded
+            + choose + [f"dialog {windows_path(os.path.join(copy, 'KELDOR_ESAOUSB_FP.dll'))}",
+                        f"wait {LIBRARY} \\copy\\KELDOR_ESAOUSB_FP.dll"]
+            + loaded[1:] + [f"text {DRIVER}", "close", "exit"], env=env,
+            shot="library_chosen.png")
+        boxes = session.starting_with("messagebox")
+        self.assertEqual(len(boxes), 2, session)
+        for box, words in zip(boxes, [["esaousb.dll", "is not KELDOR_ESAOUSB_FP.dll"],
+                                      ["KELDOR_ESAOUSB_FP.dll", "does not export stdead",
+                                       "Windows error 127"]]):
+            for word in words + ["The panel cannot use the library",
+                                 f"It goes on with {own}."]:
+                self.assertIn(word, box)
+        libraries = session.texts(LIBRARY)
+        self.assertIn(own, libraries[0])
+        # Back on its own library after each refusal, then on the copy.
+        self.assertEqual(libraries[1], libraries[0])
+        self.assertEqual(libraries[2], libraries[0])
+        self.assertIn("\\copy\\KELDOR_ESAOUSB_FP.dll", libraries[3])
+        # With the driver beside the copy.
+        self.assertIn("\\copy\\esaousb.dll", session.text(DRIVER))
+        self.assertEqual(session.starting_with("exit"), ["0"])
+
     def test_french_texts_under_a_french_locale(self):
         files = ScenarioFiles(self)
         env = files.env("input A0 sensor 18 raw 2048\ninput A1 raw 100",

@@ -22,8 +22,12 @@
 //   point-at ID INPUT X     the pointer moved onto input INPUT's trace as drawn in column X
 //                           of control ID (the middle of its colour's pixels there):
 //                           "point-at X Y" in pixels, or "point-at none"
+//   menu ID                 the menu bar's item ID chosen: "menu TEXT" (its text), or "menu none"
+//   box                     waits for a message box of the panel and answers it:
+//                           "messagebox TEXT" (30 s at most)
 //   keys CTRL+K             the panel's window brought to the front and Ctrl+K typed on the
-//                           keyboard (SendInput): key state and all, as a person types it
+//                           keyboard (SendInput): key state and all, as a person types it;
+//                           also ALT+K, or K alone
 //   shot FILE               the panel's window (or the screen) as a PNG
 //   sleep MS                waits (for figures over a stretch of time, never for a state)
 //   cpu                     the panel's processor time so far: "cpu SECONDS"
@@ -297,6 +301,54 @@ void png_colours(const std::wstring& path) {
   say("png-colours " + std::to_string(width) + " " + std::to_string(height) + counts_text(counts));
 }
 
+// The text of a menu item anywhere under `menu`, or empty when it has none.
+std::wstring menu_item_text(HMENU menu, UINT id) {
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+    HMENU sub = GetSubMenu(menu, i);
+    if (sub != nullptr) {
+      std::wstring found = menu_item_text(sub, id);
+      if (!found.empty()) return found;
+    } else if (GetMenuItemID(menu, i) == id) {
+      wchar_t text[256] = L"";
+      GetMenuStringW(menu, i, text, 256, MF_BYPOSITION);
+      return text;
+    }
+  }
+  return L"";
+}
+
+struct Box {
+  DWORD pid;
+  HWND found;
+};
+
+// A message box of the panel: a dialog with a static text 0xFFFF that says something (a
+// file dialog closing has none).
+BOOL CALLBACK find_box(HWND window, LPARAM l) {
+  auto* box = reinterpret_cast<Box*>(l);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == box->pid && class_of(window) == L"#32770" && IsWindowVisible(window) &&
+      GetDlgItem(window, 0xFFFF) != nullptr && !text_of(GetDlgItem(window, 0xFFFF)).empty()) {
+    box->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void answer_box() {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
+    Box box{panel.dwProcessId, nullptr};
+    EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
+    if (box.found == nullptr) continue;
+    std::wstring text = text_of(GetDlgItem(box.found, 0xFFFF));
+    PostMessageW(box.found, WM_COMMAND, IDOK, 0);
+    say("messagebox " + utf8(text));
+    return;
+  }
+  say("timeout box");
+}
+
 // The middle row of a trace colour's pixels in one column of a control, as on the screen.
 int trace_row(HWND target, int input, int x) {
   RECT r;
@@ -327,25 +379,34 @@ void send(HWND window, UINT message, WPARAM w, LPARAM l) {
 // Ctrl+key typed as a person does: the panel's window in front, then the keys pressed and
 // let go in turn through the input queue, so that the key state (Ctrl held) is true.
 void keys(const std::wstring& what) {
+  // "ctrl+k", "alt+k" or a key alone.
   size_t plus = what.find(L'+');
-  if (plus == std::wstring::npos || plus + 1 >= what.size()) {
-    say("keys: CTRL+K expected");
+  std::wstring held = plus == std::wstring::npos ? L"" : what.substr(0, plus);
+  std::wstring rest = plus == std::wstring::npos ? what : what.substr(plus + 1);
+  WORD modifier = held == L"ctrl" ? VK_CONTROL : held == L"alt" ? VK_MENU : 0;
+  if (rest.size() != 1 || (!held.empty() && modifier == 0)) {
+    say("keys: CTRL+K, ALT+K or K expected");
     return;
   }
-  WORD key = static_cast<WORD>(towupper(what[plus + 1]));
+  WORD key = static_cast<WORD>(towupper(rest[0]));
   SetForegroundWindow(main_window);
   for (DWORD start = GetTickCount();
        GetForegroundWindow() != main_window && GetTickCount() - start < 5000; Sleep(20)) {
     SetForegroundWindow(main_window);
   }
-  INPUT input[4] = {};
-  WORD order[4] = {VK_CONTROL, key, key, VK_CONTROL};
-  for (int i = 0; i < 4; ++i) {
-    input[i].type = INPUT_KEYBOARD;
-    input[i].ki.wVk = order[i];
-    input[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-  }
-  UINT sent = SendInput(4, input, sizeof(INPUT));
+  std::vector<INPUT> input;
+  auto press = [&](WORD vk, bool up) {
+    INPUT one{};
+    one.type = INPUT_KEYBOARD;
+    one.ki.wVk = vk;
+    one.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    input.push_back(one);
+  };
+  if (modifier) press(modifier, false);
+  press(key, false);
+  press(key, true);
+  if (modifier) press(modifier, true);
+  UINT sent = SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
   say("keys " + utf8(what) + (GetForegroundWindow() == main_window ? " front " : " behind ") +
       std::to_string(sent));
 }
@@ -518,6 +579,17 @@ int wmain(int argc, wchar_t** argv) {
         send(target, WM_MOUSEMOVE, 0, mouse_at(x, y));
         say("point-at " + std::to_string(x) + " " + std::to_string(y));
       }
+    } else if (command == L"menu") {
+      std::wstring text = menu_item_text(GetMenu(main_window), id);
+      if (text.empty()) {
+        say("menu none");
+      } else {
+        // What choosing the item sends its window.
+        PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        say("menu " + utf8(text));
+      }
+    } else if (command == L"box") {
+      answer_box();
     } else if (command == L"keys") {
       keys(line.substr(5));
     } else if (command == L"shot") {
