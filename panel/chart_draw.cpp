@@ -97,7 +97,21 @@ ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT f
   if (direct) GdiFlush();
   auto* pixels = static_cast<uint32_t*>(dib.dsBm.bmBits);
   const int stride = dib.dsBm.bmWidthBytes / 4, rows = dib.dsBm.bmHeight;
-  const bool top_down = dib.dsBmih.biHeight < 0;
+  // Which way the rows run, from the bits themselves: the time axis just drawn through GDI
+  // lies on row plot.bottom counted from the top. (The header's height sign cannot be
+  // trusted to tell: under Wine it comes back positive for a top-down bitmap.)
+  bool top_down = dib.dsBmih.biHeight < 0;
+  if (direct && plot.bottom < rows) {
+    auto axis_pixels = [&](int row) {
+      const uint32_t* at = pixels + static_cast<ptrdiff_t>(row) * stride;
+      int n = 0;
+      for (int x = plot.left + 1; x < plot.right && x < stride; ++x) {
+        n += (at[x] & 0xffffff) == 0x606060;
+      }
+      return n;
+    };
+    top_down = axis_pixels(plot.bottom) >= axis_pixels(rows - 1 - plot.bottom);
+  }
   std::vector<POINT> points;
   for (size_t k = 0; k < view.traces.size(); ++k) {
     COLORREF colour = kTraceColours[view.traces[k].input & 7];

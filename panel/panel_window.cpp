@@ -168,6 +168,12 @@ struct Panel {
   std::unique_ptr<Worker> worker;
   std::vector<ControlEntry> controls;
 
+  // The library: the file loaded, and while one chosen from the menu loads, the one to go
+  // back to if it cannot be used (empty: none).
+  std::wstring library_path;
+  bool reloading = false;
+  std::wstring fallback_path;
+
   // What the library said.
   bool loaded = false;
   Reading last;
@@ -271,8 +277,7 @@ void save_settings(const Panel& p) {
   put(L"top", r.top);
   put(L"width", r.right - r.left);
   put(L"height", r.bottom - r.top);
-  int rate = kRates[std::max<LRESULT>(0, SendMessageW(p.control(IDC_RATE), CB_GETCURSEL, 0, 0))];
-  put(L"rate", rate);
+  put(L"rate", kRates[std::max<LRESULT>(0, SendMessageW(p.control(IDC_RATE), CB_GETCURSEL, 0, 0))]);
 }
 
 // ---- the chart ---------------------------------------------------------------------------
@@ -316,9 +321,15 @@ HBITMAP chart_bitmap(Panel& p, HDC reference, const RECT& bounds) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  p.frame = draw_chart(dc, bounds, chart_view(p), p.font);
+  ChartView view = chart_view(p);
+  p.frame = draw_chart(dc, bounds, view, p.font);
   SelectObject(dc, old);
   DeleteDC(dc);
+  // The chart's name tells a screen reader (and anyone reading the window) the time range
+  // drawn; it changes only when that range does.
+  set_text(
+      p, IDC_CHART,
+      format_text(p.text(IDS_CHART_SHOWN), {number(view.from, "%.3f"), number(view.to, "%.3f")}));
   return bitmap;
 }
 
@@ -438,7 +449,29 @@ LRESULT CALLBACK chart_procedure(HWND chart, UINT message, WPARAM w, LPARAM l) {
 
 // ---- what the worker reports -------------------------------------------------------------
 
+void load_library_file(Panel& p, const std::wstring& path, const std::wstring& fallback);
+
 void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
+  if (report->exit_code != 0 && p.reloading) {
+    // A library chosen from the menu: said as at start-up, and the panel goes on with the
+    // one it had, or says it has none.
+    std::wstring fallback = p.fallback_path;
+    std::wstring then =
+        fallback.empty() ? p.text(IDS_NO_LIBRARY) : format_text(p.text(IDS_GOES_ON), {fallback});
+    MessageBoxW(p.window,
+                format_text(p.text(IDS_LIBRARY_REFUSED), {wide(report->message), then}).c_str(),
+                p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
+    if (!fallback.empty()) {
+      load_library_file(p, fallback, L"");
+    } else {
+      p.reloading = false;
+      set_text(p, IDC_LIBRARY, p.text(IDS_NO_LIBRARY));
+      for (int id : {IDC_TITLE, IDC_DETAIL, IDC_DRIVER, IDC_SCENARIO}) set_text(p, id, L"");
+      set_text(p, IDC_STATUS, p.text(IDS_NO_LIBRARY));
+    }
+    return;
+  }
+  p.reloading = false;
   if (report->exit_code != 0) {
     p.exit_code = report->exit_code;
     std::wstring text = format_text(p.text(IDS_LOAD_FAILED),
@@ -728,6 +761,36 @@ void save_view(Panel& p) {
   set_text(p, IDC_STATUS, format_text(p.text(saved ? IDS_STATUS_SAVED : IDS_CANNOT_WRITE), {path}));
 }
 
+int chosen_rate(const Panel& p) {
+  return kRates[std::max<LRESULT>(0, SendMessageW(p.control(IDC_RATE), CB_GETCURSEL, 0, 0))];
+}
+
+// The panel on another library file: the worker of the one loaded stops, and a new worker
+// loads the file as at start-up (the same loading and checks); its report (on_loaded) says
+// whether it can be used.
+void load_library_file(Panel& p, const std::wstring& path, const std::wstring& fallback) {
+  // The library loaded goes, and its driver with it: the file chosen loads with the driver
+  // beside it, not with the one already in the process.
+  p.worker->unload();
+  p.loaded = false;
+  p.reloading = true;
+  p.fallback_path = fallback;
+  p.library_path = path;
+  p.history.clear();  // the new worker's clock starts again at 0
+  set_text(p, IDC_LIBRARY, p.text(IDS_WAITING));
+  for (int i = 0; i < 8; ++i) set_text(p, IDC_INPUT_NAME + i, p.text(IDS_WAITING));
+  p.worker = std::make_unique<Worker>(path);
+  p.worker->start();
+  p.worker->attach(p.window);
+  p.worker->set_rate(chosen_rate(p));
+}
+
+void choose_library(Panel& p) {
+  std::wstring path = ask_file(p, false, IDS_DLL_FILTER, L"dll");
+  if (path.empty()) return;
+  load_library_file(p, path, p.loaded ? p.library_path : L"");
+}
+
 void on_command(Panel& p, int id, int code, HWND from) {
   if (id >= IDC_INPUT_SHOW && id < IDC_INPUT_SHOW + 8) {
     InvalidateRect(p.chart, nullptr, FALSE);
@@ -756,6 +819,8 @@ void on_command(Panel& p, int id, int code, HWND from) {
     open_record(p, L"");
   } else if (id == IDC_SAVE || id == IDM_SAVE) {
     save_view(p);
+  } else if (id == IDM_LIBRARY) {
+    choose_library(p);
   } else if (id == IDC_LIVE) {
     p.viewing_record = false;
     p.record.clear();
@@ -831,6 +896,12 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   p->font = CreateFontIndirectW(&metrics.lfMessageFont);
+  // The menu bar, in the user's language.
+  HMENU file = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, IDM_LIBRARY, p->text(IDS_MENU_LIBRARY).c_str());
+  HMENU bar = CreateMenu();
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), p->text(IDS_MENU_FILE).c_str());
+  SetMenu(window, bar);
   p->controls = control_table();
   create_controls(*p, create.hInstance);
   layout(*p);
@@ -978,6 +1049,7 @@ int run_panel_window(HINSTANCE instance, const Options& options) {
 
   Panel panel;
   panel.options = options;
+  panel.library_path = options.library_path;
   HDC screen = GetDC(nullptr);
   panel.dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);

@@ -58,6 +58,13 @@
 #define IDS_MISSING_EXPORTS 152
 #define IDS_SHOW 153
 #define IDS_UNPLUGGED_ROW 154
+#define IDS_CHART_SHOWN 155  // the chart's accessible name with the time range it shows
+#define IDS_MENU_FILE 156
+#define IDS_MENU_LIBRARY 157
+#define IDS_DLL_FILTER 158
+#define IDS_LIBRARY_REFUSED 159  // a library chosen from the menu that cannot be used
+#define IDS_NO_LIBRARY 160
+#define IDS_GOES_ON 161
 
 // Controls.
 #define IDC_TITLE 1000
@@ -105,3 +112,4 @@
 #define IDM_RECORD 301
 #define IDM_OPEN 302
 #define IDM_SAVE 303
+#define IDM_LIBRARY 304  // choose the library file

@@ -76,6 +76,14 @@ void Worker::stop() {
   if (thread_.joinable()) thread_.join();
 }
 
+void Worker::unload() {
+  stop();
+  if (state_ != nullptr && state_->library.module != nullptr) {
+    FreeLibrary(state_->library.module);
+    state_->library.module = nullptr;
+  }
+}
+
 void Worker::set_rate(double per_second) {
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -63,6 +63,9 @@ class Worker {
   ~Worker();
   void start();  // loads the library at once; reports once attached to a window
   void stop();   // waits for the thread
+  // Stops, then lets the library go (FreeLibrary) and with it the driver it loaded, so that
+  // another file, of the same name or beside another driver, can be loaded in its place.
+  void unload();
   // Waits until the library is loaded (or could not be), `milliseconds` at most.
   void wait_loaded(DWORD milliseconds);
   // The window the reports go to.

@@ -29,6 +29,14 @@ RATE, WINDOW, FIT, PAUSE, RECORD, OPEN, SAVE, LIVE, STATUS, CHART, POINTER = (
     1101, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112)
 
 
+def straight_line_at(x, xs, ys):
+    """The straight line through the points (xs, ys) at x."""
+    for (x0, y0), (x1, y1) in zip(zip(xs, ys), zip(xs[1:], ys[1:])):
+        if x0 <= x <= x1:
+            return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+    raise ValueError(f"{x} outside {xs}")
+
+
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
@@ -254,6 +262,48 @@ class PanelTests(unittest.TestCase):
                     self.assertIn(word, boxes[0])
                 self.assertEqual(session.starting_with("exit"), [str(code)])
 
+    def test_a_library_chosen_from_the_menu(self):
+        # The menu's library file, loaded as at start-up: a file that is not ours and one
+        # that lacks exports are refused with the same message, and the panel goes on with
+        # the library it had; a copy of ours in another folder is taken.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 raw 1234")
+        simulator = os.path.join(wine_runner.BIN, "esaousb.dll")
+        copy = files.path("copy")
+        os.makedirs(copy)
+        for name in ("KELDOR_ESAOUSB_FP.dll", "esaousb.dll"):
+            shutil.copy(os.path.join(wine_runner.BIN, name), copy)
+        own = windows_path(os.path.join(wine_runner.BIN, "KELDOR_ESAOUSB_FP.dll"))
+        # The menu through the keyboard, as a person goes to it: Alt+F, then L.
+        choose = ["keys alt+f", "keys l"]
+        loaded = [f"wait {LIBRARY} Library: ", f"wait-not {INPUT_NAME} waiting",
+                  f"wait {INPUT_POINTS} 1234 points"]
+        session = self.drive(
+            ["start", f"wait {INPUT_POINTS} 1234 points", f"text {LIBRARY}"]
+            + choose + [f"dialog {windows_path(simulator)}", "box"] + loaded
+            + choose + [f"dialog {windows_path(STUB)}", "box"] + loaded
+            + choose + [f"dialog {windows_path(os.path.join(copy, 'KELDOR_ESAOUSB_FP.dll'))}",
+                        f"wait {LIBRARY} \\copy\\KELDOR_ESAOUSB_FP.dll"]
+            + loaded[1:] + [f"text {DRIVER}", "close", "exit"], env=env,
+            shot="library_chosen.png")
+        boxes = session.starting_with("messagebox")
+        self.assertEqual(len(boxes), 2, session)
+        for box, words in zip(boxes, [["esaousb.dll", "is not KELDOR_ESAOUSB_FP.dll"],
+                                      ["KELDOR_ESAOUSB_FP.dll", "does not export stdead",
+                                       "Windows error 127"]]):
+            for word in words + ["The panel cannot use the library",
+                                 f"It goes on with {own}."]:
+                self.assertIn(word, box)
+        libraries = session.texts(LIBRARY)
+        self.assertIn(own, libraries[0])
+        # Back on its own library after each refusal, then on the copy.
+        self.assertEqual(libraries[1], libraries[0])
+        self.assertEqual(libraries[2], libraries[0])
+        self.assertIn("\\copy\\KELDOR_ESAOUSB_FP.dll", libraries[3])
+        # With the driver beside the copy.
+        self.assertIn("\\copy\\esaousb.dll", session.text(DRIVER))
+        self.assertEqual(session.starting_with("exit"), ["0"])
+
     def test_french_texts_under_a_french_locale(self):
         files = ScenarioFiles(self)
         env = files.env("input A0 sensor 18 raw 2048\ninput A1 raw 100",
@@ -285,6 +335,96 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(session.text(PAUSE), "&Pause")
         self.assertRegex(session.text(DRIVER), r"^Pilote \(le simulateur\) : ")
         self.assertRegex(session.text(INPUT_NAME), r"^code 18 : A0 Thermomètre")
+
+    def test_shortcuts_zoom_pan_pointer_and_a_saved_png(self):
+        # One run of the panel, a person's session: the shortcuts typed on the keyboard
+        # (Ctrl held), then a record opened, looked at with the wheel, a drag and the mouse
+        # pointer, and its view saved as a PNG.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 raw 3000")
+        record = files.write("time_s;A0_V;C1_V\n0,000;-4,5;3\n1,500;4,5;-3\n3,250;0;0\n",
+                             "watch.csv")
+        made = files.path("made.csv")
+        png = files.path("view.png")
+        opened = "Strip chart, -0.065 s to 3.315 s"  # the whole record, 2 % room each end
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} 3000 points",
+            "keys ctrl+p", f"wait {PAUSE} &Go on", "keys ctrl+p", f"wait {PAUSE} &Pause",
+            "keys ctrl+r", f"dialog {windows_path(made)}", f"wait {STATUS} Recording to",
+            f"wait-lines {windows_path(made)} 2", "keys ctrl+r", f"wait {RECORD} &Record",
+            "keys ctrl+o", f"dialog {windows_path(record)}", f"wait {STATUS} Opened",
+            f"wait {CHART} {opened}", f"size {CHART}",
+            # The pointer at a quarter, half and three quarters of the width, then high and
+            # low at the middle (places in thousandths of the chart's size).
+            f"move {CHART} 250 500", f"text {POINTER}", f"move {CHART} 500 500", f"text {POINTER}",
+            f"move {CHART} 750 500", f"text {POINTER}", f"move {CHART} 500 250", f"text {POINTER}",
+            f"move {CHART} 500 750", f"text {POINTER}",
+            # The wheel away from the user zooms in around the pointer; a drag to the left
+            # shows later times.
+            f"wheel {CHART} 120 500 500", f"wait-change {CHART}",
+            f"drag {CHART} 500 250 500", f"wait-change {CHART}",
+            # The pointer on each trace as drawn: the panel says the trace's value there.
+            f"point-at {CHART} 0 250", f"text {POINTER}", f"point-at {CHART} 5 600",
+            f"text {POINTER}",
+            "keys ctrl+s", f"dialog {windows_path(png)}", f"wait {STATUS} Saved",
+            f"png-colours {windows_path(png)}", "close", "exit"], env=env,
+            shot="zoomed_and_panned.png")
+        self.assertEqual(session.starting_with("exit"), ["0"])
+        with open(made, encoding="utf-8") as file:
+            self.assertEqual(file.readline().strip(), "time_s," + ",".join(
+                f"{label}_V" for label in LABELS))
+        width, height = (int(n) for n in session.starting_with("size")[0].split())
+
+        def span(text):
+            found = re.fullmatch(r"Strip chart, (-?\d+\.\d+) s to (-?\d+\.\d+) s", text)
+            self.assertIsNotNone(found, text)
+            return float(found.group(1)), float(found.group(2))
+
+        shown = [span(t) for t in session.texts(CHART)]
+        self.assertEqual(shown[0], (-0.065, 3.315))
+        zoomed, panned = shown[1], shown[2]
+        # The wheel: a fifth less time, around the pointer's time (the middle of the width).
+        pointer = [re.fullmatch(r"(-?\d+\.\d+) s, ([-+]\d+\.\d+) V", t)
+                   for t in session.texts(POINTER)]
+        self.assertTrue(all(pointer), session.texts(POINTER))
+        times = [float(m.group(1)) for m in pointer]
+        volts = [float(m.group(2)) for m in pointer]
+        self.assertAlmostEqual(zoomed[1] - zoomed[0], 0.8 * 3.38, delta=0.003)
+        self.assertGreater(zoomed[0], -0.065)
+        self.assertLess(zoomed[1], 3.315)
+        middle = times[1]
+        share = (middle + 0.065) / 3.38
+        self.assertAlmostEqual((middle - zoomed[0]) / (zoomed[1] - zoomed[0]), share, delta=0.01)
+        # The drag: the same span, later by the quarter width dragged.
+        self.assertAlmostEqual(panned[1] - panned[0], zoomed[1] - zoomed[0], delta=0.003)
+        self.assertGreater(panned[0], zoomed[0] + 0.1 * (zoomed[1] - zoomed[0]))
+        # The pointer: times across the width evenly spaced inside what is shown, and the
+        # volts high at the top, low at the bottom, on the -5..+5 V axis.
+        self.assertTrue(-0.065 < times[0] < times[1] < times[2] < 3.315, times)
+        self.assertAlmostEqual(times[1] - times[0], times[2] - times[1], delta=0.025)
+        self.assertEqual(times[3], times[4])
+        self.assertTrue(5 > volts[3] > 0 > volts[4] > -5, volts)
+        # On a trace, the volts said are the record's value at the time said (the record's
+        # straight lines between its rows; a pixel is about 0.02 V, 0.005 s).
+        self.assertEqual(len(session.starting_with("point-at")), 2, session)
+        self.assertNotIn("none", session.starting_with("point-at"))
+        for (t, v), values in zip(
+                [(times[k], volts[k]) for k in (5, 6)], [(-4.5, 4.5, 0), (3, -3, 0)]):
+            expected = float(straight_line_at(t, (0, 1.5, 3.25), values))
+            self.assertAlmostEqual(v, expected, delta=0.15, msg=f"at {t} s")
+        # The PNG: the chart's size, each shown trace in its colour and no other.
+        with open(png, "rb") as file:
+            head = file.read(24)
+        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual((int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")),
+                         (width, height))
+        counts = [int(n) for n in session.starting_with("png-colours")[0].split()]
+        self.assertEqual(counts[:2], [width, height])
+        for i, n in enumerate(counts[2:]):
+            if i in (0, 5):
+                self.assertGreater(n, 20, f"{LABELS[i]}: {counts}")
+            else:
+                self.assertEqual(n, 0, f"{LABELS[i]}: {counts}")
 
     # ---- records ----------------------------------------------------------------------------
 

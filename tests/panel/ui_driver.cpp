@@ -5,6 +5,7 @@
 //   start ARGUMENTS...      start the panel; "window" or "messagebox TEXT" once it shows one
 //   wait ID TEXT            until control ID's text holds TEXT (30 s at most): "text ID ..."
 //   wait-not ID TEXT        until it no longer holds TEXT
+//   wait-change ID          until its text differs from what was last printed of it
 //   text ID                 "text ID ..."
 //   set ID TEXT             WM_SETTEXT
 //   click ID                a click (BM_CLICK)
@@ -12,6 +13,21 @@
 //   ping COUNT              COUNT round trips to the window: "ping MAX_MS"
 //   tabs                    the tab order from the first control: "tab ID CLASS NAME" each
 //   colours ID              pixels of each trace colour in control ID: "colours N0 ... N7"
+//   png-colours PATH        the same for a PNG file: "png-colours W H N0 ... N7"
+//   size ID                 control ID's client area: "size W H"
+//   move ID X Y             the mouse pointer moved to X, Y of control ID (WM_MOUSEMOVE); X and
+//                           Y (here and below) in thousandths of its client area's size
+//   wheel ID DELTA X Y      a wheel turn of DELTA (120 a notch, > 0 away from the user) at X, Y
+//   drag ID X1 X2 Y         the left button pressed at X1, moved to X2 and let go
+//   point-at ID INPUT X     the pointer moved onto input INPUT's trace as drawn in column X
+//                           of control ID (the middle of its colour's pixels there):
+//                           "point-at X Y" in pixels, or "point-at none"
+//   menu ID                 the menu bar's item ID chosen: "menu TEXT" (its text), or "menu none"
+//   box                     waits for a message box of the panel and answers it:
+//                           "messagebox TEXT" (30 s at most)
+//   keys CTRL+K             the panel's window brought to the front and Ctrl+K typed on the
+//                           keyboard (SendInput): key state and all, as a person types it;
+//                           also ALT+K, or K alone
 //   shot FILE               the panel's window (or the screen) as a PNG
 //   sleep MS                waits (for figures over a stretch of time, never for a state)
 //   cpu                     the panel's processor time so far: "cpu SECONDS"
@@ -23,10 +39,17 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+#include <objidl.h>
+// GDI+ uses min and max unqualified.
+#include <algorithm>
+using std::max;
+using std::min;
+#include <gdiplus.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +75,8 @@ std::wstring wide(const std::string& text) {
   if (size > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
   return out;
 }
+
+std::map<int, std::wstring> last_said;  // each control's text as last printed
 
 void say(const std::string& line) {
   std::string escaped;
@@ -151,12 +176,17 @@ void start(const std::wstring& exe, const std::wstring& arguments) {
 
 HWND control(int id) { return GetDlgItem(main_window, id); }
 
+void say_text(int id, const std::wstring& text) {
+  last_said[id] = text;
+  say("text " + std::to_string(id) + " " + utf8(text));
+}
+
 void wait_for(int id, const std::wstring& wanted, bool present) {
   std::wstring text;
   for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20)) {
     text = text_of(control(id));
     if ((text.find(wanted) != std::wstring::npos) == present) {
-      say("text " + std::to_string(id) + " " + utf8(text));
+      say_text(id, text);
       return;
     }
   }
@@ -216,28 +246,169 @@ HBITMAP capture(const RECT& r) {
   return bitmap;
 }
 
-void colours(int id) {
-  RECT r;
-  GetWindowRect(control(id), &r);
-  HBITMAP bitmap = capture(r);
+void count_colours(HBITMAP bitmap, int width, int height, int counts[8]) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  int counts[8] = {};
-  for (int y = 0; y < r.bottom - r.top; ++y) {
-    for (int x = 0; x < r.right - r.left; ++x) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       COLORREF c = GetPixel(dc, x, y);
       for (int k = 0; k < 8; ++k) counts[k] += c == esao::panel::kTraceColours[k];
     }
   }
   SelectObject(dc, old);
   DeleteDC(dc);
+}
+
+std::string counts_text(const int counts[8]) {
+  std::string line;
+  for (int k = 0; k < 8; ++k) line += " " + std::to_string(counts[k]);
+  return line;
+}
+
+void colours(int id) {
+  RECT r;
+  GetWindowRect(control(id), &r);
+  HBITMAP bitmap = capture(r);
+  int counts[8] = {};
+  count_colours(bitmap, r.right - r.left, r.bottom - r.top, counts);
   DeleteObject(bitmap);
-  std::string line = "colours";
-  for (int n : counts) {
-    line += ' ';
-    line += std::to_string(n);
+  say("colours" + counts_text(counts));
+}
+
+// A PNG file read back through GDI+: its size and the pixels of each trace colour.
+void png_colours(const std::wstring& path) {
+  HBITMAP bitmap = nullptr;
+  int width = 0, height = 0;
+  Gdiplus::GdiplusStartupInput startup;
+  ULONG_PTR token = 0;
+  if (Gdiplus::GdiplusStartup(&token, &startup, nullptr) == Gdiplus::Ok) {
+    Gdiplus::Bitmap image(path.c_str());
+    if (image.GetLastStatus() == Gdiplus::Ok) {
+      width = static_cast<int>(image.GetWidth());
+      height = static_cast<int>(image.GetHeight());
+      image.GetHBITMAP(Gdiplus::Color(0, 0, 0), &bitmap);
+    }
   }
-  say(line);
+  if (bitmap == nullptr) {
+    if (token != 0) Gdiplus::GdiplusShutdown(token);
+    say("png-colours failed");
+    return;
+  }
+  Gdiplus::GdiplusShutdown(token);
+  int counts[8] = {};
+  count_colours(bitmap, width, height, counts);
+  DeleteObject(bitmap);
+  say("png-colours " + std::to_string(width) + " " + std::to_string(height) + counts_text(counts));
+}
+
+// The text of a menu item anywhere under `menu`, or empty when it has none.
+std::wstring menu_item_text(HMENU menu, UINT id) {
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+    HMENU sub = GetSubMenu(menu, i);
+    if (sub != nullptr) {
+      std::wstring found = menu_item_text(sub, id);
+      if (!found.empty()) return found;
+    } else if (GetMenuItemID(menu, i) == id) {
+      wchar_t text[256] = L"";
+      GetMenuStringW(menu, i, text, 256, MF_BYPOSITION);
+      return text;
+    }
+  }
+  return L"";
+}
+
+struct Box {
+  DWORD pid;
+  HWND found;
+};
+
+// A message box of the panel: a dialog with a static text 0xFFFF that says something (a
+// file dialog closing has none).
+BOOL CALLBACK find_box(HWND window, LPARAM l) {
+  auto* box = reinterpret_cast<Box*>(l);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == box->pid && class_of(window) == L"#32770" && IsWindowVisible(window) &&
+      GetDlgItem(window, 0xFFFF) != nullptr && !text_of(GetDlgItem(window, 0xFFFF)).empty()) {
+    box->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void answer_box() {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
+    Box box{panel.dwProcessId, nullptr};
+    EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
+    if (box.found == nullptr) continue;
+    std::wstring text = text_of(GetDlgItem(box.found, 0xFFFF));
+    PostMessageW(box.found, WM_COMMAND, IDOK, 0);
+    say("messagebox " + utf8(text));
+    return;
+  }
+  say("timeout box");
+}
+
+// The middle row of a trace colour's pixels in one column of a control, as on the screen.
+int trace_row(HWND target, int input, int x) {
+  RECT r;
+  GetWindowRect(target, &r);
+  HBITMAP bitmap = capture(r);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  int first = -1, last = -1;
+  for (int y = 0; y < r.bottom - r.top; ++y) {
+    if (GetPixel(dc, x, y) != esao::panel::kTraceColours[input & 7]) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  return first < 0 ? -1 : (first + last) / 2;
+}
+
+LPARAM mouse_at(int x, int y) { return MAKELPARAM(x, y); }
+
+// Sent, not posted: the window has handled it when this returns.
+void send(HWND window, UINT message, WPARAM w, LPARAM l) {
+  DWORD_PTR ignored;
+  SendMessageTimeoutW(window, message, w, l, SMTO_NORMAL, 10000, &ignored);
+}
+
+// Ctrl+key typed as a person does: the panel's window in front, then the keys pressed and
+// let go in turn through the input queue, so that the key state (Ctrl held) is true.
+void keys(const std::wstring& what) {
+  // "ctrl+k", "alt+k" or a key alone.
+  size_t plus = what.find(L'+');
+  std::wstring held = plus == std::wstring::npos ? L"" : what.substr(0, plus);
+  std::wstring rest = plus == std::wstring::npos ? what : what.substr(plus + 1);
+  WORD modifier = held == L"ctrl" ? VK_CONTROL : held == L"alt" ? VK_MENU : 0;
+  if (rest.size() != 1 || (!held.empty() && modifier == 0)) {
+    say("keys: CTRL+K, ALT+K or K expected");
+    return;
+  }
+  WORD key = static_cast<WORD>(towupper(rest[0]));
+  SetForegroundWindow(main_window);
+  for (DWORD start = GetTickCount();
+       GetForegroundWindow() != main_window && GetTickCount() - start < 5000; Sleep(20)) {
+    SetForegroundWindow(main_window);
+  }
+  std::vector<INPUT> input;
+  auto press = [&](WORD vk, bool up) {
+    INPUT one{};
+    one.type = INPUT_KEYBOARD;
+    one.ki.wVk = vk;
+    one.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    input.push_back(one);
+  };
+  if (modifier) press(modifier, false);
+  press(key, false);
+  press(key, true);
+  if (modifier) press(modifier, true);
+  UINT sent = SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+  say("keys " + utf8(what) + (GetForegroundWindow() == main_window ? " front " : " behind ") +
+      std::to_string(sent));
 }
 
 void shot(const std::wstring& path) {
@@ -340,7 +511,19 @@ int wmain(int argc, wchar_t** argv) {
     } else if (command == L"wait-not") {
       wait_for(id, rest, false);
     } else if (command == L"text") {
-      say("text " + std::to_string(id) + " " + utf8(text_of(control(id))));
+      say_text(id, text_of(control(id)));
+    } else if (command == L"wait-change") {
+      std::wstring before = last_said[id];
+      std::wstring text = before;
+      for (DWORD start = GetTickCount(); text == before && GetTickCount() - start < 30000;
+           Sleep(20)) {
+        text = text_of(control(id));
+      }
+      if (text == before) {
+        say("timeout " + std::to_string(id) + " " + utf8(text));
+      } else {
+        say_text(id, text);
+      }
     } else if (command == L"set") {
       SendMessageW(control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rest.c_str()));
     } else if (command == L"click") {
@@ -356,6 +539,59 @@ int wmain(int argc, wchar_t** argv) {
       tabs();
     } else if (command == L"colours") {
       colours(id);
+    } else if (command == L"png-colours") {
+      png_colours(line.substr(12));
+    } else if (command == L"size") {
+      RECT r{};
+      GetClientRect(control(id), &r);
+      say("size " + std::to_string(r.right) + " " + std::to_string(r.bottom));
+    } else if (command == L"move" || command == L"wheel" || command == L"drag") {
+      std::vector<std::wstring> n = words_of(line, 6);
+      auto number = [&](size_t i) { return i < n.size() ? _wtoi(n[i].c_str()) : 0; };
+      HWND target = control(id);
+      RECT client{};
+      GetClientRect(target, &client);
+      auto x = [&](size_t i) { return MulDiv(number(i), client.right, 1000); };
+      auto y = [&](size_t i) { return MulDiv(number(i), client.bottom, 1000); };
+      if (command == L"move") {
+        send(target, WM_MOUSEMOVE, 0, mouse_at(x(2), y(3)));
+      } else if (command == L"wheel") {
+        // The wheel's place is in screen coordinates.
+        POINT point{x(3), y(4)};
+        ClientToScreen(target, &point);
+        send(target, WM_MOUSEWHEEL, MAKEWPARAM(0, number(2)), mouse_at(point.x, point.y));
+      } else {
+        send(target, WM_LBUTTONDOWN, MK_LBUTTON, mouse_at(x(2), y(4)));
+        send(target, WM_MOUSEMOVE, MK_LBUTTON, mouse_at(x(3), y(4)));
+        send(target, WM_LBUTTONUP, 0, mouse_at(x(3), y(4)));
+      }
+      say(utf8(command) + " done");
+    } else if (command == L"point-at") {
+      std::vector<std::wstring> n = words_of(line, 4);
+      HWND target = control(id);
+      RECT client{};
+      GetClientRect(target, &client);
+      int x = MulDiv(n.size() > 3 ? _wtoi(n[3].c_str()) : 0, client.right, 1000);
+      int y = trace_row(target, n.size() > 2 ? _wtoi(n[2].c_str()) : 0, x);
+      if (y < 0) {
+        say("point-at none");
+      } else {
+        send(target, WM_MOUSEMOVE, 0, mouse_at(x, y));
+        say("point-at " + std::to_string(x) + " " + std::to_string(y));
+      }
+    } else if (command == L"menu") {
+      std::wstring text = menu_item_text(GetMenu(main_window), id);
+      if (text.empty()) {
+        say("menu none");
+      } else {
+        // What choosing the item sends its window.
+        PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        say("menu " + utf8(text));
+      }
+    } else if (command == L"box") {
+      answer_box();
+    } else if (command == L"keys") {
+      keys(line.substr(5));
     } else if (command == L"shot") {
       shot(line.substr(5));
     } else if (command == L"sleep") {
