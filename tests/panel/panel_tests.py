@@ -274,8 +274,8 @@ class PanelTests(unittest.TestCase):
         for name in ("KELDOR_ESAOUSB_FP.dll", "esaousb.dll"):
             shutil.copy(os.path.join(wine_runner.BIN, name), copy)
         own = windows_path(os.path.join(wine_runner.BIN, "KELDOR_ESAOUSB_FP.dll"))
-        # The menu through the keyboard, as a person goes to it: Alt+F, then L.
-        choose = ["keys alt+f", "keys l"]
+        # The menu through the keyboard, as a person goes to it: Alt+F, then L once it is open.
+        choose = ["keys alt+f", "wait-menu", "keys l"]
         loaded = [f"wait {LIBRARY} Library: ", f"wait-not {INPUT_NAME} waiting",
                   f"wait {INPUT_POINTS} 1234 points"]
         session = self.drive(

@@ -28,6 +28,7 @@
 //   keys CTRL+K             the panel's window brought to the front and Ctrl+K typed on the
 //                           keyboard (SendInput): key state and all, as a person types it;
 //                           also ALT+K, or K alone
+//   wait-menu               until a menu of the panel is open (30 s at most): "menu open"
 //   shot FILE               the panel's window (or the screen) as a PNG
 //   sleep MS                waits (for figures over a stretch of time, never for a state)
 //   cpu                     the panel's processor time so far: "cpu SECONDS"
@@ -389,10 +390,16 @@ void keys(const std::wstring& what) {
     return;
   }
   WORD key = static_cast<WORD>(towupper(rest[0]));
+  // Keys go to the window in front; on a loaded machine the panel may take a while to come to
+  // the front again (after a dialog, say).
   SetForegroundWindow(main_window);
   for (DWORD start = GetTickCount();
-       GetForegroundWindow() != main_window && GetTickCount() - start < 5000; Sleep(20)) {
+       GetForegroundWindow() != main_window && GetTickCount() - start < 30000; Sleep(20)) {
     SetForegroundWindow(main_window);
+  }
+  if (GetForegroundWindow() != main_window) {
+    say("timeout front for keys " + utf8(what));
+    return;
   }
   std::vector<INPUT> input;
   auto press = [&](WORD vk, bool up) {
@@ -446,6 +453,18 @@ void answer_dialog(const std::wstring& path) {
     return;
   }
   say("timeout dialog");
+}
+
+// Keys reach the panel's menu only once it is open: Alt+F opens it in the panel's own time, and
+// a letter typed before that goes to the window instead.
+void wait_menu() {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20)) {
+    if (window_of_panel(L"#32768") != nullptr) {
+      say("menu open");
+      return;
+    }
+  }
+  say("timeout menu");
 }
 
 void wait_lines(const std::wstring& path, int wanted) {
@@ -607,6 +626,8 @@ int wmain(int argc, wchar_t** argv) {
       say(text);
     } else if (command == L"dialog") {
       answer_dialog(line.substr(7));
+    } else if (command == L"wait-menu") {
+      wait_menu();
     } else if (command == L"wait-lines") {
       wait_lines(w.size() > 1 ? w[1] : L"", _wtoi(rest.c_str()));
     } else if (command == L"close") {
