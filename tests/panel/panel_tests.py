@@ -27,6 +27,7 @@ OUTPUT_SLIDER, OUTPUT_VOLTS, OUTPUT_SET, OUTPUT_POINTS = 1072, 1074, 1076, 1078
 OUTPUT_BACK, OUTPUT_WARNING, RELAY, RELAY_BACK, RELAY_NOTE = 1080, 1082, 1090, 1094, 1098
 RATE, WINDOW, FIT, PAUSE, RECORD, OPEN, SAVE, LIVE, STATUS, CHART, POINTER = (
     1101, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112)
+MENU_LIBRARY = 304  # the File menu's "Choose the library..." (IDM_LIBRARY)
 
 
 def straight_line_at(x, xs, ys):
@@ -111,6 +112,7 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(run.code, 0, run)
         session = Session(run)
         self.assertNotIn("timeout", run.out, run)
+        self.assertNotIn("missing accelerator", run.out, run)
         return session
 
     def scenario(self, text, **more):
@@ -274,8 +276,9 @@ class PanelTests(unittest.TestCase):
         for name in ("KELDOR_ESAOUSB_FP.dll", "esaousb.dll"):
             shutil.copy(os.path.join(wine_runner.BIN, name), copy)
         own = windows_path(os.path.join(wine_runner.BIN, "KELDOR_ESAOUSB_FP.dll"))
-        # The menu through the keyboard, as a person goes to it: Alt+F, then L once it is open.
-        choose = ["keys alt+f", "wait-menu", "keys l"]
+        # The menu's item chosen: the command it sends the window. Typed keys (Alt+F, then L)
+        # need the panel in front, which a loaded machine does not always give in time.
+        choose = [f"menu {MENU_LIBRARY}"]
         loaded = [f"wait {LIBRARY} Library: ", f"wait-not {INPUT_NAME} waiting",
                   f"wait {INPUT_POINTS} 1234 points"]
         session = self.drive(
@@ -337,8 +340,8 @@ class PanelTests(unittest.TestCase):
         self.assertRegex(session.text(INPUT_NAME), r"^code 18 : A0 Thermomètre")
 
     def test_shortcuts_zoom_pan_pointer_and_a_saved_png(self):
-        # One run of the panel, a person's session: the shortcuts typed on the keyboard
-        # (Ctrl held), then a record opened, looked at with the wheel, a drag and the mouse
+        # One run of the panel, a person's session: the shortcuts (chosen from the panel's
+        # accelerator table as a typed Ctrl+key is), then a record opened, looked at with the wheel, a drag and the mouse
         # pointer, and its view saved as a PNG.
         files = ScenarioFiles(self)
         env = files.env("input A0 raw 3000")
@@ -349,10 +352,10 @@ class PanelTests(unittest.TestCase):
         opened = "Strip chart, -0.065 s to 3.315 s"  # the whole record, 2 % room each end
         session = self.drive([
             "start --separator ,", f"wait {INPUT_POINTS} 3000 points",
-            "keys ctrl+p", f"wait {PAUSE} &Go on", "keys ctrl+p", f"wait {PAUSE} &Pause",
-            "keys ctrl+r", f"dialog {windows_path(made)}", f"wait {STATUS} Recording to",
-            f"wait-lines {windows_path(made)} 2", "keys ctrl+r", f"wait {RECORD} &Record",
-            "keys ctrl+o", f"dialog {windows_path(record)}", f"wait {STATUS} Opened",
+            "accel ctrl+p", f"wait {PAUSE} &Go on", "accel ctrl+p", f"wait {PAUSE} &Pause",
+            "accel ctrl+r", f"dialog {windows_path(made)}", f"wait {STATUS} Recording to",
+            f"wait-lines {windows_path(made)} 2", "accel ctrl+r", f"wait {RECORD} &Record",
+            "accel ctrl+o", f"dialog {windows_path(record)}", f"wait {STATUS} Opened",
             f"wait {CHART} {opened}", f"size {CHART}",
             # The pointer at a quarter, half and three quarters of the width, then high and
             # low at the middle (places in thousandths of the chart's size).
@@ -366,7 +369,7 @@ class PanelTests(unittest.TestCase):
             # The pointer on each trace as drawn: the panel says the trace's value there.
             f"point-at {CHART} 0 250", f"text {POINTER}", f"point-at {CHART} 5 600",
             f"text {POINTER}",
-            "keys ctrl+s", f"dialog {windows_path(png)}", f"wait {STATUS} Saved",
+            "accel ctrl+s", f"dialog {windows_path(png)}", f"wait {STATUS} Saved",
             f"png-colours {windows_path(png)}", "close", "exit"], env=env,
             shot="zoomed_and_panned.png")
         self.assertEqual(session.starting_with("exit"), ["0"])

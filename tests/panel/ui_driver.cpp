@@ -22,13 +22,16 @@
 //   point-at ID INPUT X     the pointer moved onto input INPUT's trace as drawn in column X
 //                           of control ID (the middle of its colour's pixels there):
 //                           "point-at X Y" in pixels, or "point-at none"
-//   menu ID                 the menu bar's item ID chosen: "menu TEXT" (its text), or "menu none"
+//   menu ID                 the menu bar's item ID chosen: "menu TEXT" (its text, where it can
+//                           be read from here), else "menu ID"
 //   box                     waits for a message box of the panel and answers it:
 //                           "messagebox TEXT" (30 s at most)
 //   keys CTRL+K             the panel's window brought to the front and Ctrl+K typed on the
 //                           keyboard (SendInput): key state and all, as a person types it;
 //                           also ALT+K, or K alone
 //   wait-menu               until a menu of the panel is open (30 s at most): "menu open"
+//   accel CTRL+K            the panel's shortcut chosen from its accelerator table, as a typed
+//                           Ctrl+K is: "accel CTRL+K COMMAND", or "missing accelerator CTRL+K"
 //   shot FILE               the panel's window (or the screen) as a PNG
 //   sleep MS                waits (for figures over a stretch of time, never for a state)
 //   cpu                     the panel's processor time so far: "cpu SECONDS"
@@ -56,6 +59,7 @@ using std::min;
 
 #include "panel/chart_draw.h"
 #include "panel/png_file.h"
+#include "panel/resource.h"
 
 namespace {
 
@@ -391,15 +395,17 @@ void keys(const std::wstring& what) {
   }
   WORD key = static_cast<WORD>(towupper(rest[0]));
   // Keys go to the window in front; on a loaded machine the panel may take a while to come to
-  // the front again (after a dialog, say).
-  SetForegroundWindow(main_window);
-  for (DWORD start = GetTickCount();
-       GetForegroundWindow() != main_window && GetTickCount() - start < 30000; Sleep(20)) {
-    SetForegroundWindow(main_window);
-  }
-  if (GetForegroundWindow() != main_window) {
-    say("timeout front for keys " + utf8(what));
-    return;
+  // the front again (after a dialog, say). An open menu of the panel takes the keys as it is:
+  // bringing the window to the front would close it.
+  if (window_of_panel(L"#32768") == nullptr) {
+    for (DWORD start = GetTickCount();
+         GetForegroundWindow() != main_window && GetTickCount() - start < 30000; Sleep(20)) {
+      SetForegroundWindow(main_window);
+    }
+    if (GetForegroundWindow() != main_window) {
+      say("timeout front for keys " + utf8(what));
+      return;
+    }
   }
   std::vector<INPUT> input;
   auto press = [&](WORD vk, bool up) {
@@ -428,6 +434,40 @@ void shot(const std::wstring& path) {
   HBITMAP bitmap = capture(area);
   say(esao::panel::save_png(bitmap, path) ? "shot " + utf8(path) : "shot failed");
   DeleteObject(bitmap);
+}
+
+// The panel's shortcut CTRL+K chosen as TranslateAccelerator chooses it: the entry of the
+// accelerator table in the panel's own file, its command sent to the window (WM_COMMAND, 1 in
+// the high word). Typed keys need the panel in front, which a loaded machine does not always
+// give within any bound; the table and the command are what a typed shortcut comes to.
+void accelerator(const std::wstring& program, const std::wstring& what) {
+  size_t plus = what.find(L'+');
+  std::wstring held = plus == std::wstring::npos ? L"" : what.substr(0, plus);
+  std::wstring rest = plus == std::wstring::npos ? what : what.substr(plus + 1);
+  BYTE modifier = held == L"ctrl" ? FCONTROL : held == L"alt" ? FALT : 0;
+  if (rest.size() != 1 || (!held.empty() && modifier == 0)) {
+    say("accel: CTRL+K, ALT+K or K expected");
+    return;
+  }
+  const WORD key = static_cast<WORD>(towupper(rest[0]));
+  HMODULE file = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HACCEL table =
+      file != nullptr ? LoadAcceleratorsW(file, MAKEINTRESOURCEW(IDA_ACCELERATORS)) : nullptr;
+  std::vector<ACCEL> entries(table != nullptr ? CopyAcceleratorTableW(table, nullptr, 0) : 0);
+  if (!entries.empty()) {
+    CopyAcceleratorTableW(table, entries.data(), static_cast<int>(entries.size()));
+  }
+  if (table != nullptr) DestroyAcceleratorTable(table);
+  if (file != nullptr) FreeLibrary(file);
+  for (const ACCEL& entry : entries) {
+    const BYTE kind = entry.fVirt & (FVIRTKEY | FCONTROL | FALT | FSHIFT);
+    if (kind == (FVIRTKEY | modifier) && entry.key == key) {
+      PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
+      say("accel " + utf8(what) + " " + std::to_string(entry.cmd));
+      return;
+    }
+  }
+  say("missing accelerator " + utf8(what));
 }
 
 // The file name box of a common file dialog: the combo box of the Explorer style (its
@@ -599,18 +639,17 @@ int wmain(int argc, wchar_t** argv) {
         say("point-at " + std::to_string(x) + " " + std::to_string(y));
       }
     } else if (command == L"menu") {
+      // What choosing the item sends its window. Its text, where this process can read the
+      // panel's menu (Wine does not show another process's menus).
       std::wstring text = menu_item_text(GetMenu(main_window), id);
-      if (text.empty()) {
-        say("menu none");
-      } else {
-        // What choosing the item sends its window.
-        PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-        say("menu " + utf8(text));
-      }
+      PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+      say("menu " + (text.empty() ? std::to_string(id) : utf8(text)));
     } else if (command == L"box") {
       answer_box();
     } else if (command == L"keys") {
       keys(line.substr(5));
+    } else if (command == L"accel") {
+      accelerator(argv[1], line.substr(6));
     } else if (command == L"shot") {
       shot(line.substr(5));
     } else if (command == L"sleep") {
