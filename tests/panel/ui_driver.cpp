@@ -26,10 +26,6 @@
 //                           be read from here), else "menu ID"
 //   box                     waits for a message box of the panel and answers it:
 //                           "messagebox TEXT" (30 s at most)
-//   keys CTRL+K             the panel's window brought to the front and Ctrl+K typed on the
-//                           keyboard (SendInput): key state and all, as a person types it;
-//                           also ALT+K, or K alone
-//   wait-menu               until a menu of the panel is open (30 s at most): "menu open"
 //   accel CTRL+K            the panel's shortcut chosen from its accelerator table, as a typed
 //                           Ctrl+K is: "accel CTRL+K COMMAND", or "missing accelerator CTRL+K"
 //   shot FILE               the panel's window (or the screen) as a PNG
@@ -381,49 +377,6 @@ void send(HWND window, UINT message, WPARAM w, LPARAM l) {
   SendMessageTimeoutW(window, message, w, l, SMTO_NORMAL, 10000, &ignored);
 }
 
-// Ctrl+key typed as a person does: the panel's window in front, then the keys pressed and
-// let go in turn through the input queue, so that the key state (Ctrl held) is true.
-void keys(const std::wstring& what) {
-  // "ctrl+k", "alt+k" or a key alone.
-  size_t plus = what.find(L'+');
-  std::wstring held = plus == std::wstring::npos ? L"" : what.substr(0, plus);
-  std::wstring rest = plus == std::wstring::npos ? what : what.substr(plus + 1);
-  WORD modifier = held == L"ctrl" ? VK_CONTROL : held == L"alt" ? VK_MENU : 0;
-  if (rest.size() != 1 || (!held.empty() && modifier == 0)) {
-    say("keys: CTRL+K, ALT+K or K expected");
-    return;
-  }
-  WORD key = static_cast<WORD>(towupper(rest[0]));
-  // Keys go to the window in front; on a loaded machine the panel may take a while to come to
-  // the front again (after a dialog, say). An open menu of the panel takes the keys as it is:
-  // bringing the window to the front would close it.
-  if (window_of_panel(L"#32768") == nullptr) {
-    for (DWORD start = GetTickCount();
-         GetForegroundWindow() != main_window && GetTickCount() - start < 30000; Sleep(20)) {
-      SetForegroundWindow(main_window);
-    }
-    if (GetForegroundWindow() != main_window) {
-      say("timeout front for keys " + utf8(what));
-      return;
-    }
-  }
-  std::vector<INPUT> input;
-  auto press = [&](WORD vk, bool up) {
-    INPUT one{};
-    one.type = INPUT_KEYBOARD;
-    one.ki.wVk = vk;
-    one.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    input.push_back(one);
-  };
-  if (modifier) press(modifier, false);
-  press(key, false);
-  press(key, true);
-  if (modifier) press(modifier, true);
-  UINT sent = SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
-  say("keys " + utf8(what) + (GetForegroundWindow() == main_window ? " front " : " behind ") +
-      std::to_string(sent));
-}
-
 void shot(const std::wstring& path) {
   RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   RECT window;
@@ -493,18 +446,6 @@ void answer_dialog(const std::wstring& path) {
     return;
   }
   say("timeout dialog");
-}
-
-// Keys reach the panel's menu only once it is open: Alt+F opens it in the panel's own time, and
-// a letter typed before that goes to the window instead.
-void wait_menu() {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20)) {
-    if (window_of_panel(L"#32768") != nullptr) {
-      say("menu open");
-      return;
-    }
-  }
-  say("timeout menu");
 }
 
 void wait_lines(const std::wstring& path, int wanted) {
@@ -646,8 +587,6 @@ int wmain(int argc, wchar_t** argv) {
       say("menu " + (text.empty() ? std::to_string(id) : utf8(text)));
     } else if (command == L"box") {
       answer_box();
-    } else if (command == L"keys") {
-      keys(line.substr(5));
     } else if (command == L"accel") {
       accelerator(argv[1], line.substr(6));
     } else if (command == L"shot") {
@@ -665,8 +604,6 @@ int wmain(int argc, wchar_t** argv) {
       say(text);
     } else if (command == L"dialog") {
       answer_dialog(line.substr(7));
-    } else if (command == L"wait-menu") {
-      wait_menu();
     } else if (command == L"wait-lines") {
       wait_lines(w.size() > 1 ? w[1] : L"", _wtoi(rest.c_str()));
     } else if (command == L"close") {
