@@ -206,17 +206,27 @@ std::mt19937_64& generator() {
 
 std::string random_text() { return samples::random_number_text(generator()); }
 
-TEST(NumberReader, RandomTextsAgreeWithTheSteps) {
-  int mismatches = 0;
-  for (long i = 0; i < sample_count(100000); ++i) {
-    const std::string text = random_text();
+// Holds each text's reading to the literal steps; false once ten have differed, so that a
+// broken reader reports a few texts, not thousands.
+class AgreementWithTheSteps {
+ public:
+  bool holds_for(const std::string& text) {
     const uint64_t expected = bits_of(reference::read_number(text.c_str()));
     const uint64_t got = bits_of(NOMBREDECHAINE(text.c_str()));
-    if (got != expected) {
-      ADD_FAILURE() << '"' << text << "\" read 0x" << std::hex << got << ", steps give 0x"
-                    << expected;
-      if (++mismatches >= 10) return;
-    }
+    if (got == expected) return true;
+    ADD_FAILURE() << '"' << text << "\" read 0x" << std::hex << got << ", steps give 0x"
+                  << expected;
+    return ++mismatches_ < 10;
+  }
+
+ private:
+  int mismatches_ = 0;
+};
+
+TEST(NumberReader, RandomTextsAgreeWithTheSteps) {
+  AgreementWithTheSteps agreement;
+  for (long i = 0; i < sample_count(100000); ++i) {
+    if (!agreement.holds_for(random_text())) return;
   }
 }
 
@@ -264,15 +274,9 @@ TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
     texts.push_back(std::to_string(900719925474099ULL + g() % 3 - 1) + "e1");
     texts.push_back(std::to_string(90071992547409ULL + g() % 3 - 1) + "0e1");
   }
-  int mismatches = 0;
+  AgreementWithTheSteps agreement;
   for (const std::string& text : texts) {
-    const uint64_t expected = bits_of(reference::read_number(text.c_str()));
-    const uint64_t got = bits_of(NOMBREDECHAINE(text.c_str()));
-    if (got != expected) {
-      ADD_FAILURE() << '"' << text << "\" read 0x" << std::hex << got << ", steps give 0x"
-                    << expected;
-      if (++mismatches >= 10) return;
-    }
+    if (!agreement.holds_for(text)) return;
   }
 }
 
@@ -280,17 +284,14 @@ TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
 // where N passes 2^64 and is rounded, and the power's own roundings matter.
 TEST(NumberReader, LongMantissasOverTheWholeRange) {
   std::mt19937_64& g = generator();
-  int mismatches = 0;
+  AgreementWithTheSteps agreement;
   for (long i = 0; i < sample_count(30000); ++i) {
     std::string text(1, static_cast<char>('1' + g() % 9));
     const size_t more = 16 + g() % 24;
     for (size_t d = 0; d < more; ++d) text += static_cast<char>('0' + g() % 10);
     text += 'e';
     text += std::to_string(static_cast<int>(g() % 700) - 360);
-    if (bits_of(NOMBREDECHAINE(text.c_str())) != bits_of(reference::read_number(text.c_str()))) {
-      ADD_FAILURE() << text;
-      if (++mismatches >= 10) return;
-    }
+    if (!agreement.holds_for(text)) return;
   }
 }
 
