@@ -1,7 +1,7 @@
 // The number-text conversions against the C and C++ libraries, timed in the same run:
 // the writer against snprintf("%.14E") and std::to_chars (scientific, 14 digits), the
-// reader against strtod and std::from_chars. Ratios are printed at the end, next to the
-// targets. Every input set is first checked against the literal steps.
+// reader against strtod and std::from_chars, each on its own, then every speed-up next to its
+// target (number_text_ratios.h). Every input set is first checked against the literal steps.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/number_text_inputs.h"
+#include "bench/number_text_ratios.h"
 #include "forms/number_text/number_reader.h"
 #include "forms/number_text/number_writer.h"
 
@@ -108,31 +109,6 @@ READER_SET(exponent_minus_2147483647, kTinyExponent)
 READER_SET(exponent_minus_5, kSmallExponent)
 READER_SET(255_bytes, kLong)
 
-// Keeps the time per iteration of every benchmark (the median of the repetitions), for the
-// ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> nanoseconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) {
-        nanoseconds.emplace(run.run_name.str(), run.GetAdjustedRealTime());
-      } else if (run.aggregate_name == "median") {
-        nanoseconds[run.run_name.str()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void print_ratio(const RatioReporter& r, const std::string& a, const std::string& b,
-                 const char* target) {
-  const auto x = r.nanoseconds.find(a), y = r.nanoseconds.find(b);
-  if (x == r.nanoseconds.end() || y == r.nanoseconds.end()) return;
-  std::printf("  %-44s / %-34s = %6.2f   %s\n", a.c_str(), b.c_str(), y->second / x->second,
-              target);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,7 +117,7 @@ int main(int argc, char** argv) {
   for (const auto* set : {&kTypical, &kNumberText, &kTinyExponent, &kLong})
     esao::bench::check_reader(*set, "texts");
 
-  // The machine may be shared: by default five repetitions, and the ratios of the medians.
+  // The machine may be shared: by default five repetitions, and their medians.
   std::vector<char*> arguments(argv, argv + argc);
   char repetitions[] = "--benchmark_repetitions=5";
   char aggregates[] = "--benchmark_report_aggregates_only=true";
@@ -151,25 +127,12 @@ int main(int argc, char** argv) {
   }
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
 
-  std::printf("\nSpeed-ups (their time / ours; above 1 means ours is faster):\n");
-  print_ratio(reporter, "write/voltages/ours", "write/voltages/snprintf", "target >= 3");
-  print_ratio(reporter, "write/voltages/ours", "write/voltages/to_chars", "target >= 0.67");
-  print_ratio(reporter, "write/whole_range/ours", "write/whole_range/snprintf", "target > 1");
-  print_ratio(reporter, "write/whole_range/ours", "write/whole_range/to_chars", "target >= 1");
-  for (const char* set : {"typical", "short_2_5", "short_3", "number_text"}) {
-    const std::string ours = std::string("read/") + set + "/ours";
-    print_ratio(reporter, ours, std::string("read/") + set + "/strtod", "target >= 2");
-    print_ratio(reporter, ours, std::string("read/") + set + "/from_chars", "target >= 1");
-  }
-  print_ratio(reporter, "read/255_bytes/ours", "read/255_bytes/strtod", "");
-  print_ratio(reporter, "read/255_bytes/ours", "read/255_bytes/from_chars", "target >= 0.6");
-  std::printf("Worst case (time of 1e-2147483647 / time of 1e-5; target <= 1.2):\n");
-  const double worst = reporter.nanoseconds["read/exponent_minus_2147483647/ours"];
-  const double easy = reporter.nanoseconds["read/exponent_minus_5/ours"];
-  if (easy > 0) std::printf("  %.2f\n", worst / easy);
+  // The ratios of those separate timings drift with the machine; the pairs timed in
+  // alternating slices hold.
+  std::printf("\n");
+  std::printf("Targets missed: %d\n", esao::bench::print_speed_ups());
   benchmark::Shutdown();
   return 0;
 }
