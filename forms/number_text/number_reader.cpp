@@ -1,13 +1,16 @@
 #include "forms/number_text/number_reader.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "forms/number_text/number_syntax.h"
 #include "forms/number_text/number_value.h"
 #include "forms/number_text/powers_of_ten.h"
+#include "forms/number_text/short_value.h"
 #include "fpu/x87.h"
 
 // Two stages, as in the contract: the syntax scan, which needs no floating point, and the
@@ -15,11 +18,12 @@
 //
 // Most texts are short: at most 32 blanks, a sign, at most 18 digits and an exponent of at
 // most 12 digits, like the number texts the library writes. For these a scan of its own
-// finds the digits' integer in two 32-bit halves (the 32-bit build has no cheap 64-bit
-// multiply) and never comes near byte 255, so it needs no bound on each byte after the
-// blanks; when the power of ten is at most 10^27 (exact in extended precision) the value is
-// one multiplication or division that stays in the normal double range. Any other text takes
-// the general stages, told how many blanks have already been seen.
+// finds the digits' integer (the 64-bit build eight digits a step, the 32-bit build in two
+// 32-bit halves, having no cheap 64-bit multiply) and never comes near byte 255, so it needs
+// no bound on each byte after the blanks; when the power of ten is at most 10^27 (exact in
+// extended precision) the value is one multiplication or division that stays in the normal
+// double range, carried out on integers (short_value.h). Any other
+// text takes the general stages, told how many blanks have already been seen.
 
 namespace esao {
 namespace {
@@ -31,19 +35,95 @@ constexpr int kShortExponentDigits = 12;
 // Powers of ten up to 10^27 are exact in extended precision; N below 10^18 times or over
 // them stays within the normal doubles.
 constexpr int kShortScale = 27;
+static_assert(kShortScale == short_value::kLargestScale);
 
-// Takes the digits from s[i] on into the digits' integer as high × 10^(count − 9) + low,
-// advancing `i` and `count`; false when there are more than 18 in all.
-[[gnu::always_inline]] inline bool take_digits(const unsigned char* s, size_t& i, int& count,
-                                               uint32_t& high, uint32_t& low) {
-  uint32_t digit;
-  for (; count < 9 && (digit = uint32_t{s[i]} - '0') <= 9; ++i, ++count) high = high * 10 + digit;
-  for (; (digit = uint32_t{s[i]} - '0') <= 9; ++i, ++count) {
-    if (count == kShortDigits) return false;
-    low = low * 10 + digit;
+// The digits taken so far: their count and their integer. The 32-bit build has no cheap
+// 64-bit multiply and keeps it as high × 10^(count − 9) + low, the first nine digits in
+// `high` and the rest in `low`.
+struct ShortDigits {
+  int count = 0;
+#if defined(__x86_64__)
+  uint64_t n = 0;
+  void add(uint32_t digit) { n = n * 10 + digit; }
+  uint64_t value() const { return n; }
+#else
+  uint32_t high = 0, low = 0;
+  void add(uint32_t digit) {
+    if (count < 9) {
+      high = high * 10 + digit;
+    } else {
+      low = low * 10 + digit;
+    }
+  }
+  uint64_t value() const {
+    return count <= 9 ? high : uint64_t{high} * kIntegerPowersOfTen[count - 9] + low;  // 32 × 32
+  }
+#endif
+};
+
+// Takes the digits from s[i] on, a byte at a time, advancing `i`; false when there are more
+// than 18 in all.
+[[gnu::always_inline]] inline bool take_digits_by_bytes(const unsigned char* s, size_t& i,
+                                                        ShortDigits& digits) {
+  for (uint32_t digit; (digit = uint32_t{s[i]} - '0') <= 9; ++i, ++digits.count) {
+    if (digits.count == kShortDigits) return false;
+    digits.add(digit);
   }
   return true;
 }
+
+#if defined(__x86_64__) && !defined(ESAO_NUMBER_SCAN_BY_BYTES)
+// The integer of eight digit values 0..9, one a byte, the first (the most significant) in the
+// lowest byte: tens and units paired in every other byte, then pairs into four-digit groups in
+// 16-bit lanes, then the two groups. No lane carries into the next (99, 9999 fit).
+inline uint64_t integer_of_eight_digits(uint64_t v) {
+  v = v * 10 + (v >> 8);
+  v = (v & 0x00FF00FF00FF00FF) * 100 + ((v >> 16) & 0x00FF00FF00FF00FF);
+  return (v & 0xFFFF) * 10000 + ((v >> 32) & 0xFFFF);
+}
+
+// True when the eight bytes from `p` are all digits, their integer then in `value`. The eight
+// are read as one word, and only where they lie within one page, so that no read can fault,
+// even past the NUL.
+[[gnu::always_inline]] inline bool eight_digits_at(const unsigned char* p, uint64_t& value) {
+  constexpr uintptr_t kPage = 4096, kWord = 8;
+  if ((reinterpret_cast<uintptr_t>(p) & (kPage - 1)) > kPage - kWord) return false;
+  uint64_t word;
+  std::memcpy(&word, p, kWord);
+  if (syntax_detail::non_digit_bytes(word) != 0) return false;
+  value = integer_of_eight_digits(word - syntax_detail::kEveryByte * '0');
+  return true;
+}
+
+// The same as take_digits_by_bytes, but past the first two digits eight a step while the
+// next eight bytes are all digits. Each step advances by eight whatever the digits, so the
+// next read never waits for this one's value; the first two by bytes spare the short runs
+// ("2.5") a word that would not be all digits.
+[[gnu::always_inline]] inline bool take_digits(const unsigned char* s, size_t& i,
+                                               ShortDigits& digits) {
+  for (int k = 0; k < 2; ++k, ++i, ++digits.count) {
+    const uint32_t digit = uint32_t{s[i]} - '0';
+    if (digit > 9) return digits.count <= kShortDigits;
+    digits.add(digit);
+  }
+  if (digits.count > kShortDigits) return false;
+  for (uint64_t eight; eight_digits_at(s + i, eight); i += 8) {
+    digits.count += 8;
+    if (digits.count > kShortDigits) return false;
+    digits.n = digits.n * 100000000 + eight;
+  }
+  return take_digits_by_bytes(s, i, digits);
+}
+#else
+[[gnu::always_inline]] inline bool eight_digits_at(const unsigned char*, uint64_t&) {
+  return false;
+}
+
+[[gnu::always_inline]] inline bool take_digits(const unsigned char* s, size_t& i,
+                                               ShortDigits& digits) {
+  return take_digits_by_bytes(s, i, digits);
+}
+#endif
 
 // Both return the value as it is held (number_value.h): a double returned in ST(0) could be
 // stored and loaded again on the way, and loading a subnormal raises the denormal-operand
@@ -54,7 +134,17 @@ constexpr int kShortScale = 27;
   return number_value(number);
 }
 
-[[gnu::noinline]] HeldDouble value_in_general(const NumberSyntax& number) {
+// The general arithmetic, which of a number of at most 19 digits needs only its integer and
+// the count of its digits before and after the point. Takes them as values, so that the short
+// path calls it without a frame of its own.
+[[gnu::noinline]] HeldDouble value_in_general(const char* text, bool negative, int count,
+                                              int fraction_count, int32_t exponent, uint64_t n) {
+  const NumberSyntax number{true,
+                            negative,
+                            std::string_view(text, static_cast<size_t>(count - fraction_count)),
+                            std::string_view(text, static_cast<size_t>(fraction_count)),
+                            exponent,
+                            n};
   return number_value(number);
 }
 
@@ -69,17 +159,16 @@ constexpr int kShortScale = 27;
   bool negative = false;
   if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
 
-  // The digits as high × 10^(count − 9) + low: the first nine in `high`, the rest in `low`.
-  uint32_t high = 0, low = 0;
-  int count = 0;
-  if (!take_digits(s, i, count, high, low)) return read_in_general(text, blanks);
+  ShortDigits digits;
+  if (!take_digits(s, i, digits)) return read_in_general(text, blanks);
   int fraction_count = 0;
   if (s[i] == '.') {
-    const int before_point = count;
+    const int before_point = digits.count;
     ++i;
-    if (!take_digits(s, i, count, high, low)) return read_in_general(text, blanks);
-    fraction_count = count - before_point;
+    if (!take_digits(s, i, digits)) return read_in_general(text, blanks);
+    fraction_count = digits.count - before_point;
   }
+  const int count = digits.count;
   if (count == 0) return 0.0;  // no digit: unreadable
 
   int32_t exponent = 0;
@@ -94,6 +183,12 @@ constexpr int kShortScale = 27;
     for (uint32_t digit; (digit = uint32_t{s[i]} - '0') <= 9; ++i) {
       if (i - exponent_begin == kShortExponentDigits) return read_in_general(text, blanks);
       magnitude = magnitude >= 214748365 ? INT32_MAX : magnitude * 10 + digit;
+      // Past two digits, the next eight at once where they are all digits.
+      if (uint64_t eight; i - exponent_begin == 1 && eight_digits_at(s + i + 1, eight)) {
+        const uint64_t m = uint64_t{magnitude} * 100000000 + eight;
+        magnitude = m > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(m);
+        i += 8;
+      }
     }
     if (i == exponent_begin) return 0.0;  // an exponent needs a digit: unreadable
     if (magnitude > INT32_MAX) magnitude = INT32_MAX;
@@ -102,13 +197,12 @@ constexpr int kShortScale = 27;
   }
   if (s[i] != '\0') return 0.0;  // something follows the number: unreadable
 
-  const uint64_t n =
-      count <= 9 ? high : uint64_t{high} * kIntegerPowersOfTen[count - 9] + low;  // 32 × 32 bits
+  const uint64_t n = digits.value();
   if (n == 0) return negative ? -0.0 : 0.0;
   const int64_t scale = int64_t{exponent} - fraction_count;
   if (scale == 0 && count <= 9) {
     // An integer of at most nine digits: exact as it stands, in either build.
-    const auto exact = static_cast<HeldDouble>(static_cast<int32_t>(high));
+    const auto exact = static_cast<HeldDouble>(static_cast<int32_t>(n));
     return negative ? -exact : exact;
   }
   if (scale >= 0 && scale < 16 && n <= value_detail::kLargestExactMantissa[scale]) {
@@ -122,31 +216,14 @@ constexpr int kShortScale = 27;
     return negative ? -0.0 : 0.0;
   }
   if (scale < -kShortScale || scale > kShortScale) {
-    // The general arithmetic, which of a number of at most 19 digits needs only its integer
-    // and the count of its digits before and after the point.
-    const NumberSyntax number{true,
-                              negative,
-                              std::string_view(text, static_cast<size_t>(count - fraction_count)),
-                              std::string_view(text, static_cast<size_t>(fraction_count)),
-                              exponent,
-                              n};
-    return value_in_general(number);
+    return value_in_general(text, negative, count, fraction_count, exponent, n);
   }
-  x87::ExtendedPrecision extended;
-  long double x = static_cast<long double>(static_cast<int64_t>(n));
-  if (negative) x = -x;
-  const long double p = kPowersOfTen[scale < 0 ? -scale : scale];
-  x = scale < 0 ? x / p : x * p;
-#if defined(__i386__)
-  // A normal double: it travels in ST(0) without raising anything.
-  return x87::to_double(x);
-#else
-  // Returned in an SSE register, which holds no excess precision: rounded there once, before
-  // the guard gives the caller its setting back (volatile statements keep their order).
-  double d = static_cast<double>(x);
-  __asm__ volatile("" : "+x"(d));
-  return d;
-#endif
+  // The two roundings on integers: no x87 instruction, nothing to guard. The double is normal,
+  // so loading it into ST(0) in the 32-bit build raises nothing.
+  const uint64_t sign = negative ? uint64_t{1} << 63 : 0;
+  return std::bit_cast<double>(scale < 0
+                                   ? short_value::quotient_bits(n, static_cast<int>(-scale), sign)
+                                   : short_value::product_bits(n, static_cast<int>(scale), sign));
 }
 
 }  // namespace

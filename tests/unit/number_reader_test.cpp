@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "forms/number_text/powers_of_ten.h"
+#include "forms/number_text/short_value.h"
+#include "forms/number_text/wide_arithmetic.h"
 #include "fpu/x87.h"
 #include "tests/support/host_fpu.h"
 #include "tests/unit/number_text_reference.h"
@@ -280,6 +284,127 @@ TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
   }
 }
 
+// Short texts N × 10^s and N / 10^s (N of at most 18 digits, s up to 27) whose value lands
+// where the two roundings, to the extended format and then to double, are hardest to get
+// right: the extended result on or beside a double's midpoint (its 11 low bits from 0x3F8 to
+// 0x408), an exact quotient (5^s dividing N), and a product of exactly 65 bits, odd, which the
+// extended format must round as a tie. Found by search among random N and s, each written with
+// an exponent and with a point.
+TEST(NumberReader, ShortTextsAtTheRoundingsTies) {
+  std::mt19937_64& g = generator();
+  auto low_bits = [](long double y) {
+    uint64_t significand;
+    std::memcpy(&significand, &y, sizeof significand);
+    return significand & 0x7FF;
+  };
+  struct Found {
+    std::vector<std::string> texts;
+    int near_midpoint = 0, exact_quotients = 0, extended_ties = 0;
+  } found;
+  auto add = [&](uint64_t n, int scale) {
+    const std::string digits = std::to_string(n);
+    found.texts.push_back(digits + "e" + std::to_string(scale));
+    if (scale < 0 && static_cast<size_t>(-scale) < digits.size()) {
+      const size_t point = digits.size() - static_cast<size_t>(-scale);
+      found.texts.push_back("-" + digits.substr(0, point) + "." + digits.substr(point));
+    }
+  };
+  uint64_t five[28] = {1};
+  for (int s = 1; s < 28; ++s) five[s] = five[s - 1] * 5;
+  for (long i = 0; i < sample_count(2000000); ++i) {
+    const uint64_t n =
+        1 + g() % (std::min<uint64_t>(uint64_t{1} << (1 + g() % 60), 999999999999999999));
+    const int s = static_cast<int>(g() % 28);
+    const bool divide = g() % 2 != 0 && s > 0;
+    const long double y = divide ? static_cast<long double>(n) / kPowersOfTen[s]
+                                 : static_cast<long double>(n) * kPowersOfTen[s];
+    const uint64_t low = low_bits(y);
+    if (low >= 0x3F8 && low <= 0x408) {
+      ++found.near_midpoint;
+      add(n, divide ? -s : s);
+    }
+    if (divide && i % 16 == 0 && five[s] < 999999999999999999) {  // M × 5^s / 10^s = M / 2^s
+      const uint64_t m = 1 + n % (999999999999999999 / five[s]);
+      ++found.exact_quotients;
+      add(m * five[s], -s);
+    }
+    if (!divide) {
+      const wide::Uint128 p = wide::multiply(n, five[s]);
+      if (p.high == 1 && (p.low & 1) != 0) {
+        ++found.extended_ties;
+        add(n, s);
+      }
+    }
+  }
+  // The search must have found each kind in numbers, or it tests nothing.
+  EXPECT_GT(found.near_midpoint, sample_count(2000000) / 400);
+  EXPECT_GT(found.exact_quotients, sample_count(2000000) / 64);
+  EXPECT_GT(found.extended_ties, 20);
+  AgreementWithTheSteps agreement;
+  for (const std::string& text : found.texts) {
+    if (!agreement.holds_for(text)) return;
+  }
+}
+
+#if defined(__x86_64__)
+// The division of two words by one with a reciprocal, against the compiler's 128-bit
+// division, for random normalized divisors and dividends below them, and for the dividends
+// just under a multiple of the divisor, where its corrections are taken.
+TEST(ShortValue, DivisionOfTwoWordsByOne) {
+  using short_value::Uint128;
+  std::mt19937_64& g = generator();
+  int mismatches = 0;
+  for (long i = 0; i < sample_count(200000) && mismatches < 10; ++i) {
+    const uint64_t d = g() | uint64_t{1} << 63;
+    const auto divisor = short_value::divisor_of(d);
+    Uint128 u = ((Uint128{g() % d} << 64) | g());
+    if (i % 2 != 0) {  // q × d − 1 .. q × d + 1 for a random quotient q
+      const Uint128 near = Uint128{g()} * d + (g() % 3) - 1;
+      if ((near >> 64) < d) u = near;
+    }
+    const auto [q, r] =
+        short_value::divide(static_cast<uint64_t>(u >> 64), static_cast<uint64_t>(u), divisor);
+    if (q != static_cast<uint64_t>(u / d) || r != static_cast<uint64_t>(u % d)) {
+      ADD_FAILURE() << std::hex << "0x" << static_cast<uint64_t>(u >> 64) << ":"
+                    << static_cast<uint64_t>(u) << " / 0x" << d;
+      ++mismatches;
+    }
+  }
+}
+
+#endif
+
+// The integer arithmetic for the short texts, each of its ways against the extended-precision
+// product or quotient rounded to double: the estimate from the reciprocal, the exact division
+// it falls back on, and the product.
+TEST(ShortValue, EachWayGivesTheExtendedStepsBits) {
+  std::mt19937_64& g = generator();
+  int mismatches = 0;
+  for (long i = 0; i < sample_count(300000) && mismatches < 10; ++i) {
+    const uint64_t n =
+        1 + g() % (std::min<uint64_t>(uint64_t{1} << (1 + g() % 60), 999999999999999999));
+    const int s = 1 + static_cast<int>(g() % 27);
+    uint64_t quotient, product;
+    {
+      const x87::ExtendedPrecision extended;
+      const auto x = static_cast<long double>(static_cast<int64_t>(n));
+      quotient = bits_of(x87::to_double(x / kPowersOfTen[s]));
+      product = bits_of(x87::to_double(x * kPowersOfTen[s]));
+    }
+    const uint64_t got[] = {short_value::quotient_bits(n, s, 0),
+                            short_value::exact_quotient_bits(n, s, 0),
+                            short_value::product_bits(n, s, 0)};
+    const uint64_t expected[] = {quotient, quotient, product};
+    for (int way = 0; way < 3; ++way) {
+      if (got[way] != expected[way]) {
+        ADD_FAILURE() << "way " << way << ", N " << n << ", s " << s << ": 0x" << std::hex
+                      << got[way] << " instead of 0x" << expected[way];
+        ++mismatches;
+      }
+    }
+  }
+}
+
 // Texts of 17 to 40 significant digits around every decimal exponent of the double range:
 // where N passes 2^64 and is rounded, and the power's own roundings matter.
 TEST(NumberReader, LongMantissasOverTheWholeRange) {
@@ -294,6 +419,28 @@ TEST(NumberReader, LongMantissasOverTheWholeRange) {
     if (!agreement.holds_for(text)) return;
   }
 }
+
+#if defined(__linux__)
+// Short texts whose NUL is the last readable byte: the digits read several at a time must
+// not reach into the next page, whatever the length of each run.
+TEST(NumberReader, ShortTextsEndingAtAPageReadNothingPastIt) {
+  const samples::TextBeforeUnreadablePage page;
+  ASSERT_TRUE(page.ready());
+  std::vector<std::string> texts = {"-7.77000000000000E+002", "1e-2147483647",          "2.5",
+                                    "12345678901234567e8",    "1.2345678901234567e-12", " 3"};
+  for (size_t length = 1; length <= 20; ++length) {
+    const std::string digits = std::string("98765432109876543210").substr(0, length);
+    texts.push_back(digits);
+    texts.push_back("0." + digits);
+    texts.push_back("1e" + digits.substr(0, std::min<size_t>(length, 12)));
+  }
+  for (const std::string& text : texts) {
+    EXPECT_EQ(bits_of(NOMBREDECHAINE(page.ending_at_the_page(text))),
+              bits_of(reference::read_number(text.c_str())))
+        << text;
+  }
+}
+#endif
 
 // In the 32-bit build the result travels in ST(0); a subnormal loaded there as a double
 // would raise the denormal-operand flag after the host's environment is back.

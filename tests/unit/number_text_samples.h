@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -68,6 +69,12 @@ class TextBeforeUnreadablePage {
 
   bool ready() const { return base_ != nullptr; }
   char* text() const { return base_ + page_ - 256; }
+  // Room for `text` and its NUL as the last readable bytes (at most 256 in all).
+  const char* ending_at_the_page(const std::string& text) const {
+    char* at = base_ + page_ - text.size() - 1;
+    std::memcpy(at, text.c_str(), text.size() + 1);
+    return at;
+  }
 
  private:
   size_t page_;
