@@ -112,7 +112,15 @@ inline uint64_t integer_of_eight_digits(uint64_t v) {
     if (digits.count > kShortDigits) return false;
     digits.n = digits.n * 100000000 + eight;
   }
-  return take_digits_by_bytes(s, i, digits);
+  if ((reinterpret_cast<uintptr_t>(s + i) & 4095) > 4096 - 8) {
+    return take_digits_by_bytes(s, i, digits);
+  }
+  // The eight bytes from here, within the page, are not all digits: at most seven more, taken
+  // without a bound on each, and the count checked once.
+  for (uint32_t digit; (digit = uint32_t{s[i]} - '0') <= 9; ++i, ++digits.count) {
+    digits.n = digits.n * 10 + digit;
+  }
+  return digits.count <= kShortDigits;
 }
 #else
 [[gnu::always_inline]] inline bool eight_digits_at(const unsigned char*, uint64_t&) {
