@@ -4,22 +4,12 @@
 // target (number_text_ratios.h). Every input set is first checked against the literal steps.
 #include <benchmark/benchmark.h>
 
-#include <bit>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/number_text_inputs.h"
 #include "bench/number_text_ratios.h"
-#include "forms/number_text/number_reader.h"
-#include "forms/number_text/number_writer.h"
 
 namespace {
 
@@ -52,19 +42,6 @@ void run_writer(benchmark::State& state, const std::vector<double>& values, Writ
   }
 }
 
-const char* ours_write(double v) {
-  static esao::NumberText area;
-  return esao::CHAINEDENOMBRE(v, area);
-}
-int snprintf_write(double v) {
-  static char text[40];
-  return std::snprintf(text, sizeof text, "%.14E", v);
-}
-char* to_chars_write(double v) {
-  static char text[40];
-  return std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 14).ptr;
-}
-
 template <class Read>
 void run_reader(benchmark::State& state, const std::vector<std::string>& texts, Read read) {
   size_t i = 0;
@@ -74,29 +51,25 @@ void run_reader(benchmark::State& state, const std::vector<std::string>& texts, 
   }
 }
 
-double ours_read(const std::string& t) { return esao::NOMBREDECHAINE(t.c_str()); }
-double strtod_read(const std::string& t) { return std::strtod(t.c_str(), nullptr); }
-double from_chars_read(const std::string& t) {
-  // from_chars takes no leading blank; the other two skip it themselves.
-  const char* first = t.data();
-  const char* last = first + t.size();
-  while (first < last && (*first == ' ' || *first == '\t')) ++first;
-  double v = 0.0;
-  std::from_chars(first, last, v);
-  return v;
-}
+// The conversions the speed-ups time, so that both tables time the same calls.
+using esao::bench::ratio_detail::read_from_chars;
+using esao::bench::ratio_detail::read_ours;
+using esao::bench::ratio_detail::read_strtod;
+using esao::bench::ratio_detail::write_ours;
+using esao::bench::ratio_detail::write_snprintf;
+using esao::bench::ratio_detail::write_to_chars;
 
 #define WRITER_SET(set, values)                                                               \
-  BENCHMARK_CAPTURE(run_writer, ours_##set, values, ours_write)->Name("write/" #set "/ours"); \
-  BENCHMARK_CAPTURE(run_writer, snprintf_##set, values, snprintf_write)                       \
+  BENCHMARK_CAPTURE(run_writer, ours_##set, values, write_ours)->Name("write/" #set "/ours"); \
+  BENCHMARK_CAPTURE(run_writer, snprintf_##set, values, write_snprintf)                       \
       ->Name("write/" #set "/snprintf");                                                      \
-  BENCHMARK_CAPTURE(run_writer, to_chars_##set, values, to_chars_write)                       \
+  BENCHMARK_CAPTURE(run_writer, to_chars_##set, values, write_to_chars)                       \
       ->Name("write/" #set "/to_chars");
 
 #define READER_SET(set, texts)                                                                   \
-  BENCHMARK_CAPTURE(run_reader, ours_##set, texts, ours_read)->Name("read/" #set "/ours");       \
-  BENCHMARK_CAPTURE(run_reader, strtod_##set, texts, strtod_read)->Name("read/" #set "/strtod"); \
-  BENCHMARK_CAPTURE(run_reader, from_chars_##set, texts, from_chars_read)                        \
+  BENCHMARK_CAPTURE(run_reader, ours_##set, texts, read_ours)->Name("read/" #set "/ours");       \
+  BENCHMARK_CAPTURE(run_reader, strtod_##set, texts, read_strtod)->Name("read/" #set "/strtod"); \
+  BENCHMARK_CAPTURE(run_reader, from_chars_##set, texts, read_from_chars)                        \
       ->Name("read/" #set "/from_chars");
 
 WRITER_SET(voltages, kVoltages)

@@ -82,14 +82,20 @@ inline uint64_t integer_of_eight_digits(uint64_t v) {
   return (v & 0xFFFF) * 10000 + ((v >> 32) & 0xFFFF);
 }
 
+// True when the eight bytes from `p` lie within one page, so that reading them as one word
+// cannot fault, even past the NUL.
+inline bool word_within_page(const unsigned char* p) {
+  constexpr uintptr_t kPage = 4096, kWord = 8;
+  return (reinterpret_cast<uintptr_t>(p) & (kPage - 1)) <= kPage - kWord;
+}
+
 // True when the eight bytes from `p` are all digits, their integer then in `value`. The eight
 // are read as one word, and only where they lie within one page, so that no read can fault,
 // even past the NUL.
 [[gnu::always_inline]] inline bool eight_digits_at(const unsigned char* p, uint64_t& value) {
-  constexpr uintptr_t kPage = 4096, kWord = 8;
-  if ((reinterpret_cast<uintptr_t>(p) & (kPage - 1)) > kPage - kWord) return false;
+  if (!word_within_page(p)) return false;
   uint64_t word;
-  std::memcpy(&word, p, kWord);
+  std::memcpy(&word, p, sizeof word);
   if (syntax_detail::non_digit_bytes(word) != 0) return false;
   value = integer_of_eight_digits(word - syntax_detail::kEveryByte * '0');
   return true;
@@ -112,7 +118,7 @@ inline uint64_t integer_of_eight_digits(uint64_t v) {
     if (digits.count > kShortDigits) return false;
     digits.n = digits.n * 100000000 + eight;
   }
-  if ((reinterpret_cast<uintptr_t>(s + i) & 4095) > 4096 - 8) {
+  if (!word_within_page(s + i)) {
     return take_digits_by_bytes(s, i, digits);
   }
   // The eight bytes from here, within the page, are not all digits: at most seven more, taken
