@@ -101,10 +101,18 @@ inline bool word_within_page(const unsigned char* p) {
   return true;
 }
 
+// The integer of the four digit values 0..9 in the low bytes of `v`, the first in the lowest;
+// the bytes above are not looked at.
+inline uint32_t integer_of_four_digits(uint64_t v) {
+  v = v * 10 + (v >> 8);  // tens and units in bytes 0 and 2
+  return static_cast<uint32_t>(v & 0xFF) * 100 + static_cast<uint32_t>((v >> 16) & 0xFF);
+}
+
 // The same as take_digits_by_bytes, but past the first two digits eight a step while the
-// next eight bytes are all digits. Each step advances by eight whatever the digits, so the
-// next read never waits for this one's value; the first two by bytes spare the short runs
-// ("2.5") a word that would not be all digits.
+// next eight bytes are all digits, then four at once where the next four are. Each step
+// advances by its width whatever the digits, so the next read never waits for this one's
+// value; the first two by bytes spare the short runs ("2.5") a word that would not be all
+// digits.
 [[gnu::always_inline]] inline bool take_digits(const unsigned char* s, size_t& i,
                                                ShortDigits& digits) {
   for (int k = 0; k < 2; ++k, ++i, ++digits.count) {
@@ -113,23 +121,59 @@ inline bool word_within_page(const unsigned char* p) {
     digits.add(digit);
   }
   if (digits.count > kShortDigits) return false;
-  for (uint64_t eight; eight_digits_at(s + i, eight); i += 8) {
+  uint64_t word, stops;
+  for (;; i += 8) {
+    if (!word_within_page(s + i)) return take_digits_by_bytes(s, i, digits);
+    std::memcpy(&word, s + i, sizeof word);
+    stops = syntax_detail::non_digit_bytes(word);
+    if (stops != 0) break;
     digits.count += 8;
     if (digits.count > kShortDigits) return false;
-    digits.n = digits.n * 100000000 + eight;
+    digits.n =
+        digits.n * 100000000 + integer_of_eight_digits(word - syntax_detail::kEveryByte * '0');
   }
-  if (!word_within_page(s + i)) {
-    return take_digits_by_bytes(s, i, digits);
+  // The eight bytes from here, within the page, are not all digits: at most seven more, the
+  // first four at once where they are all digits, the rest without a bound on each, and the
+  // count checked once.
+  if ((stops & 0xFFFFFFFF) == 0) {
+    digits.n = digits.n * 10000 + integer_of_four_digits(word - syntax_detail::kEveryByte * '0');
+    digits.count += 4;
+    i += 4;
   }
-  // The eight bytes from here, within the page, are not all digits: at most seven more, taken
-  // without a bound on each, and the count checked once.
   for (uint32_t digit; (digit = uint32_t{s[i]} - '0') <= 9; ++i, ++digits.count) {
     digits.n = digits.n * 10 + digit;
   }
   return digits.count <= kShortDigits;
 }
+
+// An exponent's digits from s[i] on, `i` past them, when there are at most nine: the first two
+// by bytes, then, where the next eight bytes lie within the page and are not all digits, the
+// rest (at most seven) with no bound on each; nine digits stay below 2^31 − 1. False, with
+// `magnitude` and `i` as far as they got, when the digits go on and need the bounded loop.
+[[gnu::always_inline]] inline bool take_exponent_digits(const unsigned char* s, size_t& i,
+                                                        uint32_t& magnitude) {
+  for (int k = 0; k < 2; ++k, ++i) {
+    const uint32_t digit = uint32_t{s[i]} - '0';
+    if (digit > 9) return true;
+    magnitude = magnitude * 10 + digit;
+  }
+  if (!word_within_page(s + i)) return false;
+  if (uint64_t eight; eight_digits_at(s + i, eight)) {
+    // Ten digits or more: saturated as the bounded loop would, which takes any that follow.
+    const uint64_t m = uint64_t{magnitude} * 100000000 + eight;
+    magnitude = m > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(m);
+    i += 8;
+    return false;
+  }
+  for (uint32_t digit; (digit = uint32_t{s[i]} - '0') <= 9; ++i) magnitude = magnitude * 10 + digit;
+  return true;
+}
 #else
 [[gnu::always_inline]] inline bool eight_digits_at(const unsigned char*, uint64_t&) {
+  return false;
+}
+
+[[gnu::always_inline]] inline bool take_exponent_digits(const unsigned char*, size_t&, uint32_t&) {
   return false;
 }
 
@@ -191,17 +235,13 @@ inline bool word_within_page(const unsigned char* p) {
     bool exponent_negative = false;
     if (s[i] == '+' || s[i] == '-') exponent_negative = s[i++] == '-';
     const size_t exponent_begin = i;
-    // Saturates at 2^31 − 1, as the general scan does: from 214748365 on, one more digit
-    // passes it.
     uint32_t magnitude = 0;
-    for (uint32_t digit; (digit = uint32_t{s[i]} - '0') <= 9; ++i) {
-      if (i - exponent_begin == kShortExponentDigits) return read_in_general(text, blanks);
-      magnitude = magnitude >= 214748365 ? INT32_MAX : magnitude * 10 + digit;
-      // Past two digits, the next eight at once where they are all digits.
-      if (uint64_t eight; i - exponent_begin == 1 && eight_digits_at(s + i + 1, eight)) {
-        const uint64_t m = uint64_t{magnitude} * 100000000 + eight;
-        magnitude = m > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(m);
-        i += 8;
+    if (!take_exponent_digits(s, i, magnitude)) {
+      // Saturates at 2^31 − 1, as the general scan does: from 214748365 on, one more digit
+      // passes it.
+      for (uint32_t digit; (digit = uint32_t{s[i]} - '0') <= 9; ++i) {
+        if (i - exponent_begin == kShortExponentDigits) return read_in_general(text, blanks);
+        magnitude = magnitude >= 214748365 ? INT32_MAX : magnitude * 10 + digit;
       }
     }
     if (i == exponent_begin) return 0.0;  // an exponent needs a digit: unreadable

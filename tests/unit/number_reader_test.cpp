@@ -442,6 +442,28 @@ TEST(NumberReader, ShortTextsEndingAtAPageReadNothingPastIt) {
 }
 #endif
 
+// The same texts at every position across a page boundary in readable memory: where a
+// run's next eight bytes cross it, the run goes on by bytes and must keep every bound the
+// word steps keep (an exponent past nine digits saturates; past twelve the text takes the
+// general scan).
+TEST(NumberReader, ShortTextsAcrossAPageBoundaryReadAsAnywhere) {
+  constexpr size_t kPage = 4096;
+  alignas(kPage) static char area[2 * kPage];
+  const std::vector<std::string> texts = {
+      "-7.77000000000000E+002", "1e-4294967297",         "1e4294967296",
+      "2e-12345678901",         "1e0000000000005",       "1.23456789012345678e5",
+      "123456789012345678e-3",  "1234567890123456789",   "0.000000000000000000001",
+      "-98765.4321e-000000009", "3.14159265358979323e0", "1e-2147483648"};
+  for (const std::string& text : texts) {
+    for (size_t before = 1; before <= text.size() + 1; ++before) {
+      char* at = area + kPage - before;
+      std::memcpy(at, text.c_str(), text.size() + 1);
+      EXPECT_EQ(bits_of(NOMBREDECHAINE(at)), bits_of(reference::read_number(text.c_str())))
+          << text << " with " << before << " bytes before the boundary";
+    }
+  }
+}
+
 // In the 32-bit build the result travels in ST(0); a subnormal loaded there as a double
 // would raise the denormal-operand flag after the host's environment is back.
 TEST(NumberReader, SubnormalResultRaisesNoFlagInTheHost) {
