@@ -188,12 +188,21 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes `value` < 10^(2 × pairs) as 2 × pairs digits.
-void write_pairs(char* out, uint32_t value, int pairs) {
-  for (int i = pairs - 1; i >= 0; --i) {
-    std::memcpy(out + 2 * i, kDigitPairs + 2 * (value % 100), 2);
-    value /= 100;
-  }
+// The four digits of `value` < 10^4 as characters in one word, the first in the lowest
+// byte: two pairs from the table, loaded side by side.
+[[gnu::always_inline]] inline uint32_t characters_of_four_digits(uint32_t value) {
+  uint16_t high, low;
+  std::memcpy(&high, kDigitPairs + 2 * (value / 100), 2);
+  std::memcpy(&low, kDigitPairs + 2 * (value % 100), 2);
+  return high | uint32_t{low} << 16;
+}
+
+// The eight digits of `value` < 10^8 as characters in one word, the first in the lowest
+// byte. In registers, so that the text is stored a word at a time and never read back from
+// narrower stores.
+[[gnu::always_inline]] inline uint64_t characters_of_eight_digits(uint32_t value) {
+  return characters_of_four_digits(value / 10000) |
+         uint64_t{characters_of_four_digits(value % 10000)} << 32;
 }
 
 }  // namespace
@@ -219,15 +228,13 @@ const char* CHAINEDENOMBRE(double value, NumberText& area) {
     out += 17;
     ++d.exponent;
   } else {
-    char digits[16];
-    // 15 digits: 7 of the upper part and 8 of the lower.
-    const uint32_t upper = static_cast<uint32_t>(d.field / 100000000);
-    const uint32_t lower = static_cast<uint32_t>(d.field % 100000000);
-    write_pairs(digits, upper, 4);  // 8 digits, the first a zero
-    write_pairs(digits + 8, lower, 4);
-    out[0] = digits[1];
-    out[1] = '.';
-    std::memcpy(out + 2, digits + 2, 14);
+    // 15 digits: 7 of the upper part (as eight, the first a zero) and 8 of the lower. The
+    // upper word's first digit moves into the zero's byte and the point into its own.
+    const uint64_t upper = characters_of_eight_digits(static_cast<uint32_t>(d.field / 100000000));
+    const uint64_t lower = characters_of_eight_digits(static_cast<uint32_t>(d.field % 100000000));
+    const uint64_t head = (upper & ~uint64_t{0xFFFF}) | uint64_t{'.'} << 8 | ((upper >> 8) & 0xFF);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + 8, &lower, 8);
     out += 16;
   }
   out[0] = 'E';

@@ -47,6 +47,18 @@ constexpr FixedPoint shift_right(Uint128 value, int shift) {
   return {(value.high << (64 - shift)) | (value.low >> shift), value.low << (64 - shift)};
 }
 
+// Divides the `size` limbs (base 2^32, least significant first) by `divisor` in place.
+// Inlined, so that the usual divisor, the constant 10^9, is a multiplication rather than a
+// division instruction, which takes several times as long and lies on the remainder's chain.
+[[gnu::always_inline]] constexpr void divide_limbs(uint32_t* limbs, int size, uint32_t divisor) {
+  uint64_t remainder = 0;
+  for (int i = size - 1; i >= 0; --i) {
+    const uint64_t current = (remainder << 32) | limbs[i];
+    limbs[i] = static_cast<uint32_t>(current / divisor);
+    remainder = current % divisor;
+  }
+}
+
 // floor(m / 10^count) for the integral m = significand × 2^shift, with significand < 2^53,
 // 0 ≤ shift ≤ 971, and a quotient under 2^64. Long division by 10^9 at a time.
 constexpr uint64_t exact_quotient(uint64_t significand, int shift, int count) {
@@ -60,12 +72,10 @@ constexpr uint64_t exact_quotient(uint64_t significand, int shift, int count) {
   while (size > 1 && limbs[size - 1] == 0) --size;
   while (count > 0) {
     const int step = count < 9 ? count : 9;
-    const uint32_t divisor = static_cast<uint32_t>(kIntegerPowersOfTen[step]);
-    uint64_t remainder = 0;
-    for (int i = size - 1; i >= 0; --i) {
-      const uint64_t current = (remainder << 32) | limbs[i];
-      limbs[i] = static_cast<uint32_t>(current / divisor);
-      remainder = current % divisor;
+    if (step == 9) {
+      divide_limbs(limbs, size, 1000000000);
+    } else {
+      divide_limbs(limbs, size, static_cast<uint32_t>(kIntegerPowersOfTen[step]));
     }
     while (size > 1 && limbs[size - 1] == 0) --size;
     count -= step;
