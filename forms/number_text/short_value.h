@@ -125,42 +125,9 @@ inline constexpr Fives kFives = [] {
 
 #if defined(__SIZEOF_INT128__)
 using Uint128 = unsigned __int128;
-
-// A divisor shifted until its top bit is set, the shift, and the reciprocal
-// floor((2^128 − 1) / normalized) − 2^64.
-struct Divisor {
-  uint64_t normalized;
-  int shift;
-  uint64_t reciprocal;
-};
-
-constexpr Divisor divisor_of(uint64_t d) {
-  const int shift = std::countl_zero(d);
-  const uint64_t normalized = d << shift;
-  return {normalized, shift, static_cast<uint64_t>(~Uint128{0} / normalized - (Uint128{1} << 64))};
-}
-
-struct QuotientAndRemainder {
-  uint64_t quotient;
-  uint64_t remainder;
-};
-
-// (high × 2^64 + low) / d.normalized, exactly, for high below it: two multiplications and at
-// most two corrections.
-inline QuotientAndRemainder divide(uint64_t high, uint64_t low, const Divisor& d) {
-  const Uint128 estimate = Uint128{d.reciprocal} * high + ((Uint128{high} << 64) | low);
-  uint64_t quotient = static_cast<uint64_t>(estimate >> 64) + 1;
-  uint64_t remainder = low - quotient * d.normalized;
-  if (remainder > static_cast<uint64_t>(estimate)) {
-    --quotient;
-    remainder += d.normalized;
-  }
-  if (remainder >= d.normalized) [[unlikely]] {
-    ++quotient;
-    remainder -= d.normalized;
-  }
-  return {quotient, remainder};
-}
+using wide::divide;
+using wide::Divisor;
+using wide::divisor_of;
 
 inline constexpr auto kFiveDivisors = [] {
   std::array<Divisor, kLargestScale + 1> divisors{};

@@ -3,11 +3,13 @@
 // The writer finds most digits exactly from an extended value's 64-bit significand: a
 // 64 × 64-bit product, the integer part and the first 64 fraction bits of that product
 // shifted right, and the exact quotient of a large integral double by a power of ten. All of
-// it is built from 32-bit halves, since the 32-bit build has no 128-bit integer, and is exact
-// for every operand in the ranges stated. The estimate of floor(e × log10 2) that starts the
+// it is built from 32-bit halves, since the 32-bit build has no 128-bit integer (the 64-bit
+// build's exact quotient also divides two limbs at a time with its 128-bit integers), and is
+// exact for every operand in the ranges stated. The estimate of floor(e × log10 2) that starts the
 // writer's table searches lives here as well.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -47,6 +49,65 @@ constexpr FixedPoint shift_right(Uint128 value, int shift) {
   return {(value.high << (64 - shift)) | (value.low >> shift), value.low << (64 - shift)};
 }
 
+#if defined(__SIZEOF_INT128__)
+using Builtin128 = unsigned __int128;
+
+// A divisor shifted until its top bit is set, the shift, and the reciprocal
+// floor((2^128 − 1) / normalized) − 2^64.
+struct Divisor {
+  uint64_t normalized;
+  int shift;
+  uint64_t reciprocal;
+};
+
+constexpr Divisor divisor_of(uint64_t d) {
+  const int shift = std::countl_zero(d);
+  const uint64_t normalized = d << shift;
+  return {normalized, shift,
+          static_cast<uint64_t>(~Builtin128{0} / normalized - (Builtin128{1} << 64))};
+}
+
+struct QuotientAndRemainder {
+  uint64_t quotient;
+  uint64_t remainder;
+};
+
+// (high × 2^64 + low) / d.normalized, exactly, for high below it: two multiplications and at
+// most two corrections (the division of two words by one of Möller and Granlund, "Improved
+// division by invariant integers", 2011).
+constexpr QuotientAndRemainder divide(uint64_t high, uint64_t low, const Divisor& d) {
+  const Builtin128 estimate = Builtin128{d.reciprocal} * high + ((Builtin128{high} << 64) | low);
+  uint64_t quotient = static_cast<uint64_t>(estimate >> 64) + 1;
+  uint64_t remainder = low - quotient * d.normalized;
+  if (remainder > static_cast<uint64_t>(estimate)) {
+    --quotient;
+    remainder += d.normalized;
+  }
+  if (remainder >= d.normalized) [[unlikely]] {
+    ++quotient;
+    remainder -= d.normalized;
+  }
+  return {quotient, remainder};
+}
+
+// 10^19, the largest power of ten below 2^64, has its top bit set: no shift.
+inline constexpr Divisor kTenToTheNineteen = divisor_of(10000000000000000000u);
+static_assert(kTenToTheNineteen.shift == 0);
+
+// Divides the limbs below `size` (base 2^32, least significant first, a zero limb above an
+// odd count) by 10^19 in place, two limbs a step.
+constexpr void divide_limbs_by_ten_to_the_nineteen(uint32_t* limbs, int size) {
+  uint64_t remainder = 0;
+  for (int j = (size + 1) / 2 - 1; j >= 0; --j) {
+    const uint64_t word = uint64_t{limbs[2 * j + 1]} << 32 | limbs[2 * j];
+    const QuotientAndRemainder step = divide(remainder, word, kTenToTheNineteen);
+    limbs[2 * j] = static_cast<uint32_t>(step.quotient);
+    limbs[2 * j + 1] = static_cast<uint32_t>(step.quotient >> 32);
+    remainder = step.remainder;
+  }
+}
+#endif
+
 // Divides the `size` limbs (base 2^32, least significant first) by `divisor` in place.
 // Inlined, so that the usual divisor, the constant 10^9, is a multiplication rather than a
 // division instruction, which takes several times as long and lies on the remainder's chain.
@@ -60,7 +121,9 @@ constexpr FixedPoint shift_right(Uint128 value, int shift) {
 }
 
 // floor(m / 10^count) for the integral m = significand × 2^shift, with significand < 2^53,
-// 0 ≤ shift ≤ 971, and a quotient under 2^64. Long division by 10^9 at a time.
+// 0 ≤ shift ≤ 971, and a quotient under 2^64. Long division by 10^9 at a time; where the
+// compiler has 128-bit integers, by 10^19 at a time, on two limbs a step, while 19 or more
+// digits remain to be dropped.
 constexpr uint64_t exact_quotient(uint64_t significand, int shift, int count) {
   uint32_t limbs[36] = {};  // m in base 2^32, least significant first: up to 33 limbs
   int size = shift / 32 + 3;
@@ -70,6 +133,12 @@ constexpr uint64_t exact_quotient(uint64_t significand, int shift, int count) {
   limbs[shift / 32 + 1] = static_cast<uint32_t>(low >> 32);
   limbs[shift / 32 + 2] = bit == 0 ? 0 : static_cast<uint32_t>(significand >> (64 - bit));
   while (size > 1 && limbs[size - 1] == 0) --size;
+#if defined(__SIZEOF_INT128__)
+  for (; count >= 19; count -= 19) {
+    divide_limbs_by_ten_to_the_nineteen(limbs, size);
+    while (size > 1 && limbs[size - 1] == 0) --size;
+  }
+#endif
   while (count > 0) {
     const int step = count < 9 ? count : 9;
     if (step == 9) {
