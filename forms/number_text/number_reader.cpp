@@ -89,16 +89,19 @@ inline bool word_within_page(const unsigned char* p) {
   return (reinterpret_cast<uintptr_t>(p) & (kPage - 1)) <= kPage - kWord;
 }
 
-// True when the eight bytes from `p` are all digits, their integer then in `value`. The eight
-// are read as one word, and only where they lie within one page, so that no read can fault,
-// even past the NUL.
-[[gnu::always_inline]] inline bool eight_digits_at(const unsigned char* p, uint64_t& value) {
-  if (!word_within_page(p)) return false;
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if (syntax_detail::non_digit_bytes(word) != 0) return false;
-  value = integer_of_eight_digits(word - syntax_detail::kEveryByte * '0');
-  return true;
+// The eight bytes from `p` read as one word, only where word_within_page holds, with the
+// marks of non_digit_bytes, whose lowest is on the first byte that is not a digit (none when
+// all eight are digits).
+struct DigitWord {
+  uint64_t bytes;
+  uint64_t stops;
+  // Each byte less '0': the digits' values, below the first byte that is not a digit.
+  uint64_t values() const { return bytes - syntax_detail::kEveryByte * '0'; }
+};
+[[gnu::always_inline]] inline DigitWord digit_word_at(const unsigned char* p) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return {bytes, syntax_detail::non_digit_bytes(bytes)};
 }
 
 // The integer of the four digit values 0..9 in the low bytes of `v`, the first in the lowest;
@@ -121,22 +124,20 @@ inline uint32_t integer_of_four_digits(uint64_t v) {
     digits.add(digit);
   }
   if (digits.count > kShortDigits) return false;
-  uint64_t word, stops;
+  DigitWord word;
   for (;; i += 8) {
     if (!word_within_page(s + i)) return take_digits_by_bytes(s, i, digits);
-    std::memcpy(&word, s + i, sizeof word);
-    stops = syntax_detail::non_digit_bytes(word);
-    if (stops != 0) break;
+    word = digit_word_at(s + i);
+    if (word.stops != 0) break;
     digits.count += 8;
     if (digits.count > kShortDigits) return false;
-    digits.n =
-        digits.n * 100000000 + integer_of_eight_digits(word - syntax_detail::kEveryByte * '0');
+    digits.n = digits.n * 100000000 + integer_of_eight_digits(word.values());
   }
   // The eight bytes from here, within the page, are not all digits: at most seven more, the
   // first four at once where they are all digits, the rest without a bound on each, and the
   // count checked once.
-  if ((stops & 0xFFFFFFFF) == 0) {
-    digits.n = digits.n * 10000 + integer_of_four_digits(word - syntax_detail::kEveryByte * '0');
+  if ((word.stops & 0xFFFFFFFF) == 0) {
+    digits.n = digits.n * 10000 + integer_of_four_digits(word.values());
     digits.count += 4;
     i += 4;
   }
@@ -158,9 +159,9 @@ inline uint32_t integer_of_four_digits(uint64_t v) {
     magnitude = magnitude * 10 + digit;
   }
   if (!word_within_page(s + i)) return false;
-  if (uint64_t eight; eight_digits_at(s + i, eight)) {
+  if (const DigitWord word = digit_word_at(s + i); word.stops == 0) {
     // Ten digits or more: saturated as the bounded loop would, which takes any that follow.
-    const uint64_t m = uint64_t{magnitude} * 100000000 + eight;
+    const uint64_t m = uint64_t{magnitude} * 100000000 + integer_of_eight_digits(word.values());
     magnitude = m > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(m);
     i += 8;
     return false;
@@ -169,10 +170,6 @@ inline uint32_t integer_of_four_digits(uint64_t v) {
   return true;
 }
 #else
-[[gnu::always_inline]] inline bool eight_digits_at(const unsigned char*, uint64_t&) {
-  return false;
-}
-
 [[gnu::always_inline]] inline bool take_exponent_digits(const unsigned char*, size_t&, uint32_t&) {
   return false;
 }

@@ -59,26 +59,23 @@ inline bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
 // bytes around the text that share its aligned words, which the sanitizer rightly reports as
 // outside the text. Every other read of the scan stays checked there.
 
-// The index of the first byte from `i` on that is not a blank, or 255. Four bytes a step
+// The index of the first byte from `i` on that is not of the run, or 255. Four bytes a step
 // where it can: each byte is read only after the one before it proved not to be the NUL.
-inline size_t skip_blanks(const unsigned char* s, size_t i) {
-  while (i + 4 <= kLongestNumberText && is_blank(s[i]) && is_blank(s[i + 1]) &&
-         is_blank(s[i + 2]) && is_blank(s[i + 3])) {
+template <bool (*of_run)(unsigned char)>
+inline size_t skip_bytes(const unsigned char* s, size_t i) {
+  while (i + 4 <= kLongestNumberText && of_run(s[i]) && of_run(s[i + 1]) && of_run(s[i + 2]) &&
+         of_run(s[i + 3])) {
     i += 4;
   }
-  while (i < kLongestNumberText && is_blank(s[i])) ++i;
+  while (i < kLongestNumberText && of_run(s[i])) ++i;
   return i;
 }
 
+// The index of the first byte from `i` on that is not a blank, or 255.
+inline size_t skip_blanks(const unsigned char* s, size_t i) { return skip_bytes<is_blank>(s, i); }
+
 // The same for digits.
-inline size_t skip_digits(const unsigned char* s, size_t i) {
-  while (i + 4 <= kLongestNumberText && is_digit(s[i]) && is_digit(s[i + 1]) &&
-         is_digit(s[i + 2]) && is_digit(s[i + 3])) {
-    i += 4;
-  }
-  while (i < kLongestNumberText && is_digit(s[i])) ++i;
-  return i;
-}
+inline size_t skip_digits(const unsigned char* s, size_t i) { return skip_bytes<is_digit>(s, i); }
 #else
 // Runs of blanks and digits are skipped a machine word a step, in aligned words. Where the
 // NUL lies is not known beforehand, but an aligned word never crosses a page, so the word
