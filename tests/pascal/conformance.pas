@@ -35,7 +35,7 @@ program conformance;
 {$ASMMODE INTEL}
 
 uses
-  SysUtils, Windows, keldor_esaousb_fp, export_table
+  SysUtils, Windows, keldor_esaousb_fp, host_control, export_table
   {$IFDEF STATIC_BINDING}, export_table_static{$ENDIF};
 
 const
@@ -1374,34 +1374,6 @@ begin
   ControlWords[1].Value := $037F;
   { Toward zero, 53-bit precision, Free Pascal's unmasked exceptions. }
   ControlWords[2].Value := $1E32;
-{$ENDIF}
-end;
-
-{ The setting a pass runs under: the x87 control word on i386, MXCSR on x86-64. }
-procedure SetControl(Value: LongWord);
-begin
-{$IFDEF CPUX86_64}
-  SetMXCSR(Value);
-{$ELSE}
-  Set8087CW(Word(Value));
-{$ENDIF}
-end;
-
-function GetControl: LongWord;
-begin
-{$IFDEF CPUX86_64}
-  Result := GetMXCSR;
-{$ELSE}
-  Result := Get8087CW;
-{$ENDIF}
-end;
-
-function DefaultControl: LongWord;
-begin
-{$IFDEF CPUX86_64}
-  Result := DefaultMXCSR;
-{$ELSE}
-  Result := Default8087CW;
 {$ENDIF}
 end;
 

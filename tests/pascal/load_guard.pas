@@ -18,7 +18,7 @@ program load_guard;
 {$H+}
 
 uses
-  SysUtils, keldor_esaousb_fp;
+  SysUtils, keldor_esaousb_fp, host_control;
 
 var
   Failures: Integer = 0;
@@ -30,15 +30,6 @@ begin
     WriteLn('FAIL ', What);
     Inc(Failures);
   end;
-end;
-
-function Control: LongWord;
-begin
-{$IFDEF CPUX86_64}
-  Result := GetMXCSR;
-{$ELSE}
-  Result := Get8087CW;
-{$ENDIF}
 end;
 
 const
@@ -61,15 +52,15 @@ begin
     Halt(2);
   end;
 
-  Before := Control;
+  Before := GetControl;
   Loaded := False;
   try
     Loaded := KeldorEsaoLoad(ParamStr(1), Lib);
     Check(not Loaded, 'a library without the functions was taken as loaded');
     Check(Pos('does not export', Lib.Error) > 0,
       'loading a library that lacks the functions: "' + Lib.Error + '"');
-    Check(Control = Before, Format('loading changed the control word from %.4x to %.4x',
-      [Before, Control]));
+    Check(GetControl = Before, Format('loading changed the control word from %.4x to %.4x',
+      [Before, GetControl]));
   except
     on E: Exception do
       Check(False, 'loading a library that raises as it starts raised ' + E.ClassName + ': ' +

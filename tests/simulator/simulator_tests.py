@@ -33,6 +33,51 @@ class Case(unittest.TestCase):
         return [line for line in run.err.splitlines() if line.startswith("esaousb simulator: ")]
 
 
+class RunningWatch:
+    """The probe's watch, started in the background and stopped when the `with` block ends.
+    It writes to files of its own; the test reads them by name, through files it opens
+    itself, so that it never moves the probe's file position."""
+
+    def __init__(self, case, out_path, err_path, env, *arguments):
+        self.case, self.out_path, self.err_path = case, out_path, err_path
+        with open(out_path, "wb") as out, open(err_path, "wb") as err:
+            self.process = wine_runner.start(wine_runner.probe_path(), "watch", "--csv",
+                                             "--points", *arguments, stdout=out, stderr=err,
+                                             env=env)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.process.kill()
+        self.process.wait(timeout=20)
+
+    def column(self, index):
+        """The readings so far in one column of the CSV: whole lines only, since the probe may
+        be half-way through writing the last one."""
+        with open(self.out_path, "rb") as written:
+            text = written.read().decode()
+        return [row[index] for row in csv_rows(text[:text.rfind("\n") + 1])[1:]]
+
+    def messages(self):
+        with open(self.err_path, "rb") as written:
+            return written.read().decode("utf-8", errors="replace")
+
+    def wait_for(self, condition, what, seconds, shown):
+        """Polls `condition` until it holds; fails the test, saying `what` and `shown()`, when
+        `seconds` pass or the watch ends first."""
+        deadline = time.monotonic() + seconds
+        while not condition():
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.case.fail(f"{what}; {shown()}")
+            time.sleep(0.05)
+
+
+def changes_of(values):
+    """The values in order, each repeat of the one before left out."""
+    return [v for i, v in enumerate(values) if i == 0 or values[i - 1] != v]
+
+
 class Signals(Case):
     def test_living_inputs(self):
         files = ScenarioFiles(self)
@@ -504,47 +549,26 @@ class LiveEdits(Case):
         path = files.write("input A0 raw 100\n")
         log = files.path("events.log")
         env = {"ESAOUSB_SIM_SCENARIO": path, "ESAOUSB_SIM_LOG": log}
-        # The probe writes to files of its own; the test reads them by name, through files
-        # it opens itself, so that it never moves the probe's file position.
-        out_path, err_path = files.path("watch.out"), files.path("watch.err")
-        with open(out_path, "wb") as out, open(err_path, "wb") as err:
-            process = wine_runner.start(wine_runner.probe_path(), "watch", "--csv", "--points",
-                                        "--rate", "20", "--seconds", "30", "--inputs", "A0",
-                                        stdout=out, stderr=err, env=env)
+        with RunningWatch(self, files.path("watch.out"), files.path("watch.err"), env,
+                          "--rate", "20", "--seconds", "30", "--inputs", "A0") as watch:
 
             def readings():
-                # Whole lines only: the probe may be half-way through writing the last one.
-                with open(out_path, "rb") as written:
-                    text = written.read().decode()
-                return [row[1] for row in csv_rows(text[:text.rfind("\n") + 1])[1:]]
+                return watch.column(1)
 
             def wait_for(condition, what):
-                deadline = time.monotonic() + 20
-                while time.monotonic() < deadline and process.poll() is None:
-                    if condition():
-                        return
-                    time.sleep(0.05)
-                process.kill()
-                self.fail(f"{what}; readings {readings()}")
+                watch.wait_for(condition, what, 20, lambda: f"readings {readings()}")
 
-            try:
-                wait_for(lambda: len(readings()) >= 4, "the watch did not start")
-                files.write("input A0 raw 200\n")
-                wait_for(lambda: "200" in readings(), "the change was not read")
-                seen = len(readings())
-                files.write("input A0 raw x   # an error\n")
-                wait_for(lambda: len(readings()) >= seen + 20, "the watch stopped")
-                files.write("input A0 raw 300\n")
-                wait_for(lambda: "300" in readings(), "the correction was not read")
-            finally:
-                process.kill()
-                process.wait(timeout=20)
-            with open(err_path, "rb") as written:
-                messages = written.read().decode("utf-8", errors="replace")
-            values = readings()
+            wait_for(lambda: len(readings()) >= 4, "the watch did not start")
+            files.write("input A0 raw 200\n")
+            wait_for(lambda: "200" in readings(), "the change was not read")
+            seen = len(readings())
+            files.write("input A0 raw x   # an error\n")
+            wait_for(lambda: len(readings()) >= seen + 20, "the watch stopped")
+            files.write("input A0 raw 300\n")
+            wait_for(lambda: "300" in readings(), "the correction was not read")
+        messages = watch.messages()
         # In order: the first version, the second, kept through the broken one, the third.
-        changes = [v for i, v in enumerate(values) if i == 0 or values[i - 1] != v]
-        self.assertEqual(changes, ["100", "200", "300"])
+        self.assertEqual(changes_of(readings()), ["100", "200", "300"])
         self.assertIn("line 1: raw reading 'x' is not a whole number", messages)
         self.assertIn("nothing of it is applied; keeping its last good version", messages)
         with open(log, encoding="utf-8") as file:
@@ -616,36 +640,21 @@ class LargeReplays(Case):
                 os.remove(name)
         path = self.scenario("input A0 replay large.csv\ninput A1 raw 1111\n")
         env = {"ESAOUSB_SIM_SCENARIO": path, "ESAOUSB_SIM_LOG": log, "ESAOUSB_SIM_RECORD": record}
-        with open(out_path, "wb") as out, open(os.path.join(self.folder, "reread.err"),
-                                               "wb") as err:
-            process = wine_runner.start(wine_runner.probe_path(), "watch", "--csv", "--points",
-                                        "--rate", "50", "--seconds", "60", "--inputs", "A0,A1",
-                                        stdout=out, stderr=err, env=env)
+        with RunningWatch(self, out_path, os.path.join(self.folder, "reread.err"), env,
+                          "--rate", "50", "--seconds", "60", "--inputs", "A0,A1") as watch:
 
-        def a1_readings():
-            with open(out_path, "rb") as written:
-                text = written.read().decode()
-            return [row[2] for row in csv_rows(text[:text.rfind("\n") + 1])[1:]]
+            def a1_readings():
+                return watch.column(2)
 
-        def wait_for(condition, what):
-            deadline = time.monotonic() + 60
-            while not condition():
-                if time.monotonic() > deadline or process.poll() is not None:
-                    self.fail(f"{what}; A1 read {a1_readings()[-5:]}")
-                time.sleep(0.05)
+            def wait_for(condition, what):
+                watch.wait_for(condition, what, 60, lambda: f"A1 read {a1_readings()[-5:]}")
 
-        try:
             wait_for(lambda: len(a1_readings()) >= 5, "the watch did not start")
             self.scenario("input A0 replay large.csv\ninput A1 raw 2222\n")
             wait_for(lambda: "2222" in a1_readings(), "the changed scenario was not applied")
             seen = len(a1_readings())
             wait_for(lambda: len(a1_readings()) >= seen + 5, "the watch stopped")
-        finally:
-            process.kill()
-            process.wait(timeout=20)
-        readings = a1_readings()
-        changes = [v for i, v in enumerate(readings) if i == 0 or readings[i - 1] != v]
-        self.assertEqual(changes, ["1111", "2222"])
+        self.assertEqual(changes_of(a1_readings()), ["1111", "2222"])
         taken = self.read_seconds(log, r"scenario\.txt changed: read again and applied")
         self.assertIsNotNone(taken, "the log does not say how long the reread took")
         times = self.call_times(record)
