@@ -443,12 +443,13 @@ class RecordAndReplay(Case):
                 break
         self.assertRan(third)
         self.assertEqual(self.simulator_messages(third), [])
-        # It holds the third probe's calls alone: the first one's longer record is gone.
-        with open(record, encoding="utf-8") as file:
-            calls = [line.split(",")[1] for line in file.read().splitlines()[1:]]
-        self.assertEqual(calls[:2], ["StartDll", "DRVInitInterface"])
-        self.assertEqual(calls.count("StartDll"), 1, calls)
-        self.assertLess(len(calls), len(lines) - 1)
+        # It holds the third probe's calls alone, nothing of the first one's before or after
+        # them: the same calls as the same command recorded into a file nobody used before.
+        alone = files.path("alone.csv")
+        self.assertRan(probe("read", "A0", env=dict(env, ESAOUSB_SIM_RECORD=alone)))
+        self.assertEqual(self.calls_in(record), self.calls_in(alone))
+        self.assertEqual(self.calls_in(alone)[:2], [["StartDll", "0", "", ""],
+                                                    ["DRVInitInterface", "", "", ""]])
 
     def test_a_record_that_cannot_be_written_is_said_once_and_fails_the_probe(self):
         files = ScenarioFiles(self)
@@ -476,6 +477,15 @@ class RecordAndReplay(Case):
         self.assertRan(folder, 6)
         self.assertIn("a folder (ESAOUSB_SIM_RECORD): it is a folder, not a file; this simulator "
                       "records nothing", folder.err)
+
+    def calls_in(self, record):
+        """The calls of a finished record (one header, whole lines), each without its time."""
+        with open(record, encoding="utf-8") as file:
+            text = file.read()
+        self.assertTrue(text.endswith("\n"), text[-80:])
+        lines = text.splitlines()
+        self.assertEqual(lines[0], "time_s,call,argument,volts,result")
+        return [line.split(",")[1:] for line in lines[1:]]
 
     @staticmethod
     def readings_in(record, channel):
