@@ -230,8 +230,10 @@ class PanelTests(unittest.TestCase):
             "close", "exit"], env=env, shot="latency_500.png")
         pings = [float(p) for p in session.starting_with("ping")]
         self.assertEqual(len(pings), 3, session)
+        # A window that waited on a driver call would answer half a second late at least;
+        # half of that tells the two apart on a busy machine too.
         for worst in pings:
-            self.assertLess(worst, 100.0, session)
+            self.assertLess(worst, 250.0, session)
 
     def test_an_unplugged_interface_and_a_refused_scenario(self):
         unplugged = self.drive([

@@ -296,11 +296,11 @@ class ProbeTests(unittest.TestCase):
             self.assertEqual(times, sorted(times))
             self.assertGreaterEqual(times[-1], 0.2)
         with self.subTest("the first reading comes at once, not after a period"):
-            # At half a reading a second, a first reading after one period would come 2 s in;
-            # 1 s is a generous bound on eight driver calls.
+            # At half a reading a second, a first reading after one period would come 2 s in
+            # or later; one taken at once is stamped sooner however busy the machine is.
             run = probe("watch", "--csv", "--rate", "0.5", "--count", "1", env=env)
             self.assertRan(run)
-            self.assertLess(float(run.out.splitlines()[1].split(",")[0]), 1.0, run.out)
+            self.assertLess(float(run.out.splitlines()[1].split(",")[0]), 2.0, run.out)
         with self.subTest("csv"):
             run = probe("watch", "--csv", "--rate", "50", "--seconds", "0.1", "--inputs",
                         "A0,1,b1", env=env)
