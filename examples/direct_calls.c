@@ -46,9 +46,7 @@ static void write_number(long value) {
 }
 
 /* Volts as whole millivolts, rounded to the nearest. */
-static long millivolts(double volts) {
-  return (long)(volts * 1000.0 + (volts < 0 ? -0.5 : 0.5));
-}
+static long millivolts(double volts) { return (long)(volts * 1000.0 + (volts < 0 ? -0.5 : 0.5)); }
 
 static int run(void) {
   write_text(stdtitre());
@@ -70,7 +68,8 @@ static int run(void) {
   write_number(millivolts(remembered));
   write_text(" mV\n");
   int passed = given == 1.25 && remembered == 1.25;
-  write_text(passed ? "direct_calls: all checks passed\n" : "direct_calls: the read-back differs\n");
+  write_text(passed ? "direct_calls: all checks passed\n"
+                    : "direct_calls: the read-back differs\n");
   return passed ? 0 : 1;
 }
 

@@ -67,17 +67,18 @@ static void explain_load_failure(const char* path, DWORD error, int given_by_pat
 #if KELDOR_ESAO_64_BIT
     fprintf(stderr, "): a DLL it needs is missing\n");
 #else
-    fprintf(stderr,
-            "): a DLL it needs is missing, most likely the driver esaousb.dll: put it %s\n",
+    fprintf(stderr, "): a DLL it needs is missing, most likely the driver esaousb.dll: put it %s\n",
             given_by_path ? "beside the library" : "beside this program or on the PATH");
 #endif
   } else if (error == ERROR_BAD_EXE_FORMAT) {
 #if KELDOR_ESAO_64_BIT
-    fprintf(stderr, "): not a 64-bit Windows DLL; a 64-bit program loads "
-                    "KELDOR_ESAOUSB_FP64.dll\n");
+    fprintf(stderr,
+            "): not a 64-bit Windows DLL; a 64-bit program loads "
+            "KELDOR_ESAOUSB_FP64.dll\n");
 #else
-    fprintf(stderr, "): not a 32-bit Windows DLL; a 32-bit program loads "
-                    "KELDOR_ESAOUSB_FP.dll, a 64-bit one KELDOR_ESAOUSB_FP64.dll\n");
+    fprintf(stderr,
+            "): not a 32-bit Windows DLL; a 32-bit program loads "
+            "KELDOR_ESAOUSB_FP.dll, a 64-bit one KELDOR_ESAOUSB_FP64.dll\n");
 #endif
   } else {
     fprintf(stderr, ")\n");
