@@ -43,7 +43,8 @@ Commands:
 
 Options:
   --dll PATH        the library to load; default: KELDOR_ESAOUSB_FP.dll next to the probe.
-                    The driver esaousb.dll is looked for beside the library first.
+                    The driver esaousb.dll is looked for beside the library, then in the
+                    system folders and on the PATH, never in the current folder.
   --scenario FILE   the scenario the simulator runs (as ESAOUSB_SIM_SCENARIO would name it)
   --help            this text
 
