@@ -6,6 +6,7 @@ through scenario files and a frozen clock, so the readings are known in advance.
 
   probe_tests.py --bin DIR --wine-run SCRIPT --stub DLL --work DIR [unittest arguments]
 """
+import contextlib
 import os
 import re
 import shutil
@@ -363,6 +364,69 @@ class ProbeTests(unittest.TestCase):
         run = probe("watch", "--csv", "--rate", "100", "--count", "5", env=files.env(""))
         self.assertRan(run)
         self.assertEqual(run.err, "")
+
+    def test_a_lag_is_reported_at_the_first_reading_beyond_its_allowance(self):
+        # A reading may come up to two periods after its time, and never less than a second,
+        # before the watch says it cannot keep its rate; it says so at the first reading
+        # later than that. Each case makes the driver calls take about a period's share, a
+        # little more (the lag grows row by row past the allowance) or a little less (the
+        # watch keeps up). The latency starts with the third driver call, the first reading:
+        # the simulator's clock moves a second a call, so the library's loading takes none.
+        # The rows' own times say how late each reading came, whatever the machine's speed:
+        # the warning must name the first reading beyond the allowance, with its lateness,
+        # and no warning may come while every reading is within it.
+        # (rate, inputs, milliseconds a driver call, readings, late beyond the allowance by
+        # the last reading whatever the machine: the calls alone take that long)
+        cases = [(1, "A0", 2250, 3, True),       # allowance 2 s: 1.25 s late, then 2.5 s
+                 (5, "A0,A1,B0,B1,C0,C1,D0,D1", 35, 15, True),  # 0.28 s rows every 0.2 s
+                 (100, "B1", 9, 150, False),     # a 10 ms period, 9 ms a row
+                 (1000, "A1", 2, 1100, True),    # allowance 1 s: 1 ms more a row
+                 (1000, "C0", 0.9, 500, False)]
+        files = ScenarioFiles(self)
+        runs = []
+        with contextlib.ExitStack() as stack:
+            for number, (rate, inputs, latency, count, _) in enumerate(cases):
+                out = stack.enter_context(wine_runner.OutputFile())
+                err = stack.enter_context(wine_runner.OutputFile())
+                env = files.env(f"at 2 latency {latency}\n", f"latency{number}.txt",
+                                ESAOUSB_SIM_TICK="1")
+                process = wine_runner.start(
+                    wine_runner.probe_path(), "watch", "--csv", "--rate", str(rate), "--count",
+                    str(count), "--inputs", inputs, stdout=out.writer, stderr=err.writer,
+                    env=env)
+                runs.append((process, out, err))
+            results = []
+            for process, out, err in runs:
+                try:
+                    code = process.wait(timeout=120)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    raise
+                results.append(wine_runner.Run(code, out.read(), err.read()))
+        for (rate, inputs, latency, count, must_lag), run in zip(cases, results):
+            with self.subTest(rate=rate, latency=latency):
+                self.assertRan(run)
+                rows = run.out.splitlines()[1:]
+                self.assertEqual(len(rows), count, run.out)
+                allowance = max(2 / rate, 1.0)
+                # The times have three decimals: a lateness within a millisecond of the
+                # allowance may fall either side of it.
+                lateness = [float(row.split(",")[0]) - i * (1 / rate) for i, row in enumerate(rows)]
+                warnings = re.findall(r"the watch cannot keep (\S+) readings a second: reading "
+                                      r"(\d+) came (\d+\.\d) s after its time", run.err)
+                self.assertLessEqual(len(warnings), 1, run.err)
+                if must_lag:
+                    self.assertEqual(len(warnings), 1, run)
+                if not warnings:
+                    self.assertLessEqual(max(lateness), allowance + 0.001, run)
+                    continue
+                shown_rate, reading, late = warnings[0]
+                self.assertEqual(shown_rate, f"{rate:g}")
+                reading = int(reading)
+                self.assertTrue(1 <= reading <= count, run.err)
+                self.assertGreater(lateness[reading - 1], allowance - 0.001, run)
+                self.assertLessEqual(max(lateness[:reading - 1], default=0), allowance + 0.001, run)
+                self.assertAlmostEqual(float(late), lateness[reading - 1], delta=0.051)
 
     # ---- errors ----------------------------------------------------------------------
 

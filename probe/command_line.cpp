@@ -1,10 +1,10 @@
-#include "tools/command_line.h"
+#include "probe/command_line.h"
 
 #include "program_support/inputs.h"
 #include "program_support/numbers.h"
 #include "program_support/words.h"
 
-namespace probe {
+namespace esao::probe {
 
 const char* const kHelp =
     R"(probe: looks at the acquisition interface through KELDOR_ESAOUSB_FP.dll, the way a
@@ -283,4 +283,4 @@ Invocation read_invocation(const std::vector<std::string>& args) {
   return invocation;
 }
 
-}  // namespace probe
+}  // namespace esao::probe

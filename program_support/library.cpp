@@ -1,15 +1,12 @@
-#include "tools/library.h"
+#include "program_support/library.h"
 
 #include <cwchar>
 
+#include "program_support/text_layout.h"
 #include "program_support/windows_text.h"
-#include "tools/text_layout.h"
 
-namespace probe {
+namespace esao::program_support {
 namespace {
-
-using esao::program_support::utf8_of_wide;
-using esao::program_support::windows_path;
 
 // GetProcAddress gives a generic function pointer; converting through void (*)() says we
 // mean it.
@@ -51,7 +48,7 @@ void find_exports(Library& library) {
 void find_driver(Library& library) {
   library.driver = GetModuleHandleW(L"esaousb.dll");
   if (library.driver == nullptr) return;
-  library.driver_path = esao::program_support::module_path(library.driver);
+  library.driver_path = module_path(library.driver);
   HMODULE d = library.driver;
   SimulatorHooks& s = library.simulator;
   s.get_output_bits = find<decltype(s.get_output_bits)>(d, "SimGetOutputBits", nullptr);
@@ -66,9 +63,7 @@ void find_driver(Library& library) {
 
 }  // namespace
 
-std::wstring default_library_path() {
-  return esao::program_support::module_directory(nullptr) + L"KELDOR_ESAOUSB_FP.dll";
-}
+std::wstring default_library_path() { return module_directory(nullptr) + L"KELDOR_ESAOUSB_FP.dll"; }
 
 LoadResult load_library(const std::wstring& path, Library& library, std::string& message,
                         const char* program) {
@@ -96,8 +91,7 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
   DWORD error = GetLastError();
   SetErrorMode(old_mode);
   if (library.module == nullptr) {
-    message = "cannot load the library " + shown + ": " +
-              esao::program_support::windows_error_text(error, shown);
+    message = "cannot load the library " + shown + ": " + windows_error_text(error, shown);
     if (error == ERROR_MOD_NOT_FOUND) {
       message +=
           "\n  (the library needs the interface driver esaousb.dll beside it or on the PATH)";
@@ -160,4 +154,4 @@ std::string version_of(const std::wstring& path) {
   return text;
 }
 
-}  // namespace probe
+}  // namespace esao::program_support

@@ -14,10 +14,10 @@
 #include "keldor_esaousb_fp.h"
 #include "simulator/esaousb_sim.h"
 
-namespace probe {
+namespace esao::program_support {
 
-// The std family members the probe calls (and crsa: the std family has no rsa). A member
-// the library does not export is null and its name is listed in `missing`.
+// The std family members the probe and the panel call (and crsa: the std family has no rsa). A
+// member the library does not export is null and its name is listed in `missing`.
 struct Exports {
   keldor_stdtitre_fn stdtitre;
   keldor_stddetail_fn stddetail;
@@ -79,4 +79,4 @@ bool is_the_library(const Library& library, std::string& message);
 // "1.0.0.0: description" from a module's version resource, or "" without one.
 std::string version_of(const std::wstring& path);
 
-}  // namespace probe
+}  // namespace esao::program_support

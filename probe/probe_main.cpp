@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "probe/commands.h"
+#include "probe/console.h"
+#include "program_support/text_layout.h"
 #include "program_support/windows_text.h"
-#include "tools/commands.h"
-#include "tools/console.h"
-#include "tools/text_layout.h"
 
-namespace probe {
+namespace esao::probe {
 namespace {
 
+using esao::program_support::default_library_path;
+using esao::program_support::is_the_library;
+using esao::program_support::load_library;
+using esao::program_support::LoadResult;
 using esao::program_support::utf8_of_wide;
 
 std::atomic<bool> interruption{false};
@@ -126,6 +130,6 @@ int main_of_probe() {
 
 bool interrupted() { return interruption; }
 
-}  // namespace probe
+}  // namespace esao::probe
 
-int main() { return probe::main_of_probe(); }
+int main() { return esao::probe::main_of_probe(); }
