@@ -1,5 +1,6 @@
 #include "program_support/library.h"
 
+#include <cstring>
 #include <cwchar>
 
 #include "program_support/text_layout.h"
@@ -123,6 +124,34 @@ std::wstring driver_for(const std::wstring& library_path) {
   return {};
 }
 
+// What a file that Windows will not load as a DLL (error 193) is, from its first bytes: not a
+// Windows program at all, a 64-bit DLL, or one for another processor.
+std::string bad_format_hint(const std::wstring& path, const char* program) {
+  unsigned char head[4096] = {};
+  DWORD got = 0;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    if (!ReadFile(file, head, sizeof head, &got, nullptr)) got = 0;
+    CloseHandle(file);
+  }
+  const std::string wanted = std::string("the ") + program +
+                             " is a 32-bit program and needs the 32-bit DLL, "
+                             "KELDOR_ESAOUSB_FP.dll";
+  uint32_t header = 0;
+  if (got >= 0x40 && head[0] == 'M' && head[1] == 'Z') {
+    header = head[0x3C] | head[0x3D] << 8 | head[0x3E] << 16 | uint32_t{head[0x3F]} << 24;
+  }
+  if (header == 0 || header > got - 6 || std::memcmp(head + header, "PE\0\0", 4) != 0) {
+    return "it is not a Windows DLL at all: give the path of KELDOR_ESAOUSB_FP.dll";
+  }
+  const unsigned machine = head[header + 4] | head[header + 5] << 8;
+  if (machine == 0x8664) return "it is a 64-bit DLL; " + wanted;
+  if (machine != 0x14C) return "it is a DLL for another processor; " + wanted;
+  return "it is a 32-bit Windows file that Windows will not load as a DLL: it may be damaged";
+}
+
 }  // namespace
 
 void keep_dlls_out_of_the_current_folder() { SetDllDirectoryW(L""); }
@@ -183,8 +212,7 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
           "\n  (the esaousb.dll found lacks one of StartDll, DRVInitInterface, DRVCodeCanal, "
           "DRVContenuCanal, DRVMetValeur)";
     } else if (error == ERROR_BAD_EXE_FORMAT) {
-      message +=
-          std::string("\n  (the ") + program + " is a 32-bit program and needs the 32-bit DLL)";
+      message += "\n  (" + bad_format_hint(library.path, program) + ")";
     }
     return LoadResult::kFailed;
   }
