@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import wine_runner  # noqa: E402
 from wine_runner import LABELS, ScenarioFiles, field, probe, volts_of_points, wine  # noqa: E402
 
-STUB = NAMELESS_STUB = STRESS = None
+STUB = NAMELESS_STUB = STRESS = PLANTED = None
 
 
 class ProbeTests(unittest.TestCase):
@@ -473,6 +473,72 @@ class ProbeTests(unittest.TestCase):
                 self.assertIn("Run 'probe --help' for the commands.", run.err)
                 self.assertEqual(run.out, "")
 
+    def test_a_driver_planted_in_the_current_folder_is_never_run(self):
+        # A driver planted in the current folder, which a search of the current folder would
+        # find before the PATH: it is never loaded (loading it leaves planted_driver_ran
+        # beside it; it reads 1111 points), not even when there is no other. The real driver,
+        # the simulator with a scenario beside it, is taken from where the library's loading
+        # looks: beside the library, else the system folders, else the PATH.
+        root = tempfile.mkdtemp(prefix="planted-", dir=wine_runner.WORK)
+        self.addCleanup(shutil.rmtree, root, True)
+        bin_dir = wine_runner.BIN
+        # (case, files beside the probe, the library given by --dll (folder), where the real
+        # driver is)
+        cases = [("the driver on the PATH", ["probe.exe", "KELDOR_ESAOUSB_FP.dll"], None,
+                  "on_path"),
+                 ("the driver beside the library",
+                  ["probe.exe", "KELDOR_ESAOUSB_FP.dll", "esaousb.dll"], None, "install"),
+                 ("--dll: a library elsewhere with its driver", ["probe.exe"], "elsewhere",
+                  "elsewhere"),
+                 ("no driver but the planted one", ["probe.exe", "KELDOR_ESAOUSB_FP.dll"], None,
+                  None)]
+        for number, (case, installed, library_folder, driver_folder) in enumerate(cases):
+            with self.subTest(case):
+                folder = os.path.join(root, str(number))
+                places = {name: os.path.join(folder, name)
+                          for name in ["install", "current", "on_path", "elsewhere"]}
+                for place in places.values():
+                    os.makedirs(place)
+                for name in installed:
+                    shutil.copy(os.path.join(bin_dir, name), places["install"])
+                if library_folder:
+                    shutil.copy(os.path.join(bin_dir, "KELDOR_ESAOUSB_FP.dll"),
+                                places[library_folder])
+                # The real driver; where it is beside the library, another on the PATH,
+                # which comes later in the search.
+                drivers = {driver_folder: 2052} if driver_folder else {}
+                if driver_folder and driver_folder != "on_path":
+                    drivers["on_path"] = 3000
+                for place, raw in drivers.items():
+                    shutil.copy(os.path.join(bin_dir, "esaousb.dll"), places[place])
+                    with open(os.path.join(places[place], "esaousb_scenario.txt"), "w") as file:
+                        file.write(f"input 0 sensor 18 raw {raw}\n")
+                shutil.copy(PLANTED, os.path.join(places["current"], "esaousb.dll"))
+                dll = (["--dll", os.path.join(places[library_folder], "KELDOR_ESAOUSB_FP.dll")]
+                       if library_folder else [])
+                on_path = "Z:" + places["on_path"].replace("/", "\\")
+                with wine_runner.OutputFile() as out, wine_runner.OutputFile() as err:
+                    completed = subprocess.run(
+                        wine_runner.command(os.path.join(places["install"], "probe.exe"), *dll,
+                                            "read", "A0", "then", "panel"),
+                        stdin=subprocess.DEVNULL, stdout=out.writer, stderr=err.writer,
+                        env=wine_runner.environment({"WINEPATH": on_path}),
+                        cwd=places["current"], timeout=120)
+                    run = wine_runner.Run(completed.returncode, out.read(), err.read())
+                self.assertFalse(os.path.exists(os.path.join(places["current"],
+                                                             "planted_driver_ran")), run)
+                if not driver_folder:
+                    self.assertRan(run, 3)
+                    self.assertIn("Windows error 126", run.err)
+                    self.assertIn("needs the interface driver esaousb.dll", run.err)
+                    continue
+                self.assertRan(run)
+                self.assertEqual(field(run.out, "points (ea)"), "2052", run)
+                self.assertEqual(field(run.out, "name (nea)"),
+                                 "A0 Thermomètre -20..480, -10..190, -10..40°C")
+                self.assertRegex(run.out, r"(?m)^Driver +\S.*\\" + driver_folder +
+                                          r"\\esaousb\.dll$")
+
     def test_missing_library(self):
         folder = tempfile.mkdtemp(prefix="missing-", dir=wine_runner.WORK)
         self.addCleanup(shutil.rmtree, folder, True)
@@ -711,11 +777,12 @@ class NoFalseSuccess(unittest.TestCase):
 
 def main():
     def take(args):
-        global STUB, NAMELESS_STUB, STRESS
-        STUB, NAMELESS_STUB, STRESS = args.stub, args.nameless_stub, args.stress
+        global STUB, NAMELESS_STUB, STRESS, PLANTED
+        STUB, NAMELESS_STUB, STRESS, PLANTED = (args.stub, args.nameless_stub, args.stress,
+                                                args.planted)
 
-    wine_runner.run_suite([ProbeTests, NoFalseSuccess], ["--stub", "--nameless-stub", "--stress"],
-                          take)
+    wine_runner.run_suite([ProbeTests, NoFalseSuccess],
+                          ["--stub", "--nameless-stub", "--stress", "--planted"], take)
 
 
 if __name__ == "__main__":

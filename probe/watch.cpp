@@ -4,16 +4,25 @@
 #include <algorithm>
 #include <vector>
 
+#include "probe/commands.h"
+#include "probe/console.h"
 #include "program_support/inputs.h"
-#include "tools/commands.h"
-#include "tools/console.h"
-#include "tools/text_layout.h"
-#include "tools/watch_csv.h"
+#include "program_support/text_layout.h"
+#include "program_support/watch_csv.h"
 
-namespace probe {
+namespace esao::probe {
 namespace {
 
+using esao::program_support::csv_header;
+using esao::program_support::csv_row;
+using esao::program_support::CsvLayout;
+using esao::program_support::exact;
+using esao::program_support::format;
+using esao::program_support::iso8601;
 using esao::program_support::kInputLabels;
+using esao::program_support::local_time_of;
+using esao::program_support::pad_left;
+using esao::program_support::pad_right;
 
 class Clock {
  public:
@@ -146,4 +155,4 @@ int run_watch(const Library& library, const WatchOptions& options) {
   return interrupted() ? kInterrupted : kDone;
 }
 
-}  // namespace probe
+}  // namespace esao::probe
