@@ -235,6 +235,31 @@ void tabs() {
   }
 }
 
+HBITMAP capture(const RECT& r);
+
+// Waits until the thread of `window` has gone idle after what it was doing: Wine draws a
+// window into memory of its own process and hands what it drew to the display when its
+// thread next waits for messages. A message sent to it is answered only once that thread
+// waits again, so two round trips see the drawing handed on.
+void settle(HWND window) {
+  DWORD_PTR ignored;
+  for (int i = 0; i < 2; ++i) {
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+  }
+}
+
+// What `window` (with its children) shows on the screen, its pending paint done first: a
+// window invalidates what a change (a record opened, a reading) alters and tells of it in its
+// texts at once, but on a busy machine its WM_PAINT may not have come yet. RDW_UPDATENOW sends
+// the paint messages of what is invalid to the panel's thread and returns once they are
+// handled; nothing is invalidated here, so a change the window forgot to draw still shows.
+HBITMAP capture_window(HWND window, RECT& r) {
+  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  settle(window);
+  GetWindowRect(window, &r);
+  return capture(r);
+}
+
 HBITMAP capture(const RECT& r) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
@@ -268,8 +293,7 @@ std::string counts_text(const int counts[8]) {
 
 void colours(int id) {
   RECT r;
-  GetWindowRect(control(id), &r);
-  HBITMAP bitmap = capture(r);
+  HBITMAP bitmap = capture_window(control(id), r);
   int counts[8] = {};
   count_colours(bitmap, r.right - r.left, r.bottom - r.top, counts);
   DeleteObject(bitmap);
@@ -353,8 +377,7 @@ void answer_box() {
 // The middle row of a trace colour's pixels in one column of a control, as on the screen.
 int trace_row(HWND target, int input, int x) {
   RECT r;
-  GetWindowRect(target, &r);
-  HBITMAP bitmap = capture(r);
+  HBITMAP bitmap = capture_window(target, r);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bitmap);
   int first = -1, last = -1;
@@ -381,8 +404,9 @@ void shot(const std::wstring& path) {
   RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   RECT window;
   // The panel's window, when it shows one; else the whole screen (a message box, say).
-  if (main_window != nullptr && IsWindow(main_window) && GetWindowRect(main_window, &window)) {
-    IntersectRect(&area, &area, &window);
+  if (main_window != nullptr && IsWindow(main_window)) {
+    RedrawWindow(main_window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (GetWindowRect(main_window, &window)) IntersectRect(&area, &area, &window);
   }
   HBITMAP bitmap = capture(area);
   say(esao::panel::save_png(bitmap, path) ? "shot " + utf8(path) : "shot failed");
