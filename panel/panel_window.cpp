@@ -18,9 +18,9 @@
 #include "panel/resource.h"
 #include "panel/worker.h"
 #include "program_support/numbers.h"
+#include "program_support/text_layout.h"
+#include "program_support/watch_csv.h"
 #include "program_support/windows_text.h"
-#include "tools/text_layout.h"
-#include "tools/watch_csv.h"
 
 namespace esao::panel {
 namespace {
@@ -49,7 +49,7 @@ std::wstring format_text(const std::wstring& pattern, std::initializer_list<std:
 std::wstring wide(const std::string& utf8) { return program_support::wide_of_utf8(utf8); }
 
 std::wstring number(double value, const char* pattern) {
-  return wide(probe::format(pattern, value));
+  return wide(program_support::format(pattern, value));
 }
 
 // ---- the controls, one table ----------------------------------------------------------
@@ -192,7 +192,7 @@ struct Panel {
   // Recording the live readings.
   FILE* recording = nullptr;
   std::wstring recording_path;
-  probe::CsvLayout recording_layout;
+  program_support::CsvLayout recording_layout;
   double recording_start = 0;
 
   std::wstring text(UINT id) const { return text_of(id, options.language); }
@@ -508,7 +508,7 @@ void write_record_row(Panel& p, const Reading& reading) {
   std::vector<double> values;
   for (int input : p.recording_layout.inputs) values.push_back(reading.volts[input]);
   std::string row =
-      probe::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values);
+      program_support::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values);
   if (std::fwrite(row.data(), 1, row.size(), p.recording) != row.size() ||
       std::fflush(p.recording) != 0) {
     std::fclose(p.recording);
@@ -522,7 +522,7 @@ void write_record_row(Panel& p, const Reading& reading) {
 void show_output(Panel& p, int output, double back_volts, int32_t back_points) {
   set_text(p, IDC_OUTPUT_BACK + output,
            format_text(p.text(IDS_READ_BACK),
-                       {wide(probe::exact(back_volts)), std::to_wstring(back_points)}));
+                       {wide(program_support::exact(back_volts)), std::to_wstring(back_points)}));
 }
 
 // The rows as the latest reading has them.
@@ -594,7 +594,7 @@ void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
   show_output(p, r->output, r->back_volts, r->back_points);
   if (r->differs) {
     std::wstring asked = r->in_volts
-                             ? wide(probe::exact(r->asked_volts)) + L" V"
+                             ? wide(program_support::exact(r->asked_volts)) + L" V"
                              : format_text(p.text(IDS_POINTS), {std::to_wstring(r->asked_points)});
     set_text(p, IDC_OUTPUT_WARNING + r->output, format_text(p.text(IDS_WARN_DIFFERS), {asked}));
   }
@@ -699,7 +699,7 @@ void toggle_record(Panel& p) {
   if (p.recording_layout.inputs.empty()) {
     for (int i = 0; i < 8; ++i) p.recording_layout.inputs.push_back(i);
   }
-  std::string header = probe::csv_header(p.recording_layout);
+  std::string header = program_support::csv_header(p.recording_layout);
   std::fwrite(header.data(), 1, header.size(), file);
   p.recording = file;
   p.recording_path = path;

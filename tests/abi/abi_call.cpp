@@ -465,6 +465,14 @@ Observed call_through_thunk(const Row& row, const void* function,
                "control word 0x%04X",
                status, setting.control_word));
   }
+  // Under any other setting than its own the library switches to its own and gives the
+  // host's flags back exactly: the thunk calls with none set, so none may be set after.
+  if (!x87::is_extended_nearest_masked(setting.control_word) && pending == 0 && (status & 0x3F)) {
+    failures.push_back(
+        format("exception flags 0x%02X raised under control word 0x%04X, which "
+               "the library switches from and restores",
+               status & 0x3F, setting.control_word));
+  }
   // MXCSR's flags do not trap later, but one set whose exception the host unmasked would
   // tell the host of a fault that never was raised: none may be left either.
   const uint32_t sse_unmasked_flags = call.out_mxcsr & 0x3F & ~(setting.mxcsr >> 7);

@@ -11,7 +11,7 @@
 #include "panel/history.h"
 #include "panel/readings.h"
 #include "panel/record_file.h"
-#include "tools/watch_csv.h"
+#include "program_support/watch_csv.h"
 
 namespace esao::panel {
 namespace {
@@ -268,16 +268,16 @@ TEST(Readings, SensorCodeFromTheName) {
 // ---- CSV: the probe's format written, records read ------------------------------------
 
 TEST(Csv, WrittenInTheProbesFormat) {
-  probe::CsvLayout comma{',', false, false, {0, 5}};
-  EXPECT_EQ(probe::csv_header(comma), "time_s,A0_V,C1_V\n");
-  EXPECT_EQ(probe::csv_row(comma, 0.25, "", {2.5, -0.1}), "0.250,2.5,-0.1\n");
-  probe::CsvLayout semicolon{';', false, true, {7}};
-  EXPECT_EQ(probe::csv_header(semicolon), "time_s;timestamp;D1_V\n");
-  EXPECT_EQ(probe::csv_row(semicolon, 12.3456, "2026-12-22T10:11:12.345+01:00", {-4.75}),
+  program_support::CsvLayout comma{',', false, false, {0, 5}};
+  EXPECT_EQ(program_support::csv_header(comma), "time_s,A0_V,C1_V\n");
+  EXPECT_EQ(program_support::csv_row(comma, 0.25, "", {2.5, -0.1}), "0.250,2.5,-0.1\n");
+  program_support::CsvLayout semicolon{';', false, true, {7}};
+  EXPECT_EQ(program_support::csv_header(semicolon), "time_s;timestamp;D1_V\n");
+  EXPECT_EQ(program_support::csv_row(semicolon, 12.3456, "2026-12-22T10:11:12.345+01:00", {-4.75}),
             "12,346;2026-12-22T10:11:12.345+01:00;-4,75\n");
-  probe::CsvLayout tab{'\t', true, false, {1, 2}};
-  EXPECT_EQ(probe::csv_header(tab), "time_s\tA1_points\tB0_points\n");
-  EXPECT_EQ(probe::csv_row(tab, 1, "", {4095, 0}), "1.000\t4095\t0\n");
+  program_support::CsvLayout tab{'\t', true, false, {1, 2}};
+  EXPECT_EQ(program_support::csv_header(tab), "time_s\tA1_points\tB0_points\n");
+  EXPECT_EQ(program_support::csv_row(tab, 1, "", {4095, 0}), "1.000\t4095\t0\n");
 }
 
 // What the panel records reads back, through the replay reader, as the points it took.
@@ -287,14 +287,15 @@ TEST(Csv, ARecordMadeReadsBackForEverySeparator) {
   for (char separator : {',', ';', '\t'}) {
     for (bool in_points : {false, true}) {
       SCOPED_TRACE(testing::Message() << "'" << separator << "' points " << in_points);
-      probe::CsvLayout layout{separator, in_points, separator == ',', inputs};
-      std::string text = probe::csv_header(layout);
+      program_support::CsvLayout layout{separator, in_points, separator == ',', inputs};
+      std::string text = program_support::csv_header(layout);
       for (int row = 0; row < 3; ++row) {
         std::vector<double> values;
         for (int k = 0; k < 3; ++k) {
           values.push_back(in_points ? points[row][k] : volts_of_points(points[row][k]));
         }
-        text += probe::csv_row(layout, row * 0.1, "2026-12-22T10:11:12.345+01:00", values);
+        text +=
+            program_support::csv_row(layout, row * 0.1, "2026-12-22T10:11:12.345+01:00", values);
       }
       std::vector<Trace> traces;
       ASSERT_EQ(read_record(text, traces), "");

@@ -19,9 +19,9 @@
 //                           Y (here and below) in thousandths of its client area's size
 //   wheel ID DELTA X Y      a wheel turn of DELTA (120 a notch, > 0 away from the user) at X, Y
 //   drag ID X1 X2 Y         the left button pressed at X1, moved to X2 and let go
-//   extent ID WHAT          where control ID, painted anew, has pixels of input WHAT's trace
-//                           colour (WHAT 0..7) or of the axes' ("axis"): "extent LEFT TOP
-//                           RIGHT BOTTOM" in pixels, or "extent none"
+//   extent ID WHAT          where control ID, its pending paint done, has pixels of input
+//                           WHAT's trace colour (WHAT 0..7) or of the axes' ("axis"):
+//                           "extent LEFT TOP RIGHT BOTTOM" in pixels, or "extent none"
 //   tick ID                 ticks the box ID and tells its window, as a click does, and
 //                           returns once the window has handled it
 //   clock                   milliseconds since the driver started: "clock MS"
@@ -243,10 +243,29 @@ void tabs() {
   }
 }
 
-// The window painted now, from what it holds now: a capture after this shows the state the
-// driver's earlier commands left, not a frame the window had drawn before them.
-void paint_now(HWND window) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+HBITMAP capture(const RECT& r);
+
+// Waits until the thread of `window` has gone idle after what it was doing: Wine draws a
+// window into memory of its own process and hands what it drew to the display when its
+// thread next waits for messages. A message sent to it is answered only once that thread
+// waits again, so two round trips see the drawing handed on.
+void settle(HWND window) {
+  DWORD_PTR ignored;
+  for (int i = 0; i < 2; ++i) {
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+  }
+}
+
+// What `window` (with its children) shows on the screen, its pending paint done first: a
+// window invalidates what a change (a record opened, a reading) alters and tells of it in its
+// texts at once, but on a busy machine its WM_PAINT may not have come yet. RDW_UPDATENOW sends
+// the paint messages of what is invalid to the panel's thread and returns once they are
+// handled; nothing is invalidated here, so a change the window forgot to draw still shows.
+HBITMAP capture_window(HWND window, RECT& r) {
+  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  settle(window);
+  GetWindowRect(window, &r);
+  return capture(r);
 }
 
 HBITMAP capture(const RECT& r) {
@@ -282,9 +301,7 @@ std::string counts_text(const int counts[8]) {
 
 void colours(int id) {
   RECT r;
-  paint_now(control(id));
-  GetWindowRect(control(id), &r);
-  HBITMAP bitmap = capture(r);
+  HBITMAP bitmap = capture_window(control(id), r);
   int counts[8] = {};
   count_colours(bitmap, r.right - r.left, r.bottom - r.top, counts);
   DeleteObject(bitmap);
@@ -368,9 +385,7 @@ void answer_box() {
 // The middle row of a trace colour's pixels in one column of a control, as on the screen.
 int trace_row(HWND target, int input, int x) {
   RECT r;
-  paint_now(target);
-  GetWindowRect(target, &r);
-  HBITMAP bitmap = capture(r);
+  HBITMAP bitmap = capture_window(target, r);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bitmap);
   int first = -1, last = -1;
@@ -388,9 +403,7 @@ int trace_row(HWND target, int input, int x) {
 // The box around the pixels of one colour in a control, as on the screen.
 void extent(HWND target, COLORREF colour) {
   RECT r;
-  paint_now(target);
-  GetWindowRect(target, &r);
-  HBITMAP bitmap = capture(r);
+  HBITMAP bitmap = capture_window(target, r);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bitmap);
   RECT box{r.right - r.left, r.bottom - r.top, -1, -1};
@@ -421,8 +434,9 @@ void shot(const std::wstring& path) {
   RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   RECT window;
   // The panel's window, when it shows one; else the whole screen (a message box, say).
-  if (main_window != nullptr && IsWindow(main_window) && GetWindowRect(main_window, &window)) {
-    IntersectRect(&area, &area, &window);
+  if (main_window != nullptr && IsWindow(main_window)) {
+    RedrawWindow(main_window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (GetWindowRect(main_window, &window)) IntersectRect(&area, &area, &window);
   }
   HBITMAP bitmap = capture(area);
   say(esao::panel::save_png(bitmap, path) ? "shot " + utf8(path) : "shot failed");
