@@ -431,13 +431,15 @@ LRESULT CALLBACK chart_procedure(HWND chart, UINT message, WPARAM w, LPARAM l) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
     case WM_KEYDOWN: {
-      double span = p->paused || p->viewing_record ? p->view_to - p->view_from : p->window_seconds;
-      double middle = p->paused || p->viewing_record ? (p->view_from + p->view_to) / 2 : 0;
+      if (w != VK_LEFT && w != VK_RIGHT && w != VK_UP && w != VK_DOWN) break;
+      // The keys act on a still view, as the wheel and a drag do: a live chart is held at
+      // what it shows first, and the keys then pan and zoom around what is held.
+      hold_view(*p);
+      double span = p->view_to - p->view_from, middle = (p->view_from + p->view_to) / 2;
       if (w == VK_LEFT) pan(*p, -span / 10);
       if (w == VK_RIGHT) pan(*p, span / 10);
-      if (w == VK_UP)
-        zoom(*p, 0.8, p->paused || p->viewing_record ? middle : (p->view_from + p->view_to) / 2);
-      if (w == VK_DOWN) zoom(*p, 1.25, (p->view_from + p->view_to) / 2);
+      if (w == VK_UP) zoom(*p, 0.8, middle);
+      if (w == VK_DOWN) zoom(*p, 1.25, middle);
       return 0;
     }
     case WM_SETFOCUS:

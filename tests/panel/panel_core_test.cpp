@@ -163,7 +163,12 @@ TEST(Decimation, KeepsToTheWindowAndLeavesGapsEmpty) {
   EXPECT_EQ(columns[2].low, 2);   // 2.0
   EXPECT_EQ(columns[3].low, -1);  // 2.5
   EXPECT_EQ(columns[3].high, -1);
-  EXPECT_TRUE(decimate(t, v, 6, 3.0, 3.0, 4)[0].empty);
+  // A window of no time, or backwards, has no columns to fill, even with a sample at its
+  // one instant.
+  for (double at : {2.0, 3.0}) {
+    for (const Column& c : decimate(t, v, 6, at, at, 4)) EXPECT_TRUE(c.empty) << at;
+  }
+  for (const Column& c : decimate(t, v, 6, 2.5, 2.0, 4)) EXPECT_TRUE(c.empty);
   EXPECT_TRUE(decimate(t, v, 6, 0, 10, 0).empty());
 }
 
