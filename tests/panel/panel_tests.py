@@ -308,6 +308,10 @@ class PanelTests(unittest.TestCase):
         self.assertIsNotNone(trace, session)
         self.assertGreaterEqual(trace[2], axes[2] - 1, session)
         self.assertLessEqual(trace[0], axes[0] + (axes[2] - axes[0]) // 10, session)
+        # At A0's volts on the -5..+5 V axis, one row of pixels.
+        share = (volts_of_points(1000) + 5) / 10
+        self.assertAlmostEqual(trace[1], axes[3] - share * (axes[3] - axes[1]), delta=2)
+        self.assertEqual(trace[1], trace[3], session)
 
     def test_an_unplugged_interface_and_a_refused_scenario(self):
         # Unplugged readings are no volts: nothing drawn, on the fixed axis or a fitted one,
@@ -641,6 +645,26 @@ class PanelTests(unittest.TestCase):
         reads = probe(*chain, env=replay)
         self.assertEqual(reads.code, 0, reads)
         self.assertEqual(wine_runner.points_read(reads.out), raws)
+
+    def test_a_record_holds_the_ticked_inputs(self):
+        # Two inputs unticked: the record has the other six; none ticked: all eight.
+        files = ScenarioFiles(self)
+        some, none = files.path("some.csv"), files.path("none.csv")
+        script = ["start --separator ,", f"wait {INPUT_POINTS} points",
+                  f"click {INPUT_SHOW + 1}", f"click {INPUT_SHOW + 6}"]
+        for path, unticked in [(some, [1, 6]), (none, [0, 2, 3, 4, 5, 7])]:
+            script += [f"click {INPUT_SHOW + i}" for i in unticked if path == none]
+            script += [f"click {RECORD}", f"dialog {windows_path(path)}",
+                       f"wait-lines {windows_path(path)} 2", f"click {RECORD}",
+                       f"wait {RECORD} &Record"]
+        session = self.drive(script + ["close", "exit"], env=self.scenario("input A0 raw 1"))
+        self.assertEqual(session.starting_with("exit"), ["0"])
+        for path, labels in [(some, [l for i, l in enumerate(LABELS) if i not in (1, 6)]),
+                             (none, LABELS)]:
+            with open(path, encoding="utf-8") as file:
+                rows = [line.split(",") for line in file.read().splitlines()]
+            self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in labels])
+            self.assertEqual(len(rows[1]), len(rows[0]))
 
     def test_records_opened_fill_the_chart(self):
         files = ScenarioFiles(self)
