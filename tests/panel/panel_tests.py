@@ -353,6 +353,19 @@ class PanelTests(unittest.TestCase):
                     self.assertIn(word, boxes[0])
                 self.assertEqual(session.starting_with("exit"), [str(code)])
 
+    def test_a_command_line_it_cannot_read(self):
+        # What it could not read, and every option it takes; exit 2, as the probe's.
+        usage = ("panel [--dll PATH] [--scenario FILE] [--rate 1..100] "
+                 "[--separator , ; or tab] [--open RECORD.csv]")
+        for arguments, bad in [("--rate 101", "101"), ("--rate 0", "0"), ("--rate 5x", "5x"),
+                               ("--separator x", "x"), ("--colour", "--colour"),
+                               ("--open", "--open")]:
+            with self.subTest(arguments=arguments):
+                session = self.drive([f"start {arguments}", "exit"])
+                self.assertEqual(session.starting_with("messagebox"),
+                                 [f"panel: cannot read '{bad}'\\n\\n{usage}"], session)
+                self.assertEqual(session.starting_with("exit"), ["2"])
+
     def test_a_library_chosen_from_the_menu(self):
         # The menu's library file, loaded as at start-up: a file that is not ours and one
         # that lacks exports are refused with the same message, and the panel goes on with
