@@ -14,6 +14,7 @@
 #include "program_support/windows_text.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  esao::program_support::keep_dlls_out_of_the_current_folder();
   using namespace esao::panel;
   Options options;
   options.language = panel_language();
