@@ -32,6 +32,9 @@ namespace {
 
 std::wstring wide(const std::string& utf8) { return program_support::wide_of_utf8(utf8); }
 
+// Workers are made on the window's thread only.
+WPARAM workers_made = 0;
+
 // The sensor code an input's simulator description names ("input A0 sensor 31 ..."), for
 // catalogue texts that several codes share.
 int32_t code_of_description(const char* description) {
@@ -43,7 +46,8 @@ int32_t code_of_description(const char* description) {
 
 }  // namespace
 
-Worker::Worker(std::wstring library_path) : library_path_(std::move(library_path)) {}
+Worker::Worker(std::wstring library_path)
+    : generation_(++workers_made), library_path_(std::move(library_path)) {}
 
 void Worker::wait_loaded(DWORD milliseconds) {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -109,7 +113,9 @@ void Worker::set_relay(int relay, bool on) { queue({Command::kRelay, relay, 0, o
 template <typename Report>
 void Worker::post(UINT message, Report* report) {
   // A window already gone takes no report.
-  if (!PostMessageW(window_, message, 0, reinterpret_cast<LPARAM>(report))) delete report;
+  if (!PostMessageW(window_, message, generation_, reinterpret_cast<LPARAM>(report))) {
+    delete report;
+  }
 }
 
 bool Worker::run_queued_command() {
