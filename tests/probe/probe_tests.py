@@ -413,6 +413,24 @@ class ProbeTests(unittest.TestCase):
             self.assertRan(run)
             self.assertRegex(run.out.splitlines()[-1], r"^ +\d+\.\d{3}  " + iso + r" +-4\.8730$")
 
+    def test_the_watch_says_what_it_watches_and_for_how_long(self):
+        files = ScenarioFiles(self)
+        env = files.env("")
+        start = "Watching {} in {}, 100 readings a second, "
+        cases = [(["--count", "1", "--inputs", "A0"], start.format("1 input", "volts") +
+                  "1 reading"),
+                 (["--count", "2", "--points", "--inputs", "A0,B1"],
+                  start.format("2 inputs", "raw points") + "2 readings"),
+                 (["--seconds", "0.01", "--inputs", "A0"],
+                  start.format("1 input", "volts") + "for 0.01 s"),
+                 (["--seconds", "0.5", "--count", "1"],
+                  start.format("8 inputs", "volts") + "for 0.5 s or 1 reading")]
+        for args, first in cases:
+            with self.subTest(args=args):
+                run = probe("watch", "--rate", "100", *args, env=env)
+                self.assertRan(run)
+                self.assertEqual(run.out.splitlines()[0], first)
+
     def readings_within(self, run, seconds, due):
         """How many readings a watch of `seconds` with `due` readings due took: all of them, or,
         when it says its time was over first, as many as it says it took, with the rest
@@ -932,7 +950,8 @@ class NoFalseSuccess(unittest.TestCase):
                                    lambda output: output.count(b"\n") >= 12)
         self.assertRan(run, 130)
         self.assertIn("probe: interrupted; the rest of the chain was not run", run.err)
-        self.assertIn("Watching 8 inputs", run.out)
+        self.assertEqual(run.out.splitlines()[0],
+                         "Watching 8 inputs in volts, 20 readings a second, until Ctrl+C")
         self.assertNotIn("Analog inputs", run.out)  # the panel after it never ran
         # The rows are whole: nothing of the output was written over.
         rows = run.out.splitlines()[10:]
