@@ -651,6 +651,9 @@ class ProbeTests(unittest.TestCase):
                     with open(os.path.join(places[place], "esaousb_scenario.txt"), "w") as file:
                         file.write(f"input 0 sensor 18 raw {raw}\n")
                 shutil.copy(PLANTED, os.path.join(places["current"], "esaousb.dll"))
+                if "esaousb.dll" not in installed:
+                    # A folder of the driver's name is no driver.
+                    os.makedirs(os.path.join(places["install"], "esaousb.dll"))
                 dll = (["--dll", os.path.join(places[library_folder], "KELDOR_ESAOUSB_FP.dll")]
                        if library_folder else [])
                 on_path = "Z:" + places["on_path"].replace("/", "\\")
