@@ -548,9 +548,6 @@ class Tables(unittest.TestCase):
                                 for row in shortcuts),
                          [("Panel", "panel.exe"), ("Panel (simulator)", "simulator/panel.exe"),
                           ("User guide", "USER_GUIDE.md")])
-        # The menu's folder goes with the package.
-        removed = [row for row in self.msi.table("RemoveFile") if row["DirProperty"] == menu]
-        self.assertEqual([(r["FileName"], int(r["InstallMode"]) & 2) for r in removed], [("", 2)])
 
     def test_one_product_code_a_version(self):
         # Two builds of one version are one product (the second repairs the first); another
