@@ -195,9 +195,10 @@ def read_shortcut(path):
         size, header = struct.unpack_from("<II", data, at)
         local = struct.unpack_from("<I", data, at + 16)[0]
         if header >= 0x24:
-            unicode_local = struct.unpack_from("<I", data, at + 28)[0]
-            end = data.index(b"\x00\x00", at + unicode_local)
-            target = data[at + unicode_local:end + 1].decode("utf-16-le")
+            start = end = at + struct.unpack_from("<I", data, at + 28)[0]
+            while data[end:end + 2] != b"\x00\x00":
+                end += 2
+            target = data[start:end].decode("utf-16-le")
         else:
             target = data[at + local:data.index(b"\x00", at + local)].decode("cp1252")
         at += size
@@ -249,7 +250,8 @@ def split_value(line):
 
 
 def registry_text(data):
-    """A value's exported data as text: a string, or a REG_EXPAND_SZ's hex(2) bytes."""
+    """A value's exported data as what it holds: a string's text, a REG_EXPAND_SZ's text
+    (exported as hex(2) bytes), a dword's number; other data as exported."""
     if data.startswith("\""):
         return data[1:-1].replace("\\\\", "\\").replace("\\\"", "\"")
     if data.startswith("hex(2):"):
