@@ -10,14 +10,15 @@
 
 #include "panel/panel_window.h"
 #include "panel/resource.h"
+#include "program_support/library.h"
 #include "program_support/windows_text.h"
-#include "tools/library.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  esao::program_support::keep_dlls_out_of_the_current_folder();
   using namespace esao::panel;
   Options options;
   options.language = panel_language();
-  options.library_path = probe::default_library_path();
+  options.library_path = esao::program_support::default_library_path();
   int count = 0;
   wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
   std::wstring bad;

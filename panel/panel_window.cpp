@@ -18,16 +18,15 @@
 #include "panel/resource.h"
 #include "panel/worker.h"
 #include "program_support/numbers.h"
+#include "program_support/text_layout.h"
+#include "program_support/watch_csv.h"
 #include "program_support/windows_text.h"
-#include "tools/text_layout.h"
-#include "tools/watch_csv.h"
 
 namespace esao::panel {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"EsaoPanelWindow";
 constexpr wchar_t kChartClass[] = L"EsaoPanelChart";
-constexpr int kRates[] = {1, 2, 5, 10, 20, 50, 100};
 
 // ---- texts ---------------------------------------------------------------------------
 
@@ -50,7 +49,7 @@ std::wstring format_text(const std::wstring& pattern, std::initializer_list<std:
 std::wstring wide(const std::string& utf8) { return program_support::wide_of_utf8(utf8); }
 
 std::wstring number(double value, const char* pattern) {
-  return wide(probe::format(pattern, value));
+  return wide(program_support::format(pattern, value));
 }
 
 // ---- the controls, one table ----------------------------------------------------------
@@ -193,7 +192,7 @@ struct Panel {
   // Recording the live readings.
   FILE* recording = nullptr;
   std::wstring recording_path;
-  probe::CsvLayout recording_layout;
+  program_support::CsvLayout recording_layout;
   double recording_start = 0;
 
   std::wstring text(UINT id) const { return text_of(id, options.language); }
@@ -277,7 +276,8 @@ void save_settings(const Panel& p) {
   put(L"top", r.top);
   put(L"width", r.right - r.left);
   put(L"height", r.bottom - r.top);
-  put(L"rate", kRates[std::max<LRESULT>(0, SendMessageW(p.control(IDC_RATE), CB_GETCURSEL, 0, 0))]);
+  put(L"rate",
+      kReadingRates[std::max<LRESULT>(0, SendMessageW(p.control(IDC_RATE), CB_GETCURSEL, 0, 0))]);
 }
 
 // ---- the chart ---------------------------------------------------------------------------
@@ -299,8 +299,9 @@ ChartView chart_view(const Panel& p) {
     view.from = p.view_from;
     view.to = p.view_to;
   } else {
-    view.to = std::max(p.history.latest_seconds(), p.window_seconds);
-    view.from = view.to - p.window_seconds;
+    Range live = live_time_span(p.history.latest_seconds(), p.window_seconds);
+    view.from = live.low;
+    view.to = live.high;
   }
   for (int i = 0; i < 8; ++i) {
     if (!ticked(p, IDC_INPUT_SHOW + i)) continue;
@@ -507,7 +508,7 @@ void write_record_row(Panel& p, const Reading& reading) {
   std::vector<double> values;
   for (int input : p.recording_layout.inputs) values.push_back(reading.volts[input]);
   std::string row =
-      probe::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values);
+      program_support::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values);
   if (std::fwrite(row.data(), 1, row.size(), p.recording) != row.size() ||
       std::fflush(p.recording) != 0) {
     std::fclose(p.recording);
@@ -521,7 +522,7 @@ void write_record_row(Panel& p, const Reading& reading) {
 void show_output(Panel& p, int output, double back_volts, int32_t back_points) {
   set_text(p, IDC_OUTPUT_BACK + output,
            format_text(p.text(IDS_READ_BACK),
-                       {wide(probe::exact(back_volts)), std::to_wstring(back_points)}));
+                       {wide(program_support::exact(back_volts)), std::to_wstring(back_points)}));
 }
 
 // The rows as the latest reading has them.
@@ -593,7 +594,7 @@ void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
   show_output(p, r->output, r->back_volts, r->back_points);
   if (r->differs) {
     std::wstring asked = r->in_volts
-                             ? wide(probe::exact(r->asked_volts)) + L" V"
+                             ? wide(program_support::exact(r->asked_volts)) + L" V"
                              : format_text(p.text(IDS_POINTS), {std::to_wstring(r->asked_points)});
     set_text(p, IDC_OUTPUT_WARNING + r->output, format_text(p.text(IDS_WARN_DIFFERS), {asked}));
   }
@@ -698,7 +699,7 @@ void toggle_record(Panel& p) {
   if (p.recording_layout.inputs.empty()) {
     for (int i = 0; i < 8; ++i) p.recording_layout.inputs.push_back(i);
   }
-  std::string header = probe::csv_header(p.recording_layout);
+  std::string header = program_support::csv_header(p.recording_layout);
   std::fwrite(header.data(), 1, header.size(), file);
   p.recording = file;
   p.recording_path = path;
@@ -762,7 +763,7 @@ void save_view(Panel& p) {
 }
 
 int chosen_rate(const Panel& p) {
-  return kRates[std::max<LRESULT>(0, SendMessageW(p.control(IDC_RATE), CB_GETCURSEL, 0, 0))];
+  return kReadingRates[std::max<LRESULT>(0, SendMessageW(p.control(IDC_RATE), CB_GETCURSEL, 0, 0))];
 }
 
 // The panel on another library file: the worker of the one loaded stops, and a new worker
@@ -800,7 +801,7 @@ void on_command(Panel& p, int id, int code, HWND from) {
     p.worker->set_relay(id - IDC_RELAY, ticked(p, id));
   } else if (id == IDC_RATE && code == CBN_SELCHANGE) {
     LRESULT i = SendMessageW(from, CB_GETCURSEL, 0, 0);
-    if (i >= 0) p.worker->set_rate(kRates[i]);
+    if (i >= 0) p.worker->set_rate(kReadingRates[i]);
   } else if (id == IDC_WINDOW && code == CBN_SELCHANGE) {
     LRESULT i = SendMessageW(from, CB_GETCURSEL, 0, 0);
     if (i >= 0) p.window_seconds = kTimeWindows[i];
@@ -868,13 +869,14 @@ void create_controls(Panel& p, HINSTANCE instance) {
     SetWindowTextW(slider, (p.text(IDS_OUTPUT_SLIDER_NAME) + L" " + std::to_wstring(o)).c_str());
   }
   HWND rate = p.control(IDC_RATE);
-  for (int r : kRates) {
+  for (int r : kReadingRates) {
     SendMessageW(rate, CB_ADDSTRING, 0,
                  reinterpret_cast<LPARAM>(
                      format_text(p.text(IDS_PER_SECOND), {std::to_wstring(r)}).c_str()));
   }
-  int rate_index =
-      static_cast<int>(std::find(std::begin(kRates), std::end(kRates), p.options.rate) - kRates);
+  int rate_index = static_cast<int>(
+      std::find(std::begin(kReadingRates), std::end(kReadingRates), p.options.rate) -
+      kReadingRates);
   SendMessageW(rate, CB_SETCURSEL, rate_index < 7 ? rate_index : 3, 0);
   HWND window = p.control(IDC_WINDOW);
   for (double s : kTimeWindows) {
@@ -906,7 +908,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   create_controls(*p, create.hInstance);
   layout(*p);
   p->worker->attach(window);
-  p->worker->set_rate(kRates[SendMessageW(p->control(IDC_RATE), CB_GETCURSEL, 0, 0)]);
+  p->worker->set_rate(kReadingRates[SendMessageW(p->control(IDC_RATE), CB_GETCURSEL, 0, 0)]);
   SetTimer(window, 1, 50, nullptr);
   return 0;
 }
@@ -933,6 +935,34 @@ LRESULT on_color_static(Panel& p, HDC dc, HWND control) {
 template <typename Report>
 std::unique_ptr<Report> report_of(LPARAM l) {
   return std::unique_ptr<Report>(reinterpret_cast<Report*>(l));
+}
+
+// A report of a worker: taken from the worker loaded now; one still queued from a worker
+// that has gone since (a reading of the library loaded before) is deleted unread.
+void on_report(Panel& p, UINT message, WPARAM generation, LPARAM l) {
+  bool current = generation == p.worker->generation();
+  switch (message) {
+    case kLoadedMessage: {
+      auto report = report_of<LoadReport>(l);
+      if (current) on_loaded(p, std::move(report));
+      break;
+    }
+    case kReadingMessage: {
+      auto report = report_of<Reading>(l);
+      if (current) on_reading(p, std::move(report));
+      break;
+    }
+    case kOutputMessage: {
+      auto report = report_of<OutputReport>(l);
+      if (current) on_output(p, std::move(report));
+      break;
+    }
+    case kRelayMessage: {
+      auto report = report_of<RelayReport>(l);
+      if (current) on_relay(p, std::move(report));
+      break;
+    }
+  }
 }
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -965,16 +995,10 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case WM_CTLCOLORSTATIC:
       return on_color_static(*p, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
     case kLoadedMessage:
-      on_loaded(*p, report_of<LoadReport>(l));
-      return 0;
     case kReadingMessage:
-      on_reading(*p, report_of<Reading>(l));
-      return 0;
     case kOutputMessage:
-      on_output(*p, report_of<OutputReport>(l));
-      return 0;
     case kRelayMessage:
-      on_relay(*p, report_of<RelayReport>(l));
+      on_report(*p, message, w, l);
       return 0;
     case WM_DESTROY:
       on_destroy(*p);

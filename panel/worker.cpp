@@ -6,15 +6,15 @@
 #include <utility>
 
 #include "panel/readings.h"
+#include "program_support/library.h"
 #include "program_support/windows_text.h"
-#include "tools/library.h"
 
 namespace esao::panel {
 
 using Clock = std::chrono::steady_clock;
 
 struct Worker::State {
-  probe::Library library;
+  program_support::Library library;
   Clock::time_point start;
 };
 
@@ -32,6 +32,9 @@ namespace {
 
 std::wstring wide(const std::string& utf8) { return program_support::wide_of_utf8(utf8); }
 
+// Workers are made on the window's thread only.
+WPARAM workers_made = 0;
+
 // The sensor code an input's simulator description names ("input A0 sensor 31 ..."), for
 // catalogue texts that several codes share.
 int32_t code_of_description(const char* description) {
@@ -43,7 +46,8 @@ int32_t code_of_description(const char* description) {
 
 }  // namespace
 
-Worker::Worker(std::wstring library_path) : library_path_(std::move(library_path)) {}
+Worker::Worker(std::wstring library_path)
+    : generation_(++workers_made), library_path_(std::move(library_path)) {}
 
 void Worker::wait_loaded(DWORD milliseconds) {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -109,7 +113,9 @@ void Worker::set_relay(int relay, bool on) { queue({Command::kRelay, relay, 0, o
 template <typename Report>
 void Worker::post(UINT message, Report* report) {
   // A window already gone takes no report.
-  if (!PostMessageW(window_, message, 0, reinterpret_cast<LPARAM>(report))) delete report;
+  if (!PostMessageW(window_, message, generation_, reinterpret_cast<LPARAM>(report))) {
+    delete report;
+  }
 }
 
 bool Worker::run_queued_command() {
@@ -120,7 +126,7 @@ bool Worker::run_queued_command() {
     command = commands_.front();
     commands_.pop_front();
   }
-  const probe::Exports& e = state_->library.exports;
+  const program_support::Exports& e = state_->library.exports;
   if (command.kind == Command::kRelay) {
     if (e.stdsb == nullptr || e.stdrsb == nullptr) return true;
     auto* report = new RelayReport;
@@ -156,10 +162,11 @@ bool Worker::run_queued_command() {
 void Worker::run() {
   state_ = new State;
   state_->start = Clock::now();
-  probe::Library& library = state_->library;
+  program_support::Library& library = state_->library;
   auto* loaded = new LoadReport;
   std::string message;
-  probe::LoadResult result = probe::load_library(library_path_, library, message, "panel");
+  program_support::LoadResult result =
+      program_support::load_library(library_path_, library, message, "panel");
   {
     std::unique_lock<std::mutex> lock(mutex_);
     loaded_ = true;
@@ -170,19 +177,19 @@ void Worker::run() {
       return;
     }
   }
-  if (result != probe::LoadResult::kLoaded) {
+  if (result != program_support::LoadResult::kLoaded) {
     loaded->exit_code = 3;
     loaded->message = message;
     post(kLoadedMessage, loaded);
     return;
   }
-  if (!probe::is_the_library(library, message)) {
+  if (!program_support::is_the_library(library, message)) {
     loaded->exit_code = 4;
     loaded->message = message;
     post(kLoadedMessage, loaded);
     return;
   }
-  const probe::Exports& e = library.exports;
+  const program_support::Exports& e = library.exports;
   std::string lacking;
   for (auto [name, present] :
        std::initializer_list<std::pair<const char*, bool>>{{"stdea", e.stdea != nullptr},
@@ -208,10 +215,10 @@ void Worker::run() {
     return;
   }
   loaded->library_path = library.path;
-  loaded->library_version = wide(probe::version_of(library.path));
+  loaded->library_version = wide(program_support::version_of(library.path));
   loaded->driver_path = library.driver_path;
   if (!library.driver_path.empty()) {
-    loaded->driver_version = wide(probe::version_of(library.driver_path));
+    loaded->driver_version = wide(program_support::version_of(library.driver_path));
   }
   loaded->simulator = library.simulator.scenario_path != nullptr;
   for (const std::string& name : library.missing) {
@@ -230,7 +237,7 @@ void Worker::run() {
   }
   post(kLoadedMessage, loaded);
 
-  const probe::SimulatorHooks& sim = library.simulator;
+  const program_support::SimulatorHooks& sim = library.simulator;
   Clock::time_point due = Clock::now();
   while (true) {
     {

@@ -14,7 +14,9 @@
 
 namespace esao::panel {
 
-// The messages the window gets; LPARAM is the report, which the window deletes.
+// The messages the window gets; LPARAM is the report, which the window deletes, and WPARAM
+// the generation of the worker that sent it (a report still queued from a worker that has
+// gone since, such as a reading of the library loaded before, is dropped).
 enum : UINT {
   kLoadedMessage = WM_APP + 1,   // LoadReport
   kReadingMessage = WM_APP + 2,  // Reading
@@ -61,6 +63,8 @@ class Worker {
  public:
   explicit Worker(std::wstring library_path);
   ~Worker();
+  // Each worker's own number, in the WPARAM of its reports.
+  WPARAM generation() const { return generation_; }
   void start();  // loads the library at once; reports once attached to a window
   void stop();   // waits for the thread
   // Stops, then lets the library go (FreeLibrary) and with it the driver it loaded, so that
@@ -90,6 +94,7 @@ class Worker {
   void post(UINT message, Report* report);
 
   HWND window_ = nullptr;
+  WPARAM generation_;
   std::wstring library_path_;
   std::thread thread_;
   std::mutex mutex_;

@@ -1,6 +1,6 @@
 // The probe's command line: what each command line asks for, and the message of each one
 // the probe refuses before loading anything.
-#include "tools/command_line.h"
+#include "probe/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace probe {
+namespace esao::probe {
 namespace {
 
 using Args = std::vector<std::string>;
@@ -228,4 +228,4 @@ TEST(CommandLine, RefusesWhatItCannotRunWithAReason) {
 }
 
 }  // namespace
-}  // namespace probe
+}  // namespace esao::probe

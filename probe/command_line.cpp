@@ -1,10 +1,10 @@
-#include "tools/command_line.h"
+#include "probe/command_line.h"
 
 #include "program_support/inputs.h"
 #include "program_support/numbers.h"
 #include "program_support/words.h"
 
-namespace probe {
+namespace esao::probe {
 
 const char* const kHelp =
     R"(probe: looks at the acquisition interface through KELDOR_ESAOUSB_FP.dll, the way a
@@ -27,7 +27,9 @@ Commands:
   watch [--rate HZ] [--seconds S] [--count N] [--csv] [--separator C] [--points]
         [--timestamps] [--inputs LIST]
                              reads the inputs HZ times a second (default 2) for S seconds or
-                             N readings (default: until Ctrl+C), as an aligned table, or as
+                             N readings, whichever ends first (default: until Ctrl+C); a
+                             library too slow for HZ still ends at S seconds, saying how
+                             many readings it missed; as an aligned table, or as
                              CSV for a spreadsheet or a plotting tool; --points shows raw
                              points instead of volts; --timestamps adds the local time in
                              ISO 8601; --separator ';' writes CSV with semicolons and decimal
@@ -43,7 +45,8 @@ Commands:
 
 Options:
   --dll PATH        the library to load; default: KELDOR_ESAOUSB_FP.dll next to the probe.
-                    The driver esaousb.dll is looked for beside the library first.
+                    The driver esaousb.dll is looked for beside the library, then in the
+                    system folders and on the PATH, never in the current folder.
   --scenario FILE   the scenario the simulator runs (as ESAOUSB_SIM_SCENARIO would name it)
   --help            this text
 
@@ -283,4 +286,4 @@ Invocation read_invocation(const std::vector<std::string>& args) {
   return invocation;
 }
 
-}  // namespace probe
+}  // namespace esao::probe

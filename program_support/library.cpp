@@ -1,15 +1,13 @@
-#include "tools/library.h"
+#include "program_support/library.h"
 
+#include <cstring>
 #include <cwchar>
 
+#include "program_support/text_layout.h"
 #include "program_support/windows_text.h"
-#include "tools/text_layout.h"
 
-namespace probe {
+namespace esao::program_support {
 namespace {
-
-using esao::program_support::utf8_of_wide;
-using esao::program_support::windows_path;
 
 // GetProcAddress gives a generic function pointer; converting through void (*)() says we
 // mean it.
@@ -51,7 +49,7 @@ void find_exports(Library& library) {
 void find_driver(Library& library) {
   library.driver = GetModuleHandleW(L"esaousb.dll");
   if (library.driver == nullptr) return;
-  library.driver_path = esao::program_support::module_path(library.driver);
+  library.driver_path = module_path(library.driver);
   HMODULE d = library.driver;
   SimulatorHooks& s = library.simulator;
   s.get_output_bits = find<decltype(s.get_output_bits)>(d, "SimGetOutputBits", nullptr);
@@ -64,11 +62,101 @@ void find_driver(Library& library) {
   s.record_problem = find<decltype(s.record_problem)>(d, "SimRecordProblem", nullptr);
 }
 
+bool is_file(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::wstring with_separator(std::wstring folder) {
+  if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+  return folder;
+}
+
+// "C:\..." or "\\server\...": a PATH folder that is not relative to the current folder.
+bool is_full_path(std::wstring_view path) {
+  auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  return (path.size() >= 3 && path[1] == L':' && separator(path[2])) ||
+         (path.size() >= 2 && separator(path[0]) && separator(path[1]));
+}
+
+std::wstring path_variable() {
+  DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  DWORD length = GetEnvironmentVariableW(L"PATH", value.data(), size);
+  value.resize(length < size ? length : 0);
+  return value;
+}
+
+// The esaousb.dll the library's import is to be bound to: the first found beside the
+// library, in the system folder, the 16-bit system folder, the Windows folder, then in each
+// folder of the PATH written as a full path (a relative one, such as ".", names the current
+// folder again). This is the search a program makes with the current folder left out, done
+// here because the system's own search, under Wine, keeps the current folder in it. Empty
+// when there is none.
+std::wstring driver_for(const std::wstring& library_path) {
+  std::vector<std::wstring> folders;
+  size_t slash = library_path.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) folders.push_back(library_path.substr(0, slash + 1));
+  wchar_t buffer[MAX_PATH];
+  UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) folders.push_back(with_separator({buffer, length}));
+  length = GetWindowsDirectoryW(buffer, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) {
+    std::wstring windows = with_separator({buffer, length});
+    folders.push_back(windows + L"system\\");
+    folders.push_back(windows);
+  }
+  std::wstring path = path_variable();
+  for (size_t start = 0; start < path.size();) {
+    size_t end = path.find(L';', start);
+    if (end == std::wstring::npos) end = path.size();
+    std::wstring folder = path.substr(start, end - start);
+    if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') {
+      folder = folder.substr(1, folder.size() - 2);
+    }
+    if (is_full_path(folder)) folders.push_back(with_separator(folder));
+    start = end + 1;
+  }
+  for (const std::wstring& folder : folders) {
+    if (is_file(folder + L"esaousb.dll")) return folder + L"esaousb.dll";
+  }
+  return {};
+}
+
+// What a file that Windows will not load as a DLL (error 193) is, from its first bytes: not a
+// Windows program at all, a 64-bit DLL, or one for another processor.
+std::string bad_format_hint(const std::wstring& path, const char* program) {
+  unsigned char head[4096] = {};
+  DWORD got = 0;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    if (!ReadFile(file, head, sizeof head, &got, nullptr)) got = 0;
+    CloseHandle(file);
+  }
+  const std::string wanted = std::string("the ") + program +
+                             " is a 32-bit program and needs the 32-bit DLL, "
+                             "KELDOR_ESAOUSB_FP.dll";
+  uint32_t header = 0;
+  if (got >= 0x40 && head[0] == 'M' && head[1] == 'Z') {
+    header = head[0x3C] | head[0x3D] << 8 | head[0x3E] << 16 | uint32_t{head[0x3F]} << 24;
+  }
+  if (header == 0 || header > got - 6 || std::memcmp(head + header, "PE\0\0", 4) != 0) {
+    return "it is not a Windows DLL at all: give the path of KELDOR_ESAOUSB_FP.dll";
+  }
+  const unsigned machine = head[header + 4] | head[header + 5] << 8;
+  if (machine == 0x8664) return "it is a 64-bit DLL; " + wanted;
+  if (machine != 0x14C) return "it is a DLL for another processor; " + wanted;
+  return "it is a 32-bit Windows file that Windows will not load as a DLL: it may be damaged";
+}
+
 }  // namespace
 
-std::wstring default_library_path() {
-  return esao::program_support::module_directory(nullptr) + L"KELDOR_ESAOUSB_FP.dll";
-}
+void keep_dlls_out_of_the_current_folder() { SetDllDirectoryW(L""); }
+
+std::wstring default_library_path() { return module_directory(nullptr) + L"KELDOR_ESAOUSB_FP.dll"; }
 
 LoadResult load_library(const std::wstring& path, Library& library, std::string& message,
                         const char* program) {
@@ -90,14 +178,32 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
     return LoadResult::kFailed;
   }
 
-  // The altered search path finds the driver beside the library before anywhere else.
+  // The driver found where it may be is loaded first, by its full path (what it needs in
+  // turn is looked for beside it); the library's import of esaousb.dll then takes the module
+  // already loaded under that name. The library itself searches only its own folder and the
+  // system folder, so that no esaousb.dll is found anywhere else, the current folder least.
+  keep_dlls_out_of_the_current_folder();
   UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS);
-  library.module = LoadLibraryExW(library.path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  std::wstring driver_path = driver_for(library.path);
+  HMODULE driver = driver_path.empty() ? nullptr
+                                       : LoadLibraryExW(driver_path.c_str(), nullptr,
+                                                        LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (!driver_path.empty() && driver == nullptr) {
+    DWORD error = GetLastError();
+    SetErrorMode(old_mode);
+    std::string driver_shown = utf8_of_wide(driver_path);
+    message = "cannot load the library " + shown + ": its driver " + driver_shown +
+              " cannot be loaded: " + windows_error_text(error, driver_shown);
+    return LoadResult::kFailed;
+  }
+  library.module = LoadLibraryExW(library.path.c_str(), nullptr,
+                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   DWORD error = GetLastError();
+  // The library holds the driver now, if it imports it; the load of our own is given back.
+  if (driver != nullptr) FreeLibrary(driver);
   SetErrorMode(old_mode);
   if (library.module == nullptr) {
-    message = "cannot load the library " + shown + ": " +
-              esao::program_support::windows_error_text(error, shown);
+    message = "cannot load the library " + shown + ": " + windows_error_text(error, shown);
     if (error == ERROR_MOD_NOT_FOUND) {
       message +=
           "\n  (the library needs the interface driver esaousb.dll beside it or on the PATH)";
@@ -106,8 +212,7 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
           "\n  (the esaousb.dll found lacks one of StartDll, DRVInitInterface, DRVCodeCanal, "
           "DRVContenuCanal, DRVMetValeur)";
     } else if (error == ERROR_BAD_EXE_FORMAT) {
-      message +=
-          std::string("\n  (the ") + program + " is a 32-bit program and needs the 32-bit DLL)";
+      message += "\n  (" + bad_format_hint(library.path, program) + ")";
     }
     return LoadResult::kFailed;
   }
@@ -160,4 +265,4 @@ std::string version_of(const std::wstring& path) {
   return text;
 }
 
-}  // namespace probe
+}  // namespace esao::program_support
