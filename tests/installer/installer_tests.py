@@ -31,6 +31,8 @@ import panel_tests  # noqa: E402
 from panel_tests import DRIVER, INPUT_POINTS, INPUT_VOLTS, LIBRARY, Display, Session  # noqa: E402
 
 MAKE_MSI = os.path.join(HERE, "..", "..", "installer", "make_msi.py")
+# Its section on the MSI gives the msiexec commands the tests run, as it writes them.
+GUIDE = os.path.join(HERE, "..", "..", "docs", "user_guide.md")
 ARGS = None
 
 PRODUCT = "KELDOR_ESAOUSB_FP"
@@ -333,8 +335,60 @@ class Prefix:
             os.unlink(leftover)
 
 
+def guide_commands():
+    """The guide's msiexec commands (its section on the MSI, first block), by what each
+    does as the guide says it: {what: [arguments]}."""
+    with open(GUIDE, encoding="utf-8") as file:
+        text = file.read()
+    section = text[text.index("\n## Installing with the MSI\n"):]
+    block = section[section.index("```\n") + 4:]
+    commands = {}
+    for line in block[:block.index("```")].splitlines():
+        command, what = re.split(r"\s{2,}", line.strip(), maxsplit=1)
+        words = windows_words(command)
+        if words[0] != "msiexec":
+            raise AssertionError(f"the guide's MSI block has a line that is not msiexec: {line}")
+        commands[what] = words[1:]
+    return commands
+
+
+def windows_words(line):
+    """A command line's arguments as a Windows program reads them: split at blanks outside
+    double quotes, the quotes taken away."""
+    return [word.replace('"', "") for word in re.findall(r'(?:[^\s"]|"[^"]*")+', line)]
+
+
+def as_in_guide(what, msi, **folders):
+    """The guide's command that says it does `what` (the one that says just that, or else
+    the one that begins so), on `msi`, with INSTALLDIR (if it has one) in
+    folders["INSTALLDIR"]: its arguments, and the log it names (or None)."""
+    commands = guide_commands()
+    found = [said for said in commands if said == what] or [
+        said for said in commands if said.startswith(what)]
+    if len(found) != 1:
+        raise AssertionError(f"the guide has {len(found)} commands that say {what!r}: {commands}")
+    args = commands[found[0]]
+    names = [a for a in args if re.fullmatch(r"keldor_esaousb_fp-\d+\.\d+\.\d+-win32\.msi", a)]
+    if len(names) != 1:
+        raise AssertionError(f"the guide's command for {what!r} names no MSI as the build "
+                             f"names it: {args}")
+    out, log = [], None
+    for i, arg in enumerate(args):
+        if arg in names:
+            arg = panel_tests.windows_path(msi)
+        elif arg.startswith("INSTALLDIR="):
+            arg = "INSTALLDIR=" + folders["INSTALLDIR"]
+        elif i and args[i - 1].lower() == "/l*v":
+            log = arg
+            continue
+        elif arg.lower() == "/l*v":
+            continue
+        out.append(arg)
+    return out, log
+
+
 class MsiexecRun:
-    """msiexec run in a prefix, with a verbose log of its own."""
+    """msiexec run in a prefix, with a verbose log of its own (in `folder`)."""
 
     def __init__(self, prefix, folder, log_name, *args):
         self.log_path = os.path.join(folder, log_name)
@@ -583,8 +637,8 @@ class InstalledKit(Steps):
 
     def test_1_install_silently_with_a_log(self):
         cls = type(self)
-        installed = MsiexecRun(self.prefix, self.folder, "install.log", "/i",
-                               panel_tests.windows_path(self.msi), "/qn")
+        args, log = as_in_guide("installs", self.msi)
+        installed = MsiexecRun(self.prefix, self.folder, log or "install.log", *args)
         self.assertEqual(installed.code, 0, installed)
         self.assertRegex(installed.log, r"Action ended [^\n]*: INSTALL\. Return value 1\.",
                          installed)
@@ -679,8 +733,8 @@ class InstalledKit(Steps):
 
     def test_5_the_same_version_again_and_a_repair(self):
         install_dir = self.install_dir
-        again = MsiexecRun(self.prefix, self.folder, "again.log", "/i",
-                           panel_tests.windows_path(self.msi), "/qn")
+        args, _ = as_in_guide("installs", self.msi)
+        again = MsiexecRun(self.prefix, self.folder, "again.log", *args)
         self.assertEqual(again.code, 0, again)
         self.assertEqual(len(self.uninstall_entries(self.prefix.registry())), 1)
         self.assert_installed(self.prefix, install_dir, self.msi)
@@ -689,17 +743,16 @@ class InstalledKit(Steps):
         os.unlink(self.prefix.unix(install_dir + "simulator\\probe.exe"))
         with open(self.prefix.unix(install_dir + "KELDOR_ESAOUSB_FP.dll"), "r+b") as file:
             file.write(b"damaged")
-        repaired = MsiexecRun(self.prefix, self.folder, "repair.log", "/i",
-                              panel_tests.windows_path(self.msi), "REINSTALL=ALL",
-                              "REINSTALLMODE=amus", "/qn")
+        args, _ = as_in_guide("repairs", self.msi)
+        repaired = MsiexecRun(self.prefix, self.folder, "repair.log", *args)
         self.assertEqual(repaired.code, 0, repaired)
         self.assert_installed(self.prefix, install_dir, self.msi)
         self.assertEqual(len(self.uninstall_entries(self.prefix.registry())), 1)
 
     def test_6_removed(self):
         install_dir, menu = self.install_dir, self.menu
-        removed = MsiexecRun(self.prefix, self.folder, "remove.log", "/x",
-                             panel_tests.windows_path(self.msi), "/qn")
+        args, log = as_in_guide("removes", self.msi)
+        removed = MsiexecRun(self.prefix, self.folder, log or "remove.log", *args)
         self.assertEqual(removed.code, 0, removed)
         self.assertFalse(os.path.exists(self.prefix.unix(install_dir)))
         self.assertFalse(os.path.exists(self.prefix.unix(menu)))
@@ -761,10 +814,9 @@ class UpgradeAndPlace(Steps):
         # A folder of its own on C: (a deeper one would leave the folders above it, which
         # Windows Installer makes but does not remove).
         elsewhere = "C:\\Lab kit of the ESAO interface\\"
-        # Given as the guide writes it, without the closing backslash.
-        installed = MsiexecRun(self.prefix, self.folder, "older.log", "/i",
-                               panel_tests.windows_path(self.older), "/qn",
-                               "INSTALLDIR=" + elsewhere.rstrip("\\"))
+        # Given as the guide writes it: its folder without the closing backslash.
+        args, _ = as_in_guide("installs in", self.older, INSTALLDIR=elsewhere.rstrip("\\"))
+        installed = MsiexecRun(self.prefix, self.folder, "older.log", *args)
         self.assertEqual(installed.code, 0, installed)
         self.assert_installed(self.prefix, elsewhere, self.older)
         program_files = self.prefix.unix(installed.property("ProgramFilesFolder"))
@@ -781,8 +833,8 @@ class UpgradeAndPlace(Steps):
 
     def test_2_the_newer_one_replaces_it(self):
         places = self.places
-        installed = MsiexecRun(self.prefix, self.folder, "newer.log", "/i",
-                               panel_tests.windows_path(self.newer), "/qn")
+        args, _ = as_in_guide("installs", self.newer)
+        installed = MsiexecRun(self.prefix, self.folder, "newer.log", *args)
         self.assertEqual(installed.code, 0, installed)
         # One copy, the newer, in the older one's place; nothing in Program Files.
         self.assert_installed(self.prefix, places["elsewhere"], self.newer)
@@ -808,8 +860,8 @@ class UpgradeAndPlace(Steps):
 
     def test_3_the_older_one_is_refused(self):
         places = self.places
-        refused = MsiexecRun(self.prefix, self.folder, "downgrade.log", "/i",
-                             panel_tests.windows_path(self.older), "/qn")
+        args, _ = as_in_guide("installs", self.older)
+        refused = MsiexecRun(self.prefix, self.folder, "downgrade.log", *args)
         self.assertEqual(refused.code, ERROR_INSTALL_FAILURE, refused)
         # Refused by the launch condition that carries the message, before anything changed.
         self.assertTrue(refused.property("WIX_DOWNGRADE_DETECTED"), refused)
@@ -823,8 +875,8 @@ class UpgradeAndPlace(Steps):
         self.assertEqual([e["DisplayVersion"] for e in entries.values()], [ARGS.version])
 
     def test_4_removed_without_a_trace(self):
-        removed = MsiexecRun(self.prefix, self.folder, "remove.log", "/x",
-                             panel_tests.windows_path(self.newer), "/qn")
+        args, log = as_in_guide("removes", self.newer)
+        removed = MsiexecRun(self.prefix, self.folder, log or "remove.log", *args)
         self.assertEqual(removed.code, 0, removed)
         files, registry = self.prefix.snapshot()
         before_files, before_registry = self.before
