@@ -29,12 +29,12 @@ Commands:
                              reads the inputs HZ times a second (default 2) for S seconds or
                              N readings, whichever ends first (default: until Ctrl+C); a
                              library too slow for HZ still ends at S seconds, saying how
-                             many readings it missed; as an aligned table, or as
-                             CSV for a spreadsheet or a plotting tool; --points shows raw
-                             points instead of volts; --timestamps adds the local time in
-                             ISO 8601; --separator ';' writes CSV with semicolons and decimal
-                             commas, as spreadsheets set to a decimal comma read it
-                             (--separator tab: tabs); LIST is inputs separated by commas
+                             many readings it missed. As an aligned table, or as CSV for a
+                             spreadsheet or a plotting tool; --points shows raw points
+                             instead of volts; --timestamps adds the local time in ISO 8601;
+                             --separator ';' writes CSV with semicolons and decimal commas,
+                             as spreadsheets set to a decimal comma read it (--separator
+                             tab: tabs); LIST is inputs separated by commas
 
   INPUT is 0..7 or A0 A1 B0 B1 C0 C1 D0 D1; OUTPUT is 0 (yellow, 0..10 V) or 1 (green,
   -5..+5 V); RELAY is 0..3 or A B C D. Numbers take a point as decimal separator. Commands
@@ -66,8 +66,8 @@ from what was set); 2 malformed command line; 3 the library could not be loaded;
 the command needs is missing, or the library has none of them (the panel shows what it can
 and says what is missing, but does not fail); 5 the simulator did not apply the scenario (its
 messages say why) or --scenario was given without the simulator; 6 the output could not be
-written (a closed pipe, a full disk), or the simulator's record of the calls failed; 130 interrupted by Ctrl+C (the rest of the chain is not
-run).
+written (a closed pipe, a full disk), or the simulator's record of the calls failed; 130
+interrupted by Ctrl+C (the rest of the chain is not run).
 )";
 
 namespace {

@@ -1,8 +1,8 @@
 #include "program_support/library.h"
 
-#include <cstring>
 #include <cwchar>
 
+#include "program_support/dll_files.h"
 #include "program_support/text_layout.h"
 #include "program_support/windows_text.h"
 
@@ -67,18 +67,6 @@ bool is_file(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::wstring with_separator(std::wstring folder) {
-  if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
-  return folder;
-}
-
-// "C:\..." or "\\server\...": a PATH folder that is not relative to the current folder.
-bool is_full_path(std::wstring_view path) {
-  auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-  return (path.size() >= 3 && path[1] == L':' && separator(path[2])) ||
-         (path.size() >= 2 && separator(path[0]) && separator(path[1]));
-}
-
 std::wstring path_variable() {
   DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
   if (size == 0) return {};
@@ -88,67 +76,61 @@ std::wstring path_variable() {
   return value;
 }
 
-// The esaousb.dll the library's import is to be bound to: the first found beside the
-// library, in the system folder, the 16-bit system folder, the Windows folder, then in each
-// folder of the PATH written as a full path (a relative one, such as ".", names the current
-// folder again). This is the search a program makes with the current folder left out, done
-// here because the system's own search, under Wine, keeps the current folder in it. Empty
-// when there is none.
+// The esaousb.dll the library's import is to be bound to: the first in the folders of
+// dll_search_folders. This is the search a program makes with the current folder left out,
+// made here because the system's own search, under Wine, keeps the current folder in it.
+// Empty when there is none.
 std::wstring driver_for(const std::wstring& library_path) {
-  std::vector<std::wstring> folders;
-  size_t slash = library_path.find_last_of(L"\\/");
-  if (slash != std::wstring::npos) folders.push_back(library_path.substr(0, slash + 1));
-  wchar_t buffer[MAX_PATH];
-  UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) folders.push_back(with_separator({buffer, length}));
-  length = GetWindowsDirectoryW(buffer, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) {
-    std::wstring windows = with_separator({buffer, length});
-    folders.push_back(windows + L"system\\");
-    folders.push_back(windows);
-  }
-  std::wstring path = path_variable();
-  for (size_t start = 0; start < path.size();) {
-    size_t end = path.find(L';', start);
-    if (end == std::wstring::npos) end = path.size();
-    std::wstring folder = path.substr(start, end - start);
-    if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') {
-      folder = folder.substr(1, folder.size() - 2);
-    }
-    if (is_full_path(folder)) folders.push_back(with_separator(folder));
-    start = end + 1;
-  }
-  for (const std::wstring& folder : folders) {
+  wchar_t system[MAX_PATH], windows[MAX_PATH];
+  UINT system_length = GetSystemDirectoryW(system, MAX_PATH);
+  UINT windows_length = GetWindowsDirectoryW(windows, MAX_PATH);
+  for (const std::wstring& folder : dll_search_folders(
+           library_path, std::wstring_view(system, system_length < MAX_PATH ? system_length : 0),
+           std::wstring_view(windows, windows_length < MAX_PATH ? windows_length : 0),
+           path_variable())) {
     if (is_file(folder + L"esaousb.dll")) return folder + L"esaousb.dll";
   }
   return {};
 }
 
-// What a file that Windows will not load as a DLL (error 193) is, from its first bytes: not a
-// Windows program at all, a 64-bit DLL, or one for another processor.
-std::string bad_format_hint(const std::wstring& path, const char* program) {
-  unsigned char head[4096] = {};
+// `size` bytes of the file at `offset`, fewer at its end; none when it cannot be read.
+std::string bytes_of(HANDLE file, uint32_t offset, DWORD size) {
+  std::string bytes(size, '\0');
   DWORD got = 0;
+  if (SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN) ==
+          INVALID_SET_FILE_POINTER ||
+      !ReadFile(file, bytes.data(), size, &got, nullptr)) {
+    got = 0;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// What a file that Windows will not load as a DLL (error 193) is, from its headers: not a
+// Windows program at all, a 64-bit DLL, one for another processor, or a damaged one.
+std::string bad_format_hint(const std::wstring& path, const char* program) {
+  WindowsFileKind kind = WindowsFileKind::kNotWindows;
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
-    if (!ReadFile(file, head, sizeof head, &got, nullptr)) got = 0;
+    uint32_t offset = pe_header_offset(bytes_of(file, 0, 0x40));
+    if (offset > 0) kind = pe_file_kind(bytes_of(file, offset, 6));
     CloseHandle(file);
   }
   const std::string wanted = std::string("the ") + program +
                              " is a 32-bit program and needs the 32-bit DLL, "
                              "KELDOR_ESAOUSB_FP.dll";
-  uint32_t header = 0;
-  if (got >= 0x40 && head[0] == 'M' && head[1] == 'Z') {
-    header = head[0x3C] | head[0x3D] << 8 | head[0x3E] << 16 | uint32_t{head[0x3F]} << 24;
+  switch (kind) {
+    case WindowsFileKind::kNotWindows:
+      return "it is not a Windows DLL at all: give the path of KELDOR_ESAOUSB_FP.dll";
+    case WindowsFileKind::kX64:
+      return "it is a 64-bit DLL; " + wanted;
+    case WindowsFileKind::kOtherProcessor:
+      return "it is a DLL for another processor; " + wanted;
+    case WindowsFileKind::kX86:
+      break;
   }
-  if (header == 0 || header > got - 6 || std::memcmp(head + header, "PE\0\0", 4) != 0) {
-    return "it is not a Windows DLL at all: give the path of KELDOR_ESAOUSB_FP.dll";
-  }
-  const unsigned machine = head[header + 4] | head[header + 5] << 8;
-  if (machine == 0x8664) return "it is a 64-bit DLL; " + wanted;
-  if (machine != 0x14C) return "it is a DLL for another processor; " + wanted;
   return "it is a 32-bit Windows file that Windows will not load as a DLL: it may be damaged";
 }
 
@@ -182,7 +164,6 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
   // turn is looked for beside it); the library's import of esaousb.dll then takes the module
   // already loaded under that name. The library itself searches only its own folder and the
   // system folder, so that no esaousb.dll is found anywhere else, the current folder least.
-  keep_dlls_out_of_the_current_folder();
   UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS);
   std::wstring driver_path = driver_for(library.path);
   HMODULE driver = driver_path.empty() ? nullptr

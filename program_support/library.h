@@ -65,7 +65,7 @@ enum class LoadResult { kLoaded, kFailed };
 
 // Takes the current folder out of this process's DLL search, for every later load: a DLL
 // planted in the folder a program is run from (an esaousb.dll, a system DLL's name) is never
-// loaded. The programs call it first thing, and load_library calls it again.
+// loaded. The programs call it first thing, before any DLL is loaded on their behalf.
 void keep_dlls_out_of_the_current_folder();
 
 // KELDOR_ESAOUSB_FP.dll beside the program.

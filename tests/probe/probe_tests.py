@@ -8,7 +8,9 @@ through scenario files and a frozen clock, so the readings are known in advance.
 """
 import contextlib
 import os
+import pty
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -21,7 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import wine_runner  # noqa: E402
 from wine_runner import LABELS, ScenarioFiles, field, probe, volts_of_points, wine  # noqa: E402
 
-STUB = NAMELESS_STUB = STRESS = PLANTED = None
+STUB = NAMELESS_STUB = STRESS = PLANTED = VOLTS_STUB = None
 
 
 class ProbeTests(unittest.TestCase):
@@ -33,10 +35,16 @@ class ProbeTests(unittest.TestCase):
     # ---- help ------------------------------------------------------------------------
 
     def test_help(self):
+        # The help word for word: every command, option, range, default, example and exit
+        # code as a user reads them (tests/probe/help.txt, to be changed with the help).
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "help.txt"),
+                  encoding="utf-8") as file:
+            expected = file.read()
         for flag in ["--help", "-h", "help", "HELP", "--Help"]:
             with self.subTest(flag=flag):
                 run = probe(flag)
                 self.assertRan(run)
+                self.assertEqual(run.out, expected)
                 self.assertIn("Usage: probe [--dll PATH] [--scenario FILE] COMMAND", run.out)
                 for command in ["panel", "read INPUT", "inputs", "read-back",
                                 "set-points OUTPUT POINTS", "set-volts OUTPUT VOLTS",
@@ -144,9 +152,10 @@ class ProbeTests(unittest.TestCase):
         warning = ("probe: warning: input {} ({}) reads {}, beyond the 12-bit converter's "
                    "0..4095 points: the interface may be unplugged")
         files = ScenarioFiles(self)
-        env = files.env("input 0 raw 4095\ninput 1 raw 4096\ninput 7 raw 65535\n")
+        env = files.env("input 0 raw 4095\ninput 1 raw 4096\ninput 2 raw 0\n"
+                        "input 7 raw 65535\n")
         for argument, number, shown in [("A0", 0, None), ("A1", 1, "4096 points"),
-                                        ("D1", 7, "65535 points")]:
+                                        ("B0", 2, None), ("D1", 7, "65535 points")]:
             with self.subTest(read=argument):
                 run = probe("read", argument, env=env)
                 self.assertRan(run)
@@ -227,6 +236,60 @@ class ProbeTests(unittest.TestCase):
             # A new run is a new process: the library starts from zero again.
             run = probe("panel")
             self.assertRegex(run.out, r"(?m)^     SA0 jaune \(0\.\.10volts\) +\+0\.0000 V$")
+
+    def test_what_the_driver_received_when_the_interface_takes_nothing(self):
+        # The simulator says what reached it; where nothing did, the probe says why: the
+        # output ignores its calls, or the interface is unplugged. The other output, and an
+        # interface that works, show the volts received.
+        files = ScenarioFiles(self)
+        ignores = "the call, but the output ignores it (the scenario says 'output {} ignores')"
+        unplugged = "nothing: the simulated interface is unplugged (the scenario says 'unplug')"
+        # (scenario, command, what the driver received)
+        cases = [("output 1 ignores", ["set-volts", "1", "2.5"], ignores.format(1)),
+                 ("output 1 ignores", ["set-volts", "0", "2.5"], "2.5 V (simulator)"),
+                 ("output 0 ignores", ["set-points", "0", "4095"], ignores.format(0)),
+                 ("output 0 ignores", ["set-points", "1", "4095"], "5 V (simulator)"),
+                 ("unplug", ["set-volts", "1", "2.5"], unplugged),
+                 ("unplug", ["set-points", "0", "0"], unplugged),
+                 ("", ["set-points", "0", "0"], "0 V (simulator)")]
+        for scenario, command, received in cases:
+            with self.subTest(scenario=scenario, command=command):
+                run = probe(*command, env=files.env(scenario + "\n"))
+                self.assertRan(run)
+                self.assertEqual(field(run.out, "driver received"), received)
+
+    def test_each_section_lists_its_channels_once_in_aligned_columns(self):
+        # The panel's sections, and the simulator's description, hold their channels and no
+        # more: the inputs and the outputs a line for points and one for volts.
+        files = ScenarioFiles(self)
+        run = probe("panel", env=files.env("latency 1 1\noutput 1 ignores\ninput 0 raw 0\n"))
+        self.assertRan(run)
+        sections = {}
+        for block in run.out.split("\n\n"):
+            title, *rows = block.splitlines()
+            sections[title] = rows
+
+        def numbers(title):
+            return [row[:5].strip() for row in sections[title]]
+
+        self.assertEqual(numbers("Analog inputs"), [n for i in range(8) for n in (str(i), "")])
+        self.assertEqual(numbers("Analog outputs (read-backs: what this process set; zero at "
+                                 "load)"), ["0", "", "1", ""])
+        self.assertEqual(numbers("Relays (states the library recorded: no driver call takes "
+                                 "relays)"), ["0", "1", "2", "3"])
+        self.assertEqual(numbers("Binary inputs"), ["0", "1"])
+        simulated = sections["Simulated inputs (the driver is the simulator)"]
+        self.assertEqual(simulated[:2], ["  latency 1 1", "  output 1 ignores"])
+        self.assertEqual([row.split()[1] for row in simulated[2:]], LABELS)
+        # A section shown alone: the names' column is 24 wide when every name is shorter, the
+        # values' 9, right-aligned.
+        run = probe("inputs")
+        self.assertRan(run)
+        self.assertEqual(run.out, "Binary inputs\n" + "".join(
+            f"  {b}  {'EB fictive ' + str(b):<24} {b:>9}\n" for b in (0, 1)))
+        run = probe("read-back")
+        self.assertRan(run)
+        self.assertIn("\n  3  " + f"{'relais D':<24} {'off':>9}\n", run.out)
 
     def test_relays(self):
         for relay, state, number, name in [("2", "on", 2, "relais C"), ("C", "off", 2, "relais C"),
@@ -349,6 +412,24 @@ class ProbeTests(unittest.TestCase):
             run = probe("watch", "--timestamps", "--count", "1", "--inputs", "A0", env=env)
             self.assertRan(run)
             self.assertRegex(run.out.splitlines()[-1], r"^ +\d+\.\d{3}  " + iso + r" +-4\.8730$")
+
+    def test_the_watch_says_what_it_watches_and_for_how_long(self):
+        files = ScenarioFiles(self)
+        env = files.env("")
+        start = "Watching {} in {}, 100 readings a second, "
+        cases = [(["--count", "1", "--inputs", "A0"], start.format("1 input", "volts") +
+                  "1 reading"),
+                 (["--count", "2", "--points", "--inputs", "A0,B1"],
+                  start.format("2 inputs", "raw points") + "2 readings"),
+                 (["--seconds", "0.01", "--inputs", "A0"],
+                  start.format("1 input", "volts") + "for 0.01 s"),
+                 (["--seconds", "0.5", "--count", "1"],
+                  start.format("8 inputs", "volts") + "for 0.5 s or 1 reading")]
+        for args, first in cases:
+            with self.subTest(args=args):
+                run = probe("watch", "--rate", "100", *args, env=env)
+                self.assertRan(run)
+                self.assertEqual(run.out.splitlines()[0], first)
 
     def readings_within(self, run, seconds, due):
         """How many readings a watch of `seconds` with `due` readings due took: all of them, or,
@@ -570,6 +651,9 @@ class ProbeTests(unittest.TestCase):
                     with open(os.path.join(places[place], "esaousb_scenario.txt"), "w") as file:
                         file.write(f"input 0 sensor 18 raw {raw}\n")
                 shutil.copy(PLANTED, os.path.join(places["current"], "esaousb.dll"))
+                if "esaousb.dll" not in installed:
+                    # A folder of the driver's name is no driver.
+                    os.makedirs(os.path.join(places["install"], "esaousb.dll"))
                 dll = (["--dll", os.path.join(places[library_folder], "KELDOR_ESAOUSB_FP.dll")]
                        if library_folder else [])
                 on_path = "Z:" + places["on_path"].replace("/", "\\")
@@ -679,6 +763,19 @@ class ProbeTests(unittest.TestCase):
                              "[stdnea is not exported by this library]")
             self.assertIn("this library does not export stdnea, stdnead, which read needs",
                           run.err)
+        with self.subTest("read with the volts alone warns by the volts"):
+            # Without the points, a reading beyond the converter is told by its volts; one
+            # within the converter's range is not warned about.
+            for input, volts, warned in [(2, "-1", False), (5, "5", False), (6, "7", True)]:
+                run = probe("--dll", VOLTS_STUB, "read", str(input))
+                self.assertRan(run, 4)
+                self.assertEqual(field(run.out, "volts (ead)"), volts)
+                self.assertEqual(field(run.out, "points (ea)"),
+                                 "[stdea is not exported by this library]")
+                warning = (f"probe: warning: input {input} ({LABELS[input]}) reads {volts} V, "
+                           "beyond the 12-bit converter's")
+                (self.assertIn if warned else self.assertNotIn)(warning, run.err)
+                self.assertEqual(run.err.count("beyond"), int(warned), run.err)
         with self.subTest("watch in points needs only stdea"):
             run = probe(*stub, "watch", "--points", "--csv", "--seconds", "0.1", "--rate", "20",
                         "--inputs", "7")
@@ -792,6 +889,41 @@ class NoFalseSuccess(unittest.TestCase):
                 self.assertIn(f"\n  ({hint})\n", run.err)
                 self.assertEqual(run.err.count("32-bit"), hint.count("32-bit"), run.err)
 
+    def test_a_console_shows_every_character(self):
+        # On a console (a terminal behind Wine) the probe writes UTF-16, so the names' accents
+        # and degree signs show whatever the console's code page, and a write the console
+        # takes whole is no failure.
+        files = ScenarioFiles(self)
+        master, slave = pty.openpty()
+        process = subprocess.Popen(
+            wine_runner.command(wine_runner.probe_path(), "read", "A0", "then", "inputs"),
+            stdin=slave, stdout=slave, stderr=subprocess.PIPE, cwd=wine_runner.WORK,
+            env=wine_runner.environment(files.env("input 0 sensor 18 raw 2052\n")))
+        os.close(slave)
+        shown = b""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.2)
+            if ready:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:  # every writer is gone
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+            elif process.poll() is not None:
+                break
+        os.close(master)
+        code = process.wait(timeout=60)
+        process.stderr.close()
+        # What the terminal shows, without its cursor controls and carriage returns.
+        text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", shown).replace(b"\r", b"").decode("utf-8")
+        self.assertEqual(code, 0, text)
+        self.assertIn("  name (nea)        A0 Thermomètre -20..480, -10..190, -10..40°C\n", text)
+        self.assertIn("  points (ea)       2052\n", text)
+        self.assertTrue(text.rstrip("\n").endswith(f"  1  {'EB fictive 1':<24} {1:>9}"), text)
+
     def interrupted_run(self, args, ready, env=None):
         """Runs the probe with `args`, sends it Ctrl+C (SIGINT, which Wine hands on as a
         console Ctrl+C) once its output holds `ready(output)`, and returns the run. The output
@@ -821,7 +953,8 @@ class NoFalseSuccess(unittest.TestCase):
                                    lambda output: output.count(b"\n") >= 12)
         self.assertRan(run, 130)
         self.assertIn("probe: interrupted; the rest of the chain was not run", run.err)
-        self.assertIn("Watching 8 inputs", run.out)
+        self.assertEqual(run.out.splitlines()[0],
+                         "Watching 8 inputs in volts, 20 readings a second, until Ctrl+C")
         self.assertNotIn("Analog inputs", run.out)  # the panel after it never ran
         # The rows are whole: nothing of the output was written over.
         rows = run.out.splitlines()[10:]
@@ -864,12 +997,13 @@ class NoFalseSuccess(unittest.TestCase):
 
 def main():
     def take(args):
-        global STUB, NAMELESS_STUB, STRESS, PLANTED
-        STUB, NAMELESS_STUB, STRESS, PLANTED = (args.stub, args.nameless_stub, args.stress,
-                                                args.planted)
+        global STUB, NAMELESS_STUB, STRESS, PLANTED, VOLTS_STUB
+        STUB, NAMELESS_STUB, STRESS, PLANTED, VOLTS_STUB = (
+            args.stub, args.nameless_stub, args.stress, args.planted, args.volts_stub)
 
     wine_runner.run_suite([ProbeTests, NoFalseSuccess],
-                          ["--stub", "--nameless-stub", "--stress", "--planted"], take)
+                          ["--stub", "--nameless-stub", "--stress", "--planted", "--volts-stub"],
+                          take)
 
 
 if __name__ == "__main__":
