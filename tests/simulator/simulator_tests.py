@@ -553,6 +553,46 @@ class RecordAndReplay(Case):
                           "the previous row's 1 s", run.err)
 
 
+    def test_a_replay_file_is_found_by_any_form_of_its_path(self):
+        files = ScenarioFiles(self)
+        os.makedirs(files.path("sub"))
+        elsewhere = tempfile.mkdtemp(prefix="elsewhere-", dir=wine_runner.WORK)
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        for folder, name, points in [(files.folder, "beside.csv", 11),
+                                     (files.path("sub"), "below.csv", 22),
+                                     (elsewhere, "unix.csv", 33), (elsewhere, "drive.csv", 44),
+                                     (elsewhere, "root.csv", 55)]:
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as file:
+                file.write(f"time_s,A0_points\n0,{points}\n")
+        drive = "Z:" + elsewhere.replace("/", "\\")
+        scenario = (f"input A0 replay beside.csv A0\n"       # beside the scenario
+                    f"input A1 replay sub/below.csv A0\n"    # below it, either slash
+                    f"input B0 replay sub\\below.csv A0\n"
+                    f'input B1 replay "{elsewhere}/unix.csv" A0\n'
+                    f'input C0 replay "{drive}\\drive.csv" A0\n'
+                    f'input C1 replay "{elsewhere.replace("/", chr(92))}\\root.csv" A0\n')
+        # From another current folder: relative names are the scenario's, not the host's.
+        run = wine_runner.probe("watch", "--csv", "--points", "--count", "1", "--inputs",
+                                "A0,A1,B0,B1,C0,C1", env=files.env(scenario), cwd=elsewhere)
+        self.assertRan(run)
+        self.assertEqual([int(c) for c in csv_rows(run.out)[1][1:]], [11, 22, 22, 33, 44, 55])
+
+    def test_files_that_say_they_are_larger_than_they_are(self):
+        # A file of the kernel's reports a size of a page and holds a line: it is read to its
+        # end, not waited on for the rest.
+        name = "/sys/devices/system/cpu/online"
+        if not os.path.exists(name) or os.path.getsize(name) <= len(open(name, "rb").read()):
+            self.skipTest(f"{name} does not say it is larger than it is here")
+        run = probe("read", "A0", env={"ESAOUSB_SIM_SCENARIO": name})
+        self.assertRan(run, 5)
+        self.assertRegex(run.err, r"online: line 1: unknown line '[0-9,-]+'")
+        files = ScenarioFiles(self)
+        run = probe("read", "A0", env=files.env(f"input A0 replay {name}\n"))
+        self.assertRan(run, 5)
+        self.assertIn(f"line 1: cannot replay '{name}': line 1: the first column is not time_s",
+                      run.err)
+
+
 class LiveEdits(Case):
     def test_the_scenario_is_read_again_when_it_changes(self):
         files = ScenarioFiles(self)
@@ -568,7 +608,11 @@ class LiveEdits(Case):
             def wait_for(condition, what):
                 watch.wait_for(condition, what, 20, lambda: f"readings {readings()}")
 
-            wait_for(lambda: len(readings()) >= 4, "the watch did not start")
+            # A second and more of calls (two looks at the file at least): the file as it was
+            # loaded is not read again.
+            wait_for(lambda: len(readings()) >= 24, "the watch did not start")
+            with open(log, encoding="utf-8") as file:
+                self.assertNotIn("changed", file.read())
             files.write("input A0 raw 200\n")
             wait_for(lambda: "200" in readings(), "the change was not read")
             seen = len(readings())
@@ -595,6 +639,106 @@ class LiveEdits(Case):
                          3, events)
         self.assertEqual(events.count("scenario.txt changed: read again and applied"), 2, events)
         self.assertEqual(events.count("scenario.txt changed: refused"), 1, events)
+
+
+    def test_rereads_leave_no_handle_or_thread_behind(self):
+        files = ScenarioFiles(self)
+        path = files.write("input A1 raw 100\n")
+        count = 6
+        run = wine_runner.wine(os.path.join(wine_runner.BIN, "simulator_host.exe"), "rereads",
+                               path, str(count), env={"ESAOUSB_SIM_SCENARIO": path})
+        self.assertRan(run)
+        out = run.out.replace("\r\n", "\n")
+        self.assertIn(f"applied {count}\n", out)
+        handles = [int(n) for n in re.search(r"(?m)^handles (\d+) (\d+)$", out).groups()]
+        threads = [int(n) for n in re.search(r"(?m)^threads (\d+) (\d+)$", out).groups()]
+        self.assertGreater(handles[0], 0, run.out)
+        self.assertLess(handles[1] - handles[0], count // 2, run.out)
+        # The reading threads end; the last one may still be on its way out.
+        self.assertLessEqual(threads[1], threads[0] + 1, run.out)
+
+
+class Environment(Case):
+    """Every variable the simulator reads, at and beyond its bounds."""
+
+    def record_times(self, files, **variables):
+        """The times of the calls of a `read A0`, as the record has them, and the run."""
+        record = files.path("times.csv")
+        env = files.env("input A0 raw 5\n", ESAOUSB_SIM_RECORD=record)
+        del env["ESAOUSB_SIM_TIME"]
+        env.update(variables)
+        run = probe("read", "A0", env=env)
+        self.assertRan(run)
+        with open(record, encoding="utf-8") as file:
+            return [line.split(",")[0] for line in file.read().splitlines()[1:]], run
+
+    def test_the_clock_variables_at_their_bounds(self):
+        files = ScenarioFiles(self)
+        # (variables, the time of the first call, the step from one call to the next)
+        for variables, start, step in [({"ESAOUSB_SIM_TIME": "0"}, 0, 0),
+                                       ({"ESAOUSB_SIM_TIME": "1e9"}, 1e9, 0),
+                                       ({"ESAOUSB_SIM_TICK": "1e-9"}, 1e-9, 1e-9),
+                                       ({"ESAOUSB_SIM_TICK": "1000"}, 1000, 1000),
+                                       ({"ESAOUSB_SIM_TIME": "10", "ESAOUSB_SIM_TICK": "0.5"},
+                                        10.5, 0.5)]:
+            with self.subTest(variables):
+                seen, run = self.record_times(files, **variables)
+                self.assertEqual(self.simulator_messages(run), [])
+                self.assertGreater(len(seen), 3)
+                for i, text in enumerate(seen):
+                    expected = start + i * step
+                    self.assertAlmostEqual(float(text), expected, delta=expected * 1e-12,
+                                           msg=seen)
+        for name, value, range_text in [("ESAOUSB_SIM_TIME", "1000000001", "0..1000000000"),
+                                        ("ESAOUSB_SIM_TICK", "0", "1e-09..1000"),
+                                        ("ESAOUSB_SIM_TICK", "1000.5", "1e-09..1000"),
+                                        ("ESAOUSB_SIM_TICK", "-1", "1e-09..1000")]:
+            with self.subTest(name=name, value=value):
+                seen, run = self.record_times(files, **{name: value})
+                self.assertIn(f"{name} '{value}' is not a number of seconds {range_text}; it is "
+                              "ignored and the clock runs", run.err)
+                times = [float(text) for text in seen]
+                self.assertNotIn(float(value), times)
+                self.assertEqual(times, sorted(times))
+                self.assertEqual(len(set(times)), len(times), seen)  # it runs
+
+    def test_the_clock_origin_a_restarted_server_is_given(self):
+        files = ScenarioFiles(self)
+        scenario = "input A0 raw 1\nat 60 input A0 raw 2\n"
+        for origin, points in [("1", 2),  # the counter's start: the machine has run a minute
+                               ("0", 1), ("soon", 1), ("", 1),
+                               ("18446744073709551615", 1)]:  # after now: the load's own
+            with self.subTest(origin=origin):
+                env = files.env(scenario, ESAOUSB_SIM_CLOCK_ORIGIN=origin)
+                del env["ESAOUSB_SIM_TIME"]
+                run = probe("read", "A0", env=env)
+                self.assertRan(run)
+                self.assertEqual(points_read(run.out), [points])
+
+    def test_a_record_added_to(self):
+        files = ScenarioFiles(self)
+        record = files.path("record.csv")
+        header = "time_s,call,argument,volts,result"
+        env = files.env("input A0 raw 5\n", ESAOUSB_SIM_RECORD=record,
+                        ESAOUSB_SIM_RECORD_APPEND="1")
+        self.assertRan(probe("read", "A0", env=env))  # no file yet: it starts with the header
+        with open(record, encoding="utf-8") as file:
+            first = file.read().splitlines()
+        self.assertEqual(first[0], header)
+        self.assertRan(probe("read", "A0", env=env))
+        with open(record, encoding="utf-8") as file:
+            both = file.read().splitlines()
+        self.assertEqual(both[:len(first)], first)  # kept, and added to without a header
+        self.assertEqual(both.count(header), 1)
+        self.assertEqual(len(both), 2 * len(first) - 1)
+        files.write("", "record.csv")  # an empty file: the header starts it
+        self.assertRan(probe("read", "A0", env=env))
+        with open(record, encoding="utf-8") as file:
+            self.assertEqual(file.read().splitlines(), first)
+        del env["ESAOUSB_SIM_RECORD_APPEND"]  # without it, the record starts again
+        self.assertRan(probe("read", "A0", env=env))
+        with open(record, encoding="utf-8") as file:
+            self.assertEqual(file.read().splitlines(), first)
 
 
 class LargeReplays(Case):
@@ -694,6 +838,7 @@ def main():
         STUB = args.stub
 
     wine_runner.run_suite([Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay, LiveEdits,
+                           Environment,
                            LargeReplays],
                           ["--stub"], take)
 
