@@ -658,6 +658,16 @@ class LiveEdits(Case):
         self.assertLessEqual(threads[1], threads[0] + 1, run.out)
 
 
+class Scripting(Case):
+    def test_every_scripting_export_at_its_ends(self):
+        files = ScenarioFiles(self)
+        path = files.write("input A0 raw 1\nat 0.2 input A0 raw 7\n")
+        run = wine_runner.wine(os.path.join(wine_runner.BIN, "simulator_host.exe"), "scripting",
+                               env={"ESAOUSB_SIM_SCENARIO": path})
+        self.assertRan(run)
+        self.assertEqual(run.out.replace("\r\n", "\n"), "0 failed\n")
+
+
 class Environment(Case):
     """Every variable the simulator reads, at and beyond its bounds."""
 
@@ -818,8 +828,10 @@ class LargeReplays(Case):
             wait_for(lambda: "333" in a1_readings(), "the second change was not applied")
             seen = len(a1_readings())
             wait_for(lambda: len(a1_readings()) >= seen + 5, "the watch stopped")
-        # Each version in turn, each put in place once.
-        self.assertEqual(changes_of(a1_readings()), ["1111", "2222", "333"])
+        # Each version in turn. The first reading began before the second save, but a thread
+        # slow to start may have found the file saved again already: then both readings
+        # give the last version. Either way the file is read again after the second save.
+        self.assertIn(changes_of(a1_readings()), [["1111", "2222", "333"], ["1111", "333"]])
         events = self.logged(log)
         self.assertEqual(events.count(started), 2, events)
         self.assertEqual(events.count("scenario.txt changed: read again and applied"), 2, events)
@@ -829,7 +841,7 @@ class LargeReplays(Case):
         lines = text[:text.rfind("\n") + 1].splitlines()[1:]  # whole lines: the probe was killed
         a1 = [line.split(",")[4] for line in lines
               if line.split(",")[1:3] == ["DRVContenuCanal", "1"]]
-        self.assertEqual(changes_of(a1), ["1111", "2222", "333"])
+        self.assertEqual(changes_of(a1), changes_of(a1_readings()))
 
 
 def main():
@@ -838,7 +850,7 @@ def main():
         STUB = args.stub
 
     wine_runner.run_suite([Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay, LiveEdits,
-                           Environment,
+                           Scripting, Environment,
                            LargeReplays],
                           ["--stub"], take)
 
