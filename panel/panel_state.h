@@ -53,6 +53,7 @@ struct Panel {
   bool viewing_record = false;
   std::vector<Trace> record;
   double view_from = 0, view_to = 10;  // seconds shown, when paused or viewing a record
+  std::wstring opening_path;           // a record being read, or empty
   ChartFrame frame{};
   int drag_x = -1;
 

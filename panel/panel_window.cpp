@@ -386,6 +386,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case kRelayMessage:
       on_report(*p, message, w, l);
       return 0;
+    case kOpenedMessage:
+      on_opened(*p, report_of<OpenedRecord>(l));
+      return 0;
     case WM_DESTROY:
       on_destroy(*p);
       return 0;

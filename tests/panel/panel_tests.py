@@ -679,6 +679,54 @@ class PanelTests(unittest.TestCase):
             self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in labels])
             self.assertEqual(len(rows[1]), len(rows[0]))
 
+    def test_a_recording_that_cannot_be_written(self):
+        # A full disk (a file that takes no byte): the recording stops, and the status line
+        # says so and why, as the message does.
+        files = ScenarioFiles(self)
+        full = files.path("full.csv")
+        os.symlink("/dev/full", full)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points", f"click {RECORD}",
+            f"dialog {windows_path(full)}", "box", f"wait {STATUS} Recording stopped",
+            f"text {RECORD}", "close", "exit"], env=self.scenario("input A0 raw 1"))
+        (box,) = session.starting_with("messagebox")
+        self.assertEqual(session.text(STATUS), box.replace("\\n", "\n"))
+        self.assertTrue(box.startswith(f"Recording stopped: cannot write {windows_path(full)}: "
+                                       "Windows error 112: "), box)
+        self.assertEqual(session.text(RECORD), "&Record...")
+
+    def test_large_records_open_whole_off_the_windows_thread(self):
+        # A record past 64 MiB, whose readings change after that byte, opens whole while the
+        # window goes on answering; one past the largest the panel opens (a sparse file of
+        # 300 MiB) is refused with its size.
+        files = ScenarioFiles(self)
+        big, huge = files.path("big.csv"), files.path("huge.csv")
+        rows = 5_300_000
+        with open(big, "w", encoding="ascii") as file:
+            file.write("time_s,A0_points\n")
+            file.write("".join(f"{i / 100:.2f},{1000 if i < rows // 2 else 3000}\n"
+                               for i in range(rows)))
+        self.assertGreater(os.path.getsize(big), 64 << 20)
+        with open(huge, "wb") as file:
+            file.truncate(300 << 20)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points",
+            # The file dialog itself holds the window a moment as it closes: the pings
+            # begin once the panel says it is reading the file.
+            f"click {OPEN}", f"dialog {windows_path(big)}", f"wait-kept {STATUS} Opening",
+            "ping 10",
+            f"wait {STATUS} Opened", f"colours {CHART}",
+            f"click {OPEN}", f"dialog {windows_path(huge)}", "box", "close", "exit"],
+            env=self.scenario("input A0 raw 1"))
+        (ping,) = session.starting_with("ping")
+        self.assertLess(float(ping), 250.0, session)
+        self.assertEqual(session.text(STATUS),
+                         f"Opened {windows_path(big)}: 0.000 s to {(rows - 1) / 100:.3f} s")
+        # (A file dialog going away may show as a box without a text.)
+        self.assertEqual([box for box in session.starting_with("messagebox") if box], [
+            f"Cannot open {windows_path(huge)}:\\nthe file is 300 MB; the panel opens records "
+            "of up to 256 MB"])
+
     def test_records_opened_fill_the_chart(self):
         files = ScenarioFiles(self)
         # A watch CSV with semicolons and decimal commas, and a record of the simulator.
