@@ -163,6 +163,16 @@ void read_record_file(HWND window, std::wstring path, OpeningTexts texts) {
   }
 }
 
+// A reader's message cut to what a message box shows on any screen (a file of a thousand
+// columns names them all): whole items of a list, then an ellipsis.
+std::wstring shortened(const std::wstring& message) {
+  constexpr size_t kLongest = 400;
+  if (message.size() <= kLongest) return message;
+  size_t cut = message.rfind(L", ", kLongest);
+  return message.substr(0, cut == std::wstring::npos || cut < kLongest / 2 ? kLongest : cut) +
+         L", \u2026";
+}
+
 }  // namespace
 
 void open_record(Panel& p, std::wstring path) {
@@ -182,9 +192,13 @@ void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened) {
   const std::wstring& path = opened->path;
   if (!opened->problem.empty()) {
     set_text(p, IDC_STATUS, p.text(IDS_STATUS_READY));
-    MessageBoxW(p.window, format_text(p.text(IDS_CANNOT_OPEN), {path, opened->problem}).c_str(),
+    MessageBoxW(p.window,
+                format_text(p.text(IDS_CANNOT_OPEN), {path, shortened(opened->problem)}).c_str(),
                 p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
     return;
+  }
+  if (!p.viewing_record) {
+    for (int i = 0; i < kInputCount; ++i) p.live_ticks[i] = ticked(p, IDC_INPUT_SHOW + i);
   }
   p.record = std::move(opened->traces);
   p.viewing_record = true;

@@ -15,6 +15,12 @@ double volts_of_points(uint32_t points) {
 
 std::string read_record(std::string_view text, std::vector<Trace>& traces) {
   traces.clear();
+  // UTF-16 (as some editors save a CSV): two bytes a character, a zero in every other one
+  // of plain text; the readers take one byte a character.
+  if (text.substr(0, 2) == "\xff\xfe" || text.substr(0, 2) == "\xfe\xff" ||
+      text.substr(0, text.find('\n')).find('\0') != std::string_view::npos) {
+    return "the file is UTF-16 text (two bytes a character): save it as UTF-8 or ANSI text";
+  }
   std::string first_problem;
   for (int input = 0; input < program_support::kInputCount; ++input) {
     sim::Track track;

@@ -69,6 +69,7 @@
 #define IDS_STATUS_OPENING 163
 #define IDS_TOO_LARGE 164  // a record past the largest file the panel opens
 #define IDS_NO_MEMORY 165
+#define IDS_WARN_NOT_NUMBER 166  // what was typed in a volts box is no number
 
 // Controls.
 #define IDC_TITLE 1000

@@ -437,6 +437,17 @@ TEST(Csv, WhatCannotBeReadSaysWhy) {
   EXPECT_NE(read_record("a,b\n1,2\n", traces).find("time_s"), std::string::npos);
   EXPECT_NE(read_record("time_s,A0_V\nx,1\n", traces).find("line 2"), std::string::npos);
   EXPECT_TRUE(traces.empty());
+  // UTF-16, with or without its byte-order mark, either byte order.
+  const std::string a0 = "time_s,A0_V\n0,1\n";
+  std::string little, big;
+  for (char c : a0) {
+    little += std::string{c, '\0'};
+    big += std::string{'\0', c};
+  }
+  for (const std::string& text : {"\xff\xfe" + little, "\xfe\xff" + big, little, big}) {
+    EXPECT_NE(read_record(text, traces).find("UTF-16"), std::string::npos);
+    EXPECT_TRUE(traces.empty());
+  }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 //                           returns once the window has handled it
 //   clock                   milliseconds since the driver started: "clock MS"
 //   position ID             a slider's position: "position N"
+//   checked ID              whether box ID is ticked: "checked 1" or "checked 0"
 //   command ID              the window's command ID (a menu item, a button), returned once
 //                           handled: "command ID"
 //   select ID INDEX         chooses item INDEX of list ID and tells its window, returned
@@ -649,6 +650,10 @@ int wmain(int argc, wchar_t** argv) {
       send(main_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
            reinterpret_cast<LPARAM>(control(id)));
       say("tick " + std::to_string(id));
+    } else if (command == L"checked") {
+      DWORD_PTR state = 0;
+      SendMessageTimeoutW(control(id), BM_GETCHECK, 0, 0, SMTO_NORMAL, 10000, &state);
+      say(std::string("checked ") + (state == BST_CHECKED ? "1" : "0"));
     } else if (command == L"position") {
       DWORD_PTR position = 0;
       SendMessageTimeoutW(control(id), TBM_GETPOS, 0, 0, SMTO_NORMAL, 10000, &position);
