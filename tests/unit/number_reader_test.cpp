@@ -234,6 +234,24 @@ TEST(NumberReader, RandomTextsAgreeWithTheSteps) {
   }
 }
 
+// Around the 255-byte bound, whatever the text's last bytes are: blanks or zeros up to byte
+// 252..255, then a sign, a point, an exponent or digits. Those of 255 bytes or fewer read as
+// the steps read them, the longer ones as +0, even when only their 256th byte or later would
+// make them a number.
+TEST(NumberReader, EveryEndingOnEitherSideOfTheLengthBound) {
+  const char* const endings[] = {"+1",   "-1",     ".5", "5.", "5", "15", "1e1",
+                                 "1e+1", "1.5e-1", "e1", "+",  ".", " "};
+  AgreementWithTheSteps agreement;
+  for (const char fill : {' ', '0', '\t'}) {
+    for (size_t before = 250; before <= 256; ++before) {
+      for (const char* ending : endings) {
+        const std::string text = std::string(before, fill) + ending;
+        if (!agreement.holds_for(text)) return;
+      }
+    }
+  }
+}
+
 // Short texts are read by a path of their own, which hands longer ones to the general scan:
 // texts on either side of each hand-over (32 blanks, 18 digits, 12 exponent digits, a power
 // of ten of 10^±27, nine digits of an integer, 2^53 of an exact one), each with a random
@@ -281,6 +299,70 @@ TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
   AgreementWithTheSteps agreement;
   for (const std::string& text : texts) {
     if (!agreement.holds_for(text)) return;
+  }
+}
+
+// Each part of a number ends at the first byte that is not its own, whatever that byte: every
+// byte but the number's punctuation, put after integer digits, after fraction digits, after
+// the first, second, third or a later exponent digit, and before the digits of each part, for
+// runs that the short path takes and runs it hands to the general scan, at every alignment.
+// Read as the steps read them: mostly +0, the blanks before a number skipped.
+TEST(NumberReader, EveryOtherByteEndsEachPartOfANumber) {
+  alignas(16) char area[96];
+  const std::string runs[] = {"7", "12", "123456789", "1234567890123456789012"};
+  const std::string exponent_digits = "1234567890123";
+  AgreementWithTheSteps agreement;
+  for (int byte = 1; byte < 256; ++byte) {
+    const auto c = static_cast<char>(byte);
+    if (c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-') continue;
+    std::vector<std::string> texts;
+    for (const std::string& run : runs) {
+      texts.push_back(run + c);
+      texts.push_back(c + run);
+      texts.push_back("-1." + run + c);
+      texts.push_back(std::string("1.") + c + run);
+      texts.push_back(std::string(33, ' ') + run + c);
+      texts.push_back(std::string(33, ' ') + "1." + run + c);
+    }
+    for (const size_t count : {0, 1, 2, 3, 9, 10, 12, 13}) {
+      texts.push_back("1e" + exponent_digits.substr(0, count) + c);
+      texts.push_back("-2.5E-" + exponent_digits.substr(0, count) + c);
+      texts.push_back(std::string(33, ' ') + "1e+" + exponent_digits.substr(0, count) + c);
+    }
+    for (const std::string& text : texts) {
+      for (size_t start = 0; start < 8; ++start) {
+        std::memcpy(area + start, text.c_str(), text.size() + 1);
+        const uint64_t expected = bits_of(reference::read_number(text.c_str()));
+        const uint64_t got = bits_of(NOMBREDECHAINE(area + start));
+        if (got != expected) {
+          ADD_FAILURE() << "byte " << byte << " in \"" << text << "\" at " << start << " read 0x"
+                        << std::hex << got << ", steps give 0x" << expected;
+          return;
+        }
+      }
+    }
+  }
+}
+
+// The shortcut for exact products N × 10^s, at every scale it takes: N at its bound, where
+// the product is at most 2^53, and just past it, where it is not; short and general paths.
+TEST(NumberReader, ExactProductsOnEitherSideOfTheirBoundAtEveryScale) {
+  AgreementWithTheSteps agreement;
+  for (int scale = 0; scale <= 16; ++scale) {
+    uint64_t power = 1;
+    for (int k = 0; k < scale; ++k) power *= 10;
+    const uint64_t bound = (uint64_t{1} << 53) / power;
+    for (const uint64_t n :
+         {bound - 1, bound, bound + 1, bound * 10 + 7, uint64_t{999999999999999999}}) {
+      if (n == 0) continue;
+      const std::string digits = std::to_string(n);
+      for (const std::string& text :
+           {digits + "e" + std::to_string(scale), "-" + digits + "e+" + std::to_string(scale),
+            std::string(33, ' ') + digits + "e" + std::to_string(scale),
+            digits + "0e" + std::to_string(scale - 1)}) {
+        if (!agreement.holds_for(text)) return;
+      }
+    }
   }
 }
 
