@@ -158,27 +158,31 @@ TEST(NumberReader, Text255BytesIsReadAnd256BytesIsNot) {
 // A text of 256 non-NUL bytes that ends right at an unreadable page: reading byte 257
 // would fault.
 TEST(NumberReader, NeverReadsPastByte256) {
-  const samples::TextBeforeUnreadablePage page;
-  ASSERT_TRUE(page.ready());
-  char* text = page.text();
-  for (const char fill : {'5', ' ', '0'}) {
-    std::memset(text, fill, 256);
-    EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << fill;
+  // On two pages, so that the page bit of the address takes both values.
+  for (const int which : {0, 1}) {
+    const samples::TextBeforeUnreadablePage page(which);
+    ASSERT_TRUE(page.ready());
+    SCOPED_TRACE(which == 0 ? "the first page" : "the second page");
+    char* text = page.text();
+    for (const char fill : {'5', ' ', '0'}) {
+      std::memset(text, fill, 256);
+      EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << fill;
+    }
+    // Digit runs of every part of a number up to the page, short beginnings included.
+    for (const char* start : {"1e", "-1E+", "1.", " .5", "12345678.9e-", "+0"}) {
+      std::memset(text, '7', 256);
+      std::memcpy(text, start, std::strlen(start));
+      EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << start;
+    }
+    std::memset(text, ' ', 256);
+    std::memcpy(text + 250, "1e-5", 4);  // "1e-5" then two spaces
+    EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u);
+    // 255 bytes and the NUL as the last readable byte.
+    std::memset(text, '0', 255);
+    text[254] = '8';
+    text[255] = '\0';
+    EXPECT_EQ(NOMBREDECHAINE(text), 8.0);
   }
-  // Digit runs of every part of a number up to the page, short beginnings included.
-  for (const char* start : {"1e", "-1E+", "1.", " .5", "12345678.9e-", "+0"}) {
-    std::memset(text, '7', 256);
-    std::memcpy(text, start, std::strlen(start));
-    EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << start;
-  }
-  std::memset(text, ' ', 256);
-  std::memcpy(text + 250, "1e-5", 4);  // "1e-5" then two spaces
-  EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u);
-  // 255 bytes and the NUL as the last readable byte.
-  std::memset(text, '0', 255);
-  text[254] = '8';
-  text[255] = '\0';
-  EXPECT_EQ(NOMBREDECHAINE(text), 8.0);
 }
 #endif
 
@@ -506,20 +510,24 @@ TEST(NumberReader, LongMantissasOverTheWholeRange) {
 // Short texts whose NUL is the last readable byte: the digits read several at a time must
 // not reach into the next page, whatever the length of each run.
 TEST(NumberReader, ShortTextsEndingAtAPageReadNothingPastIt) {
-  const samples::TextBeforeUnreadablePage page;
-  ASSERT_TRUE(page.ready());
-  std::vector<std::string> texts = {"-7.77000000000000E+002", "1e-2147483647",          "2.5",
-                                    "12345678901234567e8",    "1.2345678901234567e-12", " 3"};
-  for (size_t length = 1; length <= 20; ++length) {
-    const std::string digits = std::string("98765432109876543210").substr(0, length);
-    texts.push_back(digits);
-    texts.push_back("0." + digits);
-    texts.push_back("1e" + digits.substr(0, std::min<size_t>(length, 12)));
-  }
-  for (const std::string& text : texts) {
-    EXPECT_EQ(bits_of(NOMBREDECHAINE(page.ending_at_the_page(text))),
-              bits_of(reference::read_number(text.c_str())))
-        << text;
+  // On two pages, so that the page bit of the address takes both values.
+  for (const int which : {0, 1}) {
+    const samples::TextBeforeUnreadablePage page(which);
+    ASSERT_TRUE(page.ready());
+    SCOPED_TRACE(which == 0 ? "the first page" : "the second page");
+    std::vector<std::string> texts = {"-7.77000000000000E+002", "1e-2147483647",          "2.5",
+                                      "12345678901234567e8",    "1.2345678901234567e-12", " 3"};
+    for (size_t length = 1; length <= 20; ++length) {
+      const std::string digits = std::string("98765432109876543210").substr(0, length);
+      texts.push_back(digits);
+      texts.push_back("0." + digits);
+      texts.push_back("1e" + digits.substr(0, std::min<size_t>(length, 12)));
+    }
+    for (const std::string& text : texts) {
+      EXPECT_EQ(bits_of(NOMBREDECHAINE(page.ending_at_the_page(text))),
+                bits_of(reference::read_number(text.c_str())))
+          << text;
+    }
   }
 }
 #endif
