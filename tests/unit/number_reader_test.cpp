@@ -506,6 +506,70 @@ TEST(NumberReader, LongMantissasOverTheWholeRange) {
   }
 }
 
+// The decimal digits of n × 2^twos × 5^fives, exactly.
+std::string exact_digits(uint64_t n, int twos, int fives) {
+  std::vector<uint32_t> limbs;  // base 10^9, least significant first
+  for (; n != 0; n /= 1000000000) limbs.push_back(static_cast<uint32_t>(n % 1000000000));
+  auto times = [&](uint32_t factor) {
+    uint64_t carry = 0;
+    for (uint32_t& limb : limbs) {
+      const uint64_t product = uint64_t{limb} * factor + carry;
+      limb = static_cast<uint32_t>(product % 1000000000);
+      carry = product / 1000000000;
+    }
+    if (carry != 0) limbs.push_back(static_cast<uint32_t>(carry));
+  };
+  for (int i = 0; i < twos; ++i) times(2);
+  for (int i = 0; i < fives; ++i) times(5);
+  std::string digits = std::to_string(limbs.back());
+  for (size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string limb = std::to_string(limbs[i]);
+    digits.append(9 - limb.size(), '0').append(limb);
+  }
+  return digits;
+}
+
+// Long digit strings, whose last digits only multiply by ten, at the ties of the rounding to
+// double where the doubles' spacing is not that of the extended value's own binade: among the
+// subnormals, at the bottom of the normal range, and at the overflow threshold. Each tie's
+// exact decimal expansion cut to 25 to 240 digits, and the same cut rounded up, on either side
+// of the tie by far less than the roundings of the steps.
+TEST(NumberReader, LongMantissasAtTheTiesOfSubnormalsAndOverflow) {
+  struct Tie {
+    uint64_t odd;  // the tie is odd × 2^-exponent, or odd × 2^970 for the overflow threshold
+    int exponent;
+  };
+  const Tie ties[] = {{1, 1075},
+                      {3, 1075},
+                      {5, 1075},
+                      {2001, 1075},
+                      {(uint64_t{1} << 52) - 1, 1075},
+                      {(uint64_t{1} << 52) + 1, 1075},
+                      {(uint64_t{1} << 53) - 1, 1075},
+                      {(uint64_t{1} << 53) + 1, 1075},
+                      {(uint64_t{1} << 53) + 1, 1074},
+                      {(uint64_t{1} << 54) - 1, -970}};
+  AgreementWithTheSteps agreement;
+  for (const Tie& tie : ties) {
+    const bool overflow = tie.exponent < 0;
+    // odd × 2^-e = odd × 5^e / 10^e.
+    const std::string digits =
+        overflow ? exact_digits(tie.odd, -tie.exponent, 0) : exact_digits(tie.odd, 0, tie.exponent);
+    const int scale = overflow ? 0 : -tie.exponent;
+    for (const size_t kept : {25, 40, 80, 160, 240}) {
+      std::string cut = digits.substr(0, kept);
+      const std::string exponent =
+          "e" + std::to_string(scale + static_cast<int>(digits.size() - kept));
+      if (!agreement.holds_for(cut + exponent)) return;
+      size_t last = cut.size();
+      while (last > 0 && cut[last - 1] == '9') cut[--last] = '0';
+      if (last == 0) continue;
+      ++cut[last - 1];
+      if (!agreement.holds_for("-" + cut + exponent)) return;
+    }
+  }
+}
+
 #if defined(__linux__)
 // Short texts whose NUL is the last readable byte: the digits read several at a time must
 // not reach into the next page, whatever the length of each run.
