@@ -788,6 +788,23 @@ int semantics() {
       std::isnan(set) && std::isnan(set_single) && std::isnan(read_back) && std::isnan(*pointed);
   _mm_setcsr(mxcsr);
   check(all_nan, "signalling NaNs: NaNs back, nothing raised");
+
+  // Subnormals under denormals-are-zero and flush-to-zero, every exception unmasked and no
+  // flag set: they travel as bits, so they come back exactly, and no flag is raised. Read
+  // as bits only: any arithmetic of this host's on them would raise or flush.
+  const double tiny = std::bit_cast<double>(uint64_t{0x800FFFFFFFFFFFFF});
+  const float tiny_single = std::bit_cast<float>(uint32_t{0x00000001});
+  _mm_setcsr(0x8040);
+  const auto set_tiny = std::bit_cast<uint64_t>(bridge.sadouble(0.0, tiny));
+  const auto read_tiny = std::bit_cast<uint64_t>(bridge.rsad(0));
+  const auto set_tiny_single = std::bit_cast<uint32_t>(bridge.stdsas(1, tiny_single));
+  const auto pointed_tiny = std::bit_cast<uint64_t>(*bridge.psad(1, &tiny));
+  const unsigned int flags = _mm_getcsr() & 0x3F;
+  _mm_setcsr(mxcsr);
+  check(set_tiny == 0x800FFFFFFFFFFFFF && read_tiny == 0x800FFFFFFFFFFFFF &&
+            set_tiny_single == 0x00000001 && pointed_tiny == 0x800FFFFFFFFFFFFF,
+        "subnormals under DAZ and FTZ: set, read back and pointed to bit for bit");
+  check(flags == 0, "and no MXCSR flag raised (" + std::to_string(flags) + ")");
   return 0;
 }
 

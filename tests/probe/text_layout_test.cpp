@@ -1,11 +1,11 @@
 // The probe's numbers and columns.
-#include "tools/text_layout.h"
+#include "program_support/text_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace probe {
+namespace esao::program_support {
 namespace {
 
 TEST(TextLayout, ExactIsTheShortestTextOfTheSameDouble) {
@@ -84,4 +84,4 @@ TEST(TextLayout, DecimalCommasForSpreadsheetsThatWantThem) {
 }
 
 }  // namespace
-}  // namespace probe
+}  // namespace esao::program_support

@@ -476,6 +476,17 @@ TEST(NumberReader, SubnormalResultRaisesNoFlagInTheHost) {
   }
 }
 
+// NOMBREDECHAINE's result as the caller keeps it. In the 32-bit build, in the extended format,
+// as a host reads ST(0) in full: storing a subnormal double from ST(0) raises underflow where
+// the host unmasks it, in the test's own store (the call being opaque, its caller stores all
+// 80 bits, which raises nothing). Natively the double, which arrives in an SSE register.
+#if defined(__i386__)
+using HeldResult = long double;
+#else
+using HeldResult = double;
+#endif
+[[gnu::noinline]] HeldResult read_held(const char* text) { return NOMBREDECHAINE(text); }
+
 TEST(NumberReader, SameBitsUnderEveryHostControlWord) {
   std::vector<std::string> texts;
   for (const ReadCase& c : read_cases()) texts.push_back(c.text);
@@ -484,9 +495,10 @@ TEST(NumberReader, SameBitsUnderEveryHostControlWord) {
   for (const std::string& t : texts) expected.push_back(bits_of(NOMBREDECHAINE(t.c_str())));
   for (const uint16_t control : kHostControlWords) {
     for (size_t i = 0; i < texts.size(); ++i) {
-      double value;
+      HeldResult held;
       const char* text = texts[i].c_str();
-      const auto after = call_under_control_word(control, [&] { value = NOMBREDECHAINE(text); });
+      const auto after = call_under_control_word(control, [&] { held = read_held(text); });
+      const double value = static_cast<double>(held);
       ASSERT_EQ(bits_of(value), expected[i])
           << '"' << texts[i] << "\" under " << std::hex << control;
       ASSERT_EQ(after.control, after.control_before);

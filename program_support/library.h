@@ -14,10 +14,10 @@
 #include "keldor_esaousb_fp.h"
 #include "simulator/esaousb_sim.h"
 
-namespace probe {
+namespace esao::program_support {
 
-// The std family members the probe calls (and crsa: the std family has no rsa). A member
-// the library does not export is null and its name is listed in `missing`.
+// The std family members the probe and the panel call (and crsa: the std family has no rsa). A
+// member the library does not export is null and its name is listed in `missing`.
 struct Exports {
   keldor_stdtitre_fn stdtitre;
   keldor_stddetail_fn stddetail;
@@ -63,10 +63,16 @@ struct Library {
 
 enum class LoadResult { kLoaded, kFailed };
 
+// Takes the current folder out of this process's DLL search, for every later load: a DLL
+// planted in the folder a program is run from (an esaousb.dll, a system DLL's name) is never
+// loaded. The programs call it first thing, before any DLL is loaded on their behalf.
+void keep_dlls_out_of_the_current_folder();
+
 // KELDOR_ESAOUSB_FP.dll beside the program.
 std::wstring default_library_path();
 
-// Loads the library at `path` (its driver is searched beside it first). On failure
+// Loads the library at `path`, and with it its driver esaousb.dll from the library's own
+// folder, else the system folders, else the PATH; never from the current folder. On failure
 // `message` says why in words a user can act on; `program` ("probe", "panel") is who looks
 // for the library by default.
 LoadResult load_library(const std::wstring& path, Library& library, std::string& message,
@@ -79,4 +85,4 @@ bool is_the_library(const Library& library, std::string& message);
 // "1.0.0.0: description" from a module's version resource, or "" without one.
 std::string version_of(const std::wstring& path);
 
-}  // namespace probe
+}  // namespace esao::program_support

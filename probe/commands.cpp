@@ -1,10 +1,13 @@
-#include "tools/commands.h"
+#include "probe/commands.h"
 
+#include "probe/console.h"
 #include "program_support/inputs.h"
-#include "tools/console.h"
-#include "tools/text_layout.h"
+#include "program_support/text_layout.h"
 
-namespace probe {
+namespace esao::probe {
+
+using esao::program_support::format;
+using esao::program_support::pad_right;
 
 int run(const Library& library, const Command& command) {
   switch (command.kind) {
@@ -56,4 +59,4 @@ void warn_beyond_converter(int input, const std::string& reading) {
              input, esao::program_support::kInputLabels[input], reading.c_str()));
 }
 
-}  // namespace probe
+}  // namespace esao::probe

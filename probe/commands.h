@@ -5,14 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "tools/command_line.h"
-#include "tools/library.h"
+#include "probe/command_line.h"
+#include "program_support/library.h"
 
-namespace probe {
+namespace esao::probe {
+
+// The library as the probe loaded it (program_support/library.h, shared with the panel).
+using program_support::Exports;
+using program_support::Library;
+using program_support::SimulatorHooks;
 
 int run(const Library& library, const Command& command);
 
-int run_panel(const Library& library);            // panel.cpp
+int run_panel(const Library& library);            // channel_table.cpp
 int run_inputs(const Library& library);           //
 int run_read_back(const Library& library);        //
 int run_read(const Library& library, int input);  // channel_commands.cpp
@@ -49,4 +54,4 @@ inline bool beyond_converter(double volts) { return volts > 5.0; }
 // converter cannot give.
 void warn_beyond_converter(int input, const std::string& reading);
 
-}  // namespace probe
+}  // namespace esao::probe

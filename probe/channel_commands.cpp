@@ -2,15 +2,17 @@
 // show what the library reads back.
 #include <cstring>
 
+#include "probe/commands.h"
+#include "probe/console.h"
 #include "program_support/inputs.h"
+#include "program_support/text_layout.h"
 #include "program_support/windows_text.h"
-#include "tools/commands.h"
-#include "tools/console.h"
-#include "tools/text_layout.h"
 
-namespace probe {
+namespace esao::probe {
 namespace {
 
+using esao::program_support::exact;
+using esao::program_support::format;
 using esao::program_support::kInputLabels;
 
 // Why the simulator holds no voltage for an output that was just set: its scenario has the
@@ -152,4 +154,4 @@ int run_relay(const Library& library, int relay, bool on) {
   return kDone;
 }
 
-}  // namespace probe
+}  // namespace esao::probe

@@ -1,8 +1,8 @@
-#include "tools/console.h"
+#include "probe/console.h"
 
 #include "program_support/windows_text.h"
 
-namespace probe {
+namespace esao::probe {
 
 Stream::Stream(DWORD which, bool failures_matter)
     : handle_(GetStdHandle(which)), failures_matter_(failures_matter) {
@@ -64,4 +64,4 @@ std::string utf8_of_cp850(const char* text) {
   return esao::program_support::utf8_of_wide(wide);
 }
 
-}  // namespace probe
+}  // namespace esao::probe

@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "probe/commands.h"
+#include "probe/console.h"
+#include "program_support/text_layout.h"
 #include "program_support/windows_text.h"
-#include "tools/commands.h"
-#include "tools/console.h"
-#include "tools/text_layout.h"
 
-namespace probe {
+namespace esao::probe {
 namespace {
 
+using esao::program_support::default_library_path;
+using esao::program_support::is_the_library;
+using esao::program_support::load_library;
+using esao::program_support::LoadResult;
 using esao::program_support::utf8_of_wide;
 
 std::atomic<bool> interruption{false};
@@ -97,6 +101,7 @@ int run_all(const Invocation& invocation) {
 }
 
 int main_of_probe() {
+  program_support::keep_dlls_out_of_the_current_folder();
   Invocation invocation;
   try {
     invocation = read_invocation(arguments());
@@ -126,6 +131,6 @@ int main_of_probe() {
 
 bool interrupted() { return interruption; }
 
-}  // namespace probe
+}  // namespace esao::probe
 
-int main() { return probe::main_of_probe(); }
+int main() { return esao::probe::main_of_probe(); }

@@ -1,10 +1,10 @@
-#include "tools/text_layout.h"
+#include "program_support/text_layout.h"
 
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
-namespace probe {
+namespace esao::program_support {
 
 std::string format(const char* pattern, ...) {
   va_list arguments;
@@ -102,4 +102,4 @@ std::string pad_left(std::string_view utf8, size_t columns) {
   return text;
 }
 
-}  // namespace probe
+}  // namespace esao::program_support

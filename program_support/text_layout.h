@@ -1,5 +1,6 @@
-// Composing the probe's text: printf into a string, numbers as the probe shows them, and
-// columns for the panel and the watch table. Plain C++, no Windows header.
+// Composing the programs' texts: printf into a string, numbers as the probe and the panel
+// show them, and columns for the probe's channel table and watch table. Plain C++, no Windows
+// header.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace probe {
+namespace esao::program_support {
 
 // printf into a string.
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
@@ -38,4 +39,4 @@ size_t columns_of(std::string_view utf8);
 std::string pad_right(std::string_view utf8, size_t columns);
 std::string pad_left(std::string_view utf8, size_t columns);
 
-}  // namespace probe
+}  // namespace esao::program_support

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace probe {
+namespace esao::probe {
 
 enum ExitCode : int {
   kDone = 0,
@@ -59,4 +59,4 @@ struct Invocation {
 // option names, "then" and channel labels may be written in any case.
 Invocation read_invocation(const std::vector<std::string>& args);
 
-}  // namespace probe
+}  // namespace esao::probe

@@ -3,17 +3,23 @@
 #include <algorithm>
 #include <vector>
 
+#include "probe/commands.h"
+#include "probe/console.h"
 #include "program_support/inputs.h"
+#include "program_support/text_layout.h"
 #include "program_support/windows_text.h"
-#include "tools/commands.h"
-#include "tools/console.h"
-#include "tools/text_layout.h"
 
-namespace probe {
+namespace esao::probe {
 namespace {
 
+using esao::program_support::columns_of;
+using esao::program_support::format;
 using esao::program_support::kInputCount;
+using esao::program_support::pad_left;
+using esao::program_support::pad_right;
 using esao::program_support::utf8_of_wide;
+using esao::program_support::version_of;
+using esao::program_support::volts_short;
 
 struct Row {
   std::string index;  // "0", or "" for a second line
@@ -209,4 +215,4 @@ int run_read_back(const Library& library) {
              : kMissingExport;
 }
 
-}  // namespace probe
+}  // namespace esao::probe

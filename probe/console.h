@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace probe {
+namespace esao::probe {
 
 // Thrown when the standard output cannot take what is written (a closed pipe, a full
 // disk): the probe stops at once rather than report what nobody can read.
@@ -36,4 +36,4 @@ Stream& err();  // failures are ignored: there is nowhere left to say so
 // A text of the library (code page 850, NUL-terminated) as UTF-8.
 std::string utf8_of_cp850(const char* text);
 
-}  // namespace probe
+}  // namespace esao::probe
