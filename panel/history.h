@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "panel/chart_scale.h"
+#include "program_support/inputs.h"
 
 namespace esao::panel {
 
@@ -17,7 +18,7 @@ inline constexpr int kDefaultRate = 10;
 
 class History {
  public:
-  static constexpr int kInputs = 8;
+  static constexpr int kInputs = program_support::kInputCount;
   // Every reading of the longest window at the fastest rate.
   static constexpr size_t kKeep = static_cast<size_t>(kReadingRates[kReadingRateCount - 1] *
                                                       kTimeWindows[kTimeWindowCount - 1]);

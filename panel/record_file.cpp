@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "channels/analog_inputs.h"
 #include "program_support/inputs.h"
 #include "simulator/replay.h"
 
 namespace esao::panel {
 
-double volts_of_points(double points) { return points * 10.0 / 4095.0 - 5.0; }
+double volts_of_points(uint32_t points) {
+  return esao::volts_of_points(static_cast<uint16_t>(points & 0xffff));
+}
 
 std::string read_record(std::string_view text, std::vector<Trace>& traces) {
   traces.clear();

@@ -4,6 +4,7 @@
 // Plain C++.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,7 @@ namespace esao::panel {
 struct Trace {
   int input = 0;  // 0..7
   std::vector<double> seconds;
-  std::vector<double> volts;  // as the library converts the points: points * 10 / 4095 - 5
+  std::vector<double> volts;  // as the library converts the points (volts_of_points)
 };
 
 // Every input the file has readings of, in input order; an empty text, or why nothing
@@ -26,6 +27,8 @@ struct TimeSpan {
 };
 TimeSpan time_span(const std::vector<Trace>& traces);
 
-double volts_of_points(double points);
+// The volts the library gives for a driver's result: its low 16 bits as converter points,
+// converted as the library converts them, to the last bit.
+double volts_of_points(uint32_t points);
 
 }  // namespace esao::panel

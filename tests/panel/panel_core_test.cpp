@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "channels/analog_inputs.h"
 #include "channels/sensor_catalogue.h"
 #include "panel/chart_scale.h"
 #include "panel/history.h"
@@ -163,7 +165,12 @@ TEST(Decimation, KeepsToTheWindowAndLeavesGapsEmpty) {
   EXPECT_EQ(columns[2].low, 2);   // 2.0
   EXPECT_EQ(columns[3].low, -1);  // 2.5
   EXPECT_EQ(columns[3].high, -1);
-  EXPECT_TRUE(decimate(t, v, 6, 3.0, 3.0, 4)[0].empty);
+  // A window of no time, or backwards, has no columns to fill, even with a sample at its
+  // one instant.
+  for (double at : {2.0, 3.0}) {
+    for (const Column& c : decimate(t, v, 6, at, at, 4)) EXPECT_TRUE(c.empty) << at;
+  }
+  for (const Column& c : decimate(t, v, 6, 2.5, 2.0, 4)) EXPECT_TRUE(c.empty);
   EXPECT_TRUE(decimate(t, v, 6, 0, 10, 0).empty());
 }
 
@@ -362,6 +369,28 @@ TEST(Csv, TheTimeSpanOfARecordIsEveryInputsTogether) {
     EXPECT_EQ(span.from, c.from) << c.traces.size();
     EXPECT_EQ(span.to, c.to) << c.traces.size();
   }
+}
+
+// A record in points shows each reading as the library converts it, bit for bit, for every
+// point of the converter and for what an unplugged interface gives.
+TEST(Csv, PointsBecomeTheLibrarysVolts) {
+  std::string text = "time_s,A0_points\n";
+  std::vector<uint32_t> points;
+  for (uint32_t p = 0; p <= 4095; ++p) points.push_back(p);
+  points.push_back(65535);
+  for (size_t i = 0; i < points.size(); ++i) {
+    text += std::to_string(i) + "," + std::to_string(points[i]) + "\n";
+  }
+  std::vector<Trace> traces;
+  ASSERT_EQ(read_record(text, traces), "");
+  ASSERT_EQ(traces.size(), 1u);
+  ASSERT_EQ(traces[0].volts.size(), points.size());
+  int differing = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    double expected = esao::volts_of_points(static_cast<uint16_t>(points[i]));
+    differing += std::memcmp(&traces[0].volts[i], &expected, sizeof expected) != 0;
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(Csv, WhatCannotBeReadSaysWhy) {

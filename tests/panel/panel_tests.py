@@ -246,7 +246,8 @@ class PanelTests(unittest.TestCase):
             for text, volts, _ in typed:
                 script += [f"set {OUTPUT_VOLTS + output} {text}", f"click {OUTPUT_SET + output}",
                            f"wait {OUTPUT_BACK + output} read back: {volts} V",
-                           f"text {OUTPUT_WARNING + output}"]
+                           f"text {OUTPUT_WARNING + output}",
+                           f"position {OUTPUT_SLIDER + output}"]
         session = self.drive(script + ["close", "exit"],
                              env=self.scenario("input A0 constant 0"))
         warnings = session.texts(OUTPUT_WARNING) + session.texts(OUTPUT_WARNING + 1)
@@ -254,16 +255,28 @@ class PanelTests(unittest.TestCase):
                     if outside else "" for output, typed in steps.items()
                     for text, _, outside in typed]
         self.assertEqual(warnings, expected, session)
+        # The slider shows the points read back, held to its 0..4095.
+        backs = session.texts(OUTPUT_BACK) + session.texts(OUTPUT_BACK + 1)
+        points = [int(re.search(r", (-?\d+) points", b).group(1)) for b in backs]
+        self.assertIn(0, points)
+        positions = [int(n) for n in session.starting_with("position")]
+        self.assertEqual(positions, [min(max(n, 0), 4095) for n in points], session)
 
     def test_a_slow_driver_never_freezes_the_window(self):
         env = self.scenario("latency 500\ninput A0 sensor 31 raw 1000")
         session = self.drive([
             "start", "ping 20",
+            # The names come at once, the relays' recorded states with the first reading.
+            f"wait {RELAY + 3} relais D", *[f"text {RELAY_BACK + r}" for r in range(4)],
             # The first reading has begun: eight inputs of three calls of half a second each.
             # An output set now goes before the next input's calls, not after the reading.
             "clock", f"set {OUTPUT_VOLTS + 1} 1", f"click {OUTPUT_SET + 1}",
             "ping 20",
             f"wait {OUTPUT_BACK + 1} read back: 1 V", "clock",
+            # A relay's recorded state as its set answers, on and off, well before the
+            # reading (which would show it too) is done.
+            f"click {RELAY + 1}", f"wait {RELAY_BACK + 1} recorded:",
+            f"click {RELAY + 1}", f"wait-not {RELAY_BACK + 1} recorded: on",
             f"wait {INPUT_POINTS} 1000 points",
             "ping 10",
             "close", "exit"], env=env, shot="latency_500.png")
@@ -273,6 +286,8 @@ class PanelTests(unittest.TestCase):
         # half of that tells the two apart on a busy machine too.
         for worst in pings:
             self.assertLess(worst, 250.0, session)
+        self.assertEqual([session.texts(RELAY_BACK + r)[0] for r in range(4)], [""] * 4)
+        self.assertEqual(session.texts(RELAY_BACK + 1)[1:], ["recorded: on", "recorded: off"])
         # The output: one input's calls and its own, 2 s; after the whole reading, 11 s.
         before, after = session.clocks()
         self.assertLess(after - before, 6000, session)
@@ -281,7 +296,7 @@ class PanelTests(unittest.TestCase):
         # Past its window (10 s), the live chart shows the last 10 s: the newest reading in
         # its last column, and readings from the window's first second on.
         session = self.drive([
-            "start --rate 100", f"wait-not {CHART} to 10.000 s", f"extent {CHART} 0",
+            "start", f"wait-not {CHART} to 10.000 s", f"extent {CHART} 0",
             f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
         found = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s",
                              session.text(CHART))
@@ -293,6 +308,10 @@ class PanelTests(unittest.TestCase):
         self.assertIsNotNone(trace, session)
         self.assertGreaterEqual(trace[2], axes[2] - 1, session)
         self.assertLessEqual(trace[0], axes[0] + (axes[2] - axes[0]) // 10, session)
+        # At A0's volts on the -5..+5 V axis, one row of pixels.
+        share = (volts_of_points(1000) + 5) / 10
+        self.assertAlmostEqual(trace[1], axes[3] - share * (axes[3] - axes[1]), delta=2)
+        self.assertEqual(trace[1], trace[3], session)
 
     def test_an_unplugged_interface_and_a_refused_scenario(self):
         # Unplugged readings are no volts: nothing drawn, on the fixed axis or a fitted one,
@@ -333,6 +352,19 @@ class PanelTests(unittest.TestCase):
                 for word in words + [f"Exit code {code}."]:
                     self.assertIn(word, boxes[0])
                 self.assertEqual(session.starting_with("exit"), [str(code)])
+
+    def test_a_command_line_it_cannot_read(self):
+        # What it could not read, and every option it takes; exit 2, as the probe's.
+        usage = ("panel [--dll PATH] [--scenario FILE] [--rate 1..100] "
+                 "[--separator , ; or tab] [--open RECORD.csv]")
+        for arguments, bad in [("--rate 101", "101"), ("--rate 0", "0"), ("--rate 5x", "5x"),
+                               ("--separator x", "x"), ("--colour", "--colour"),
+                               ("--open", "--open")]:
+            with self.subTest(arguments=arguments):
+                session = self.drive([f"start {arguments}", "exit"])
+                self.assertEqual(session.starting_with("messagebox"),
+                                 [f"panel: cannot read '{bad}'\\n\\n{usage}"], session)
+                self.assertEqual(session.starting_with("exit"), ["2"])
 
     def test_a_library_chosen_from_the_menu(self):
         # The menu's library file, loaded as at start-up: a file that is not ours and one
@@ -425,15 +457,24 @@ class PanelTests(unittest.TestCase):
         # prefix's registry, which every panel in the prefix rewrites as it starts, so the two
         # run one after the other in a prefix of this test's own.
         files = ScenarioFiles(self)
+        prefix = PREFIX + "-locale"
+        # The settings a panel leaves: this prefix's own, so made by this test's panels alone.
+        settings = os.path.join(prefix, "drive_c", "users", "*", "AppData", "Roaming",
+                                "KELDOR_ESAOUSB_FP", "panel.ini")
+        for old in glob.glob(settings):
+            os.remove(old)
         for lang, separator, decimal in [("en_US.UTF-8", ",", "."), ("fr_FR.UTF-8", ";", ",")]:
             with self.subTest(lang=lang):
                 env = files.env("input A0 raw 2048", LANG=lang, LC_ALL=lang)
                 record = files.path(f"record_{lang}.csv")
+                # In English at the slowest rate offered, one reading a second.
+                slow = separator == ","
                 session = self.drive([
-                    "start", f"wait {INPUT_POINTS} 2048 points", "sleep 2000",
+                    "start", f"wait {INPUT_POINTS} 2048 points",
+                    *([f"select {RATE} 0"] if slow else []), "sleep 2000",
                     f"click {RECORD}", f"dialog {windows_path(record)}",
-                    f"wait-lines {windows_path(record)} 3", "close", "exit"],
-                    env=env, prefix=PREFIX + "-locale")
+                    f"wait-lines {windows_path(record)} 4", "close", "exit"],
+                    env=env, prefix=prefix)
                 self.assertEqual(session.starting_with("exit"), ["0"])
                 with open(record, encoding="utf-8") as file:
                     rows = [line.split(separator) for line in file.read().splitlines()]
@@ -446,6 +487,19 @@ class PanelTests(unittest.TestCase):
                 self.assertEqual(seconds, sorted(seconds))
                 self.assertGreaterEqual(seconds[0], 0)
                 self.assertLess(seconds[0], 2.0, rows[:3])
+                gaps = sorted(b - a for a, b in zip(seconds, seconds[1:]))
+                # Readings come late on a busy machine, never early: at 1 a second, no two
+                # of three come a tenth of a second apart as at 10 a second.
+                if slow:
+                    self.assertGreater(gaps[-1], 0.5, rows)
+        # The window's place and size, and the rate: each key once, a number.
+        (path,) = glob.glob(settings)
+        with open(path, "rb") as file:
+            data = file.read()
+        text = data.decode("utf-16") if data[:2] == b"\xff\xfe" else data.decode("latin-1")
+        for key in ("left", "top", "width", "height", "rate"):
+            self.assertEqual(len(re.findall(rf"(?m)^{key}=-?\d+\r?$", text)), 1, (key, text))
+        self.assertIn("rate=10", text)
 
     def test_shortcuts_zoom_pan_pointer_and_a_saved_png(self):
         # One run of the panel, a person's session: the shortcuts (chosen from the panel's
@@ -537,6 +591,35 @@ class PanelTests(unittest.TestCase):
             else:
                 self.assertEqual(n, 0, f"{LABELS[i]}: {counts}")
 
+    def test_keys_on_the_live_and_the_held_chart(self):
+        # The arrows pan by a tenth and zoom by a fifth around the middle of what is shown:
+        # on a live chart, of the live view (20 s here), which they hold first. Pause and
+        # Live let go of a held view. The driver answers slowly, so that no reading moves the
+        # live view meanwhile: it stays at 0..20 s.
+        def shown(span):
+            return f"Strip chart, {span[0]:.3f} s to {span[1]:.3f} s"
+
+        steps = [
+            ("key up", (2, 18)), ("key down", (0, 20)), ("key right", (2, 22)),
+            ("key left", (0, 20)), ("key up", (2, 18)), ("command pause", (0, 20)),
+            ("key down", (-2.5, 22.5)), ("key left", (-5, 20)), ("command live", (0, 20)),
+            ("key left", (-2, 18)), ("key right", (0, 20)), ("command live", (0, 20)),
+            ("key right", (2, 22)),
+        ]
+        script = ["start", f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
+        for step, _ in steps:
+            kind, what = step.split()
+            script += ([f"key {CHART} {what}"] if kind == "key" else
+                       [f"command {PAUSE if what == 'pause' else LIVE}", f"extent {CHART} 0"])
+            script += [f"text {CHART}", f"text {PAUSE}"]
+        session = self.drive(script + ["close", "exit"],
+                             env=self.scenario("latency 500\ninput A0 raw 1000"))
+        self.assertEqual(session.texts(CHART),
+                         [shown((0, 20))] + [shown(span) for _, span in steps], session)
+        held = [not step.startswith("command") for step, _ in steps]
+        self.assertEqual(session.texts(PAUSE),
+                         ["&Go on" if h else "&Pause" for h in held], session)
+
     # ---- records ----------------------------------------------------------------------------
 
     def test_a_record_made_replays_to_the_same_readings(self):
@@ -575,6 +658,26 @@ class PanelTests(unittest.TestCase):
         reads = probe(*chain, env=replay)
         self.assertEqual(reads.code, 0, reads)
         self.assertEqual(wine_runner.points_read(reads.out), raws)
+
+    def test_a_record_holds_the_ticked_inputs(self):
+        # Two inputs unticked: the record has the other six; none ticked: all eight.
+        files = ScenarioFiles(self)
+        some, none = files.path("some.csv"), files.path("none.csv")
+        script = ["start --separator ,", f"wait {INPUT_POINTS} points",
+                  f"click {INPUT_SHOW + 1}", f"click {INPUT_SHOW + 6}"]
+        for path, unticked in [(some, [1, 6]), (none, [0, 2, 3, 4, 5, 7])]:
+            script += [f"click {INPUT_SHOW + i}" for i in unticked if path == none]
+            script += [f"click {RECORD}", f"dialog {windows_path(path)}",
+                       f"wait-lines {windows_path(path)} 2", f"click {RECORD}",
+                       f"wait {RECORD} &Record"]
+        session = self.drive(script + ["close", "exit"], env=self.scenario("input A0 raw 1"))
+        self.assertEqual(session.starting_with("exit"), ["0"])
+        for path, labels in [(some, [l for i, l in enumerate(LABELS) if i not in (1, 6)]),
+                             (none, LABELS)]:
+            with open(path, encoding="utf-8") as file:
+                rows = [line.split(",") for line in file.read().splitlines()]
+            self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in labels])
+            self.assertEqual(len(rows[1]), len(rows[0]))
 
     def test_records_opened_fill_the_chart(self):
         files = ScenarioFiles(self)

@@ -25,6 +25,13 @@
 //   tick ID                 ticks the box ID and tells its window, as a click does, and
 //                           returns once the window has handled it
 //   clock                   milliseconds since the driver started: "clock MS"
+//   position ID             a slider's position: "position N"
+//   command ID              the window's command ID (a menu item, a button), returned once
+//                           handled: "command ID"
+//   select ID INDEX         chooses item INDEX of list ID and tells its window, returned
+//                           once handled: "select ID INDEX"
+//   key ID KEY              the key KEY (left, right, up, down) pressed on control ID,
+//                           returned once handled and its pending paint done: "key KEY"
 //   point-at ID INPUT X     the pointer moved onto input INPUT's trace as drawn in column X
 //                           of control ID (the middle of its colour's pixels there):
 //                           "point-at X Y" in pixels, or "point-at none"
@@ -58,6 +65,7 @@ using std::min;
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panel/chart_draw.h"
@@ -629,6 +637,29 @@ int wmain(int argc, wchar_t** argv) {
       send(main_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
            reinterpret_cast<LPARAM>(control(id)));
       say("tick " + std::to_string(id));
+    } else if (command == L"position") {
+      DWORD_PTR position = 0;
+      SendMessageTimeoutW(control(id), TBM_GETPOS, 0, 0, SMTO_NORMAL, 10000, &position);
+      say("position " + std::to_string(static_cast<long>(position)));
+    } else if (command == L"command") {
+      send(main_window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+      say("command " + std::to_string(id));
+    } else if (command == L"select") {
+      send(control(id), CB_SETCURSEL, _wtoi(rest.c_str()), 0);
+      send(main_window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+           reinterpret_cast<LPARAM>(control(id)));
+      say("select " + std::to_string(id) + " " + utf8(rest));
+    } else if (command == L"key") {
+      const std::pair<const wchar_t*, WPARAM> keys[] = {
+          {L"left", VK_LEFT}, {L"right", VK_RIGHT}, {L"up", VK_UP}, {L"down", VK_DOWN}};
+      WPARAM key = 0;
+      for (const auto& k : keys) {
+        if (rest == k.first) key = k.second;
+      }
+      send(control(id), WM_KEYDOWN, key, 1);
+      RECT r;
+      DeleteObject(capture_window(control(id), r));
+      say("key " + utf8(rest));
     } else if (command == L"clock") {
       LARGE_INTEGER frequency, now;
       QueryPerformanceFrequency(&frequency);
