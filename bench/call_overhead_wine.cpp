@@ -9,8 +9,11 @@
 // side by side with a host doing the same work with the C runtime: stdeadstr("3") through the
 // DLL against strtod of the channel text, the driver call, the volts and snprintf("%.14E"),
 // each less the direct driver call, and the ratio of what the two add (target: the export
-// adds at most a fifth). Exit status 1 when the library or the simulator cannot be used, or
-// stdead or stdeadstr returns a wrong value.
+// adds at most a fifth). Last, the exports whose floating-point result is loaded before the
+// host's setting is restored: stdrsad and stdrsas (a remembered output, no driver call) under
+// the library's own control word (nothing switched) and under 53-bit precision (switched and
+// restored around the result). Exit status 1 when the library or the simulator cannot be
+// used, or stdead, stdeadstr, stdrsad or stdrsas returns a wrong value.
 #ifdef _WIN32
 
 #include <windows.h>
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "forms/number_text/number_writer.h"
 
@@ -28,6 +32,8 @@ using Contents = uint32_t(__stdcall*)(int32_t channel);
 using ReadVolts = double(__stdcall*)(int32_t channel);
 using SetRawReading = void (*)(int32_t channel, uint32_t result);
 using ReadVoltsText = const char*(__stdcall*)(const char* channel);
+using ReadBackSingle = float(__stdcall*)(int32_t channel);
+using SetVolts = double(__stdcall*)(int32_t channel, double volts);
 
 template <typename Function>
 Function find(HMODULE module, const char* name) {
@@ -75,6 +81,28 @@ double time_text_export(ReadVoltsText read, const char* channel, long iterations
   sink += sum;
   return elapsed / iterations * 1e9;
 }
+
+double time_single_export(ReadBackSingle read, int32_t channel, long iterations, double& sink) {
+  double start = now_seconds();
+  float sum = 0;
+  for (long i = 0; i < iterations; ++i) sum += read(channel);
+  double elapsed = now_seconds() - start;
+  sink += sum;
+  return elapsed / iterations * 1e9;
+}
+
+// The x87 control word of this thread for the lifetime of the object.
+class HostControlWord {
+ public:
+  explicit HostControlWord(uint16_t word) {
+    __asm__ volatile("fnstcw %0" : "=m"(saved_));
+    __asm__ volatile("fldcw %0" : : "m"(word) : "memory");
+  }
+  ~HostControlWord() { __asm__ volatile("fldcw %0" : : "m"(saved_) : "memory"); }
+
+ private:
+  uint16_t saved_;
+};
 
 // What a host does without the text form: the channel from its text, the driver call, the
 // volts (an offset and a scale, as the library applies them) and the text of the value.
@@ -194,8 +222,36 @@ int main(int argc, char** argv) {
   std::printf("  what the export adds / what the C runtime adds = %.2f (target <= 0.20: %s)\n",
               added_by_export / added_by_runtime,
               added_by_export <= 0.2 * added_by_runtime ? "met" : "MISSED");
+
+  // Floating-point results loaded under the library's setting, with and without a switch.
+  auto stdsad = find<SetVolts>(library, "stdsad");
+  auto stdrsad = find<ReadVolts>(library, "stdrsad");
+  auto stdrsas = find<ReadBackSingle>(library, "stdrsas");
+  if (stdsad == nullptr || stdrsad == nullptr || stdrsas == nullptr) return 1;
+  stdsad(0, 1.25);
+  if (stdrsad(0) != 1.25 || stdrsas(0) != 1.25f) {
+    std::fprintf(stderr, "call_overhead: output 0 does not read back 1.25\n");
+    return 1;
+  }
+  std::printf("floating-point results (a remembered output, no driver call):\n");
+  double result_sink = 0;
+  for (const uint16_t word : {uint16_t{0x037F}, uint16_t{0x027F}}) {
+    const HostControlWord host(word);
+    time_export(stdrsad, 0, iterations / 10, result_sink);
+    time_single_export(stdrsas, 0, iterations / 10, result_sink);
+    double double_best = 1e30, single_best = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+      const double d = time_export(stdrsad, 0, iterations, result_sink);
+      const double f = time_single_export(stdrsas, 0, iterations, result_sink);
+      if (d < double_best) double_best = d;
+      if (f < single_best) single_best = f;
+    }
+    std::printf("  host 0x%04X (%s): stdrsad %5.1f ns, stdrsas %5.1f ns per call\n", word,
+                word == 0x037F ? "the library's own setting" : "53-bit, switched", double_best,
+                single_best);
+  }
   // The sinks keep the loops honest; they are always positive.
-  return direct_sink > 0 && export_sink != 0 && text_sink > 0 ? 0 : 1;
+  return direct_sink > 0 && export_sink != 0 && text_sink > 0 && result_sink > 0 ? 0 : 1;
 }
 
 #else

@@ -7,7 +7,7 @@
 namespace esao {
 
 inline constexpr int32_t kOutputCount = 2;
-constexpr bool is_output(int32_t channel) { return channel == 0 || channel == 1; }
+constexpr bool is_output(int32_t channel) { return channel >= 0 && channel < kOutputCount; }
 
 // Voltage that `sa` sends for a point value: points × 10 / 4095 (− 5 for output 1),
 // in extended precision with rounding to nearest, rounded to double once; the same bits

@@ -60,6 +60,28 @@ constexpr Decoded decode_utf8(std::u8string_view text) {
   return {code_point, length};
 }
 
+// True when `half` is exactly 128 well-formed characters, none of them ASCII and no two
+// alike: only then is byte 0x80 + i the i-th of them, one byte for each.
+constexpr bool is_upper_half(std::u8string_view half) {
+  std::array<char32_t, 128> code_points{};
+  for (char32_t& code_point : code_points) {
+    const Decoded decoded = decode_utf8(half);
+    if (decoded.length == 0 || decoded.code_point < 0x80) return false;
+    code_point = decoded.code_point;
+    half.remove_prefix(decoded.length);
+  }
+  if (!half.empty()) return false;
+  for (size_t i = 0; i < code_points.size(); ++i) {
+    for (size_t j = i + 1; j < code_points.size(); ++j) {
+      if (code_points[i] == code_points[j]) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(is_upper_half({kUpperHalf, sizeof kUpperHalf - 1}),
+              "the upper half must be 128 distinct characters outside ASCII");
+
 inline constexpr std::array<char32_t, 128> kUpperHalfCodePoints = [] {
   std::array<char32_t, 128> code_points{};
   std::u8string_view rest(kUpperHalf, sizeof kUpperHalf - 1);
@@ -70,23 +92,6 @@ inline constexpr std::array<char32_t, 128> kUpperHalfCodePoints = [] {
   }
   return code_points;
 }();
-
-// The upper half must be 128 distinct characters outside ASCII, or the mapping is wrong.
-static_assert([] {
-  std::u8string_view rest(kUpperHalf, sizeof kUpperHalf - 1);
-  for (int count = 0; count < 128; ++count) {
-    const Decoded decoded = decode_utf8(rest);
-    if (decoded.length == 0 || decoded.code_point < 0x80) return false;
-    rest.remove_prefix(decoded.length);
-  }
-  if (!rest.empty()) return false;
-  for (size_t i = 0; i < 128; ++i) {
-    for (size_t j = i + 1; j < 128; ++j) {
-      if (kUpperHalfCodePoints[i] == kUpperHalfCodePoints[j]) return false;
-    }
-  }
-  return true;
-}());
 
 // The code page 850 byte of a character, or -1 when the code page has none.
 constexpr int byte_of(char32_t code_point) {

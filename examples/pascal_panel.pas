@@ -41,6 +41,17 @@ begin
     Halt(1);
   end;
 
+  { The title is never empty, but the library for 64-bit hosts answers every call with its
+    invalid-channel value (the empty text for the title) when its server cannot start. }
+  if Lib.titre^ = #0 then
+  begin
+    WriteLn(ErrOutput, 'pascal_panel: ', Path, ' answers no call: its server ',
+      'KELDOR_ESAOUSB_FP64_SERVER.exe, KELDOR_ESAOUSB_FP.dll or the driver esaousb.dll is ',
+      'missing beside it');
+    KeldorEsaoUnload(Lib);
+    Halt(1);
+  end;
+
   { The library's texts are code page 850: let the console show them as such. }
   ConsoleCodePage := GetConsoleOutputCP;
   SetConsoleOutputCP(850);

@@ -52,6 +52,39 @@ static void print(const char* format, ...) {
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, (DWORD)length, &written, NULL);
 }
 
+/* Says why the library could not be loaded, and what to do. Windows gives the same error
+ * 126 for a library that is not there and for a DLL it needs that is not found: the
+ * library's own file tells the two apart. */
+static void explain_load_failure(const char* path, DWORD error, int given_by_path) {
+  fprintf(stderr, "read_inputs: cannot load %s (Windows error %lu", path, (unsigned long)error);
+  char found[MAX_PATH];
+  int exists = given_by_path ? GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES
+                             : SearchPathA(NULL, path, NULL, sizeof found, found, NULL) > 0;
+  if (error == ERROR_MOD_NOT_FOUND && !exists) {
+    fprintf(stderr, "): the library is not there; give its path%s\n",
+            given_by_path ? "" : " or put it beside this program");
+  } else if (error == ERROR_MOD_NOT_FOUND) {
+#if KELDOR_ESAO_64_BIT
+    fprintf(stderr, "): a DLL it needs is missing\n");
+#else
+    fprintf(stderr, "): a DLL it needs is missing, most likely the driver esaousb.dll: put it %s\n",
+            given_by_path ? "beside the library" : "beside this program or on the PATH");
+#endif
+  } else if (error == ERROR_BAD_EXE_FORMAT) {
+#if KELDOR_ESAO_64_BIT
+    fprintf(stderr,
+            "): not a 64-bit Windows DLL; a 64-bit program loads "
+            "KELDOR_ESAOUSB_FP64.dll\n");
+#else
+    fprintf(stderr,
+            "): not a 32-bit Windows DLL; a 32-bit program loads "
+            "KELDOR_ESAOUSB_FP.dll, a 64-bit one KELDOR_ESAOUSB_FP64.dll\n");
+#endif
+  } else {
+    fprintf(stderr, ")\n");
+  }
+}
+
 int main(int argc, char** argv) {
   const char* path = KELDOR_ESAO_LIBRARY;
   if (argc > 1) {
@@ -65,8 +98,7 @@ int main(int argc, char** argv) {
     library = LoadLibraryA(path);
   }
   if (library == NULL) {
-    fprintf(stderr, "read_inputs: cannot load %s (Windows error %lu)\n", path,
-            (unsigned long)GetLastError());
+    explain_load_failure(path, GetLastError(), argc > 1);
     return 1;
   }
 

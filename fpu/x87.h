@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "fpu/bits.h"
 
@@ -63,17 +64,19 @@ static_assert(sizeof(Environment) == 28);
 // Masked flags raised inside then stay set, as any arithmetic of the caller's would.
 //
 // No x87 register may carry a value across the restore, which rewrites the register tags;
-// the clobbers below make the compiler spill instead.
+// the clobbers below make the compiler spill instead. A floating-point result that is to
+// travel in ST(0) is handed back through `hand_back`, which loads it and restores together.
 class ExtendedPrecision {
  public:
-  ExtendedPrecision() : caller_(control_word()), switched_(!is_extended_nearest_masked(caller_)) {
+  [[gnu::always_inline]] ExtendedPrecision()
+      : caller_(control_word()), switched_(!is_extended_nearest_masked(caller_)) {
     if (switched_) {
       // FNSTENV also masks every exception, so nothing can trap before the load below.
       __asm__ volatile("fnstenv %0" : "=m"(saved_) : : "memory");
       set_control_word(kExtendedNearestMasked);
     }
   }
-  ~ExtendedPrecision() {
+  [[gnu::always_inline]] ~ExtendedPrecision() {
     if (switched_) {
       __asm__ volatile("fldenv %0"
                        :
@@ -86,10 +89,65 @@ class ExtendedPrecision {
   // the calling thread's setting.
   uint16_t caller_control_word() const { return caller_; }
 
+  // Ends the scope with `value` as the result in ST(0), for the result of an exported
+  // function. Loading a denormal (or, as a single, any value below the single's normal
+  // range) raises the denormal-operand exception, which a caller may have unmasked: loaded
+  // after the caller's environment is back, it would leave that exception pending, and the
+  // caller's next x87 instruction would trap. So the value is loaded while the library's
+  // setting holds, and the caller's environment is then restored around it: its control
+  // word and exception flags as they were, its register stack one deeper by the value.
+  // Without a switch the value is returned as it is (every exception is masked then).
+  // A signalling NaN still raises invalid operation on its load: quiet it first.
+  template <typename Value>
+  [[gnu::always_inline]] Value hand_back(const Value& value) {
+    static_assert(std::is_same_v<Value, double> || std::is_same_v<Value, float>);
+#if defined(__i386__)
+    const bool switched = switched_;
+    switched_ = false;  // the restore below is the scope's end
+    if (switched) {
+      // The caller's stack with the value pushed: the top one register down, and that
+      // register's tag "valid" (FLDENV only tells empty from non-empty).
+      const unsigned top = (static_cast<unsigned>(saved_.status >> 11) - 1) & 7;
+      saved_.status = static_cast<uint16_t>((saved_.status & ~kTopField) | top << 11);
+      saved_.tags = static_cast<uint16_t>(saved_.tags & ~(3u << (2 * top)));
+    }
+    // One statement for the load and the restore, so that the value stays in ST(0) on both
+    // paths and is never stored and loaded again under the caller's setting.
+    Value result;
+    if constexpr (std::is_same_v<Value, double>) {
+      __asm__ volatile(
+          "fldl %1\n\t"
+          "testb %3, %3\n\t"
+          "jz 1f\n\t"
+          "fldenv %2\n"
+          "1:"
+          : "=t"(result)
+          : "m"(value), "m"(saved_), "q"(switched)
+          : "cc");
+    } else {
+      __asm__ volatile(
+          "flds %1\n\t"
+          "testb %3, %3\n\t"
+          "jz 1f\n\t"
+          "fldenv %2\n"
+          "1:"
+          : "=t"(result)
+          : "m"(value), "m"(saved_), "q"(switched)
+          : "cc");
+    }
+    return result;
+#else
+    // Returned in an SSE register, which loads nothing into the x87 unit: the destructor
+    // restores as for any other result.
+    return value;
+#endif
+  }
+
   ExtendedPrecision(const ExtendedPrecision&) = delete;
   ExtendedPrecision& operator=(const ExtendedPrecision&) = delete;
 
  private:
+  static constexpr uint16_t kTopField = 0x3800;
   uint16_t caller_;
   bool switched_;
   Environment saved_;

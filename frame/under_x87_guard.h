@@ -17,14 +17,20 @@ namespace esao {
 // Any double a caller passes may be a signalling NaN, whose mere load raises the invalid-
 // operation exception: so the guard is set before the arguments are touched (operations
 // take them by reference, or through x87::caller_double). For the same reason a double
-// result is handed back with a signalling NaN quieted, so that loading it into ST(0) on the
-// way out raises nothing; other results are handed back as they are.
+// result is handed back with a signalling NaN quieted (a single result never is one). A
+// double or single result is loaded into ST(0) before the caller's setting is back, so that
+// a denormal raises nothing the caller unmasked; other results are handed back as they are.
 template <typename Operation>
 auto under_x87_guard(Operation operation) {
   x87::ExtendedPrecision guard;
   const Rounding mode = rounding_of_control_word(guard.caller_control_word());
-  if constexpr (std::is_same_v<std::invoke_result_t<Operation, Rounding>, double>) {
-    return x87::quiet_signaling_nan(operation(mode));
+  using Result = std::invoke_result_t<Operation, Rounding>;
+  if constexpr (std::is_same_v<Result, double>) {
+    const double result = x87::quiet_signaling_nan(operation(mode));
+    return guard.hand_back(result);
+  } else if constexpr (std::is_same_v<Result, float>) {
+    const float result = operation(mode);
+    return guard.hand_back(result);
   } else {
     return operation(mode);
   }

@@ -84,9 +84,10 @@
  *    -777.0; "" for every name, title and description; "-7.77000000000000E+002" for the
  *    text forms that return a number), so stdtitre() returning "" tells the host. After a
  *    failed start, calls answer so for 1 s before a start is tried again; after a server is
- *    found gone, the next call starts a new one, whose output and relay memories start at
- *    zero. A server silent for 10 s is ended, and the call returns its invalid-channel
- *    value. No call hangs or crashes the host.
+ *    found gone, the next call starts a new one, which first sets again each output and
+ *    relay to what the host last gave it (so the read-backs and the outputs are as before).
+ *    A server silent for 10 s is ended, and the call returns its invalid-channel value. No
+ *    call hangs or crashes the host.
  */
 #ifndef KELDOR_ESAOUSB_FP_H
 #define KELDOR_ESAOUSB_FP_H

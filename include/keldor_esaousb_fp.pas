@@ -1017,8 +1017,9 @@ type
   esaousb.dll. True when the library is loaded and exports every function. False otherwise,
   with Lib.Error saying why: when the library loaded but lacks functions, Lib.Handle is set,
   the functions found are set, the others are nil and Lib.Missing names them; call
-  KeldorEsaoUnload when you are done. Raises nothing, and leaves the caller's x87 control
-  word and flags (MXCSR on x86-64) as they were. }
+  KeldorEsaoUnload when you are done. Raises nothing, whatever floating-point exception the
+  library's start-up makes, and leaves the caller's x87 control word and flags and its MXCSR
+  (MXCSR alone on x86-64) as they were. }
 function KeldorEsaoLoad(const Path: AnsiString; out Lib: TKeldorEsaoLibrary): Boolean;
 
 { Unloads the library, if Lib holds it, and clears Lib. }
@@ -1051,20 +1052,43 @@ function GetLastError: LongWord;
 
 {$IFDEF KELDOR_ESAO_X86}
 type
-  { The x87 environment as fnstenv stores it in 32-bit protected mode. }
-  TFpuEnvironment = array[0..6] of LongWord;
+  { The x87 environment as fnstenv stores it in 32-bit protected mode, and MXCSR: i386 code
+    may compute with SSE too, and Free Pascal unmasks SSE exceptions there as well. }
+  TFpuEnvironment = record
+    X87: array[0..6] of LongWord;
+    MXCSR: LongWord;
+  end;
+  PFpuEnvironment = ^TFpuEnvironment;
 
-{ Saves the x87 environment (control word, status flags) and masks every x87 exception
-  until RestoreFpu: the library's start-up, and the C run-time start-up inside it, then
-  cannot raise into a host that unmasks exceptions. }
-procedure SaveFpuMasked(Environment: Pointer); assembler;
+procedure SaveX87Masked(Environment: Pointer); assembler;
 asm
   fnstenv [eax]
 end;
 
-procedure RestoreFpu(Environment: Pointer); assembler;
+procedure RestoreX87(Environment: Pointer); assembler;
 asm
   fldenv [eax]
+end;
+
+{ Saves the x87 environment (control word, status flags) and MXCSR, and masks every x87
+  and SSE exception until RestoreFpu: the library's start-up, and the C run-time start-up
+  inside it, then cannot raise into a host that unmasks exceptions. }
+procedure SaveFpuMasked(Environment: Pointer);
+begin
+  SaveX87Masked(Environment);
+  if has_sse_support then
+  begin
+    PFpuEnvironment(Environment)^.MXCSR := GetMXCSR;
+    SetMXCSR(PFpuEnvironment(Environment)^.MXCSR or $1F80);
+  end;
+end;
+
+{ Puts both back as they were, flags included (loading them raises nothing). }
+procedure RestoreFpu(Environment: Pointer);
+begin
+  RestoreX87(Environment);
+  if has_sse_support then
+    SetMXCSR(PFpuEnvironment(Environment)^.MXCSR);
 end;
 {$ELSE}
 type

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "program_support/watch_csv.h"
+
 namespace esao::sim {
 
 // Replay files may be far larger than scenarios: a long record has a line per driver call.
 inline constexpr size_t kReplayFileLimit = 64u << 20;
 
-struct Track {
-  std::vector<double> seconds;   // non-decreasing
-  std::vector<uint32_t> values;  // driver results, as read or as converted from volts
-};
+// The watch CSV is read by program_support/watch_csv.h, beside its writer.
+using Track = program_support::Track;
 
 // Reads the column of `text` that `column` names, into `track`; returns an empty text or why
 // not, naming the line of the file at fault.

@@ -19,10 +19,12 @@ struct HostSetting {
   uint16_t control_word;
   uint32_t mxcsr;
   uint32_t misalign;  // ESP at the call is 16-byte aligned plus this
+  uint32_t x87_top;   // the top of the host's (empty) x87 register stack at the call
 };
 
 // The host settings of tests/support/host_fpu.h: 0x037F, 0x027F (53-bit), 0x007F (24-bit),
-// 0x1332 (unmasked), round down, round up, round toward zero.
+// 0x1332 (unmasked), 0x037D (denormal unmasked), 0x0300 (every exception unmasked), round
+// down, round up, round toward zero.
 std::span<const HostSetting> host_settings();
 
 // The x87 rounding-control field of a setting: 0 nearest, 1 down, 2 up, 3 toward zero.

@@ -45,6 +45,11 @@ std::vector<Case> one_argument_cases(const std::vector<Rounded>& rounded,
   for (const Rounded& r : rounded) {
     list.push_back(rounding_case(r.label, {f64(r.channel)}, script, at, r.rounds, before));
   }
+  // Subnormal channels, which only the directed roundings move off 0.
+  list.push_back(rounding_case("the smallest subnormal", {f64_bits(0x0000000000000001)}, script, at,
+                               {0, 0, 1, 0}, before));
+  list.push_back(rounding_case("minus the largest subnormal", {f64_bits(0x800FFFFFFFFFFFFF)},
+                               script, at, {0, -1, 0, 0}, before));
   for (const NoChannel& n : kNoChannels) {
     list.push_back(rounding_case(std::string(n.why) + " selects nothing", {f64_bits(n.bits)},
                                  script, at, kNone, before));
@@ -139,7 +144,7 @@ std::vector<Case> read_back_volts_cases() {
     if (channel == 1) return {f64(-3.5)};
     return {f64_bits(kMinus777)};
   };
-  return one_argument_cases(
+  std::vector<Case> list = one_argument_cases(
       {
           {"0.0 reads output 0", 0.0, same(0)},
           {"1.0 reads output 1", 1.0, same(1)},
@@ -150,6 +155,13 @@ std::vector<Case> read_back_volts_cases() {
           {"2^32 + 1 (low half 1) selects nothing", 4294967297.0, kNone},
       },
       decoy_inputs(), at, {{"sad", {i32(0), f64(1.25)}}, {"sad", {i32(1), f64(-3.5)}}});
+  // Subnormal memories come back as they are.
+  static constexpr uint64_t kSubnormals[] = {0x0000000000000001, 0x800FFFFFFFFFFFFF};
+  list.push_back(rounding_case(
+      "1.0 reads output 1 holding a subnormal", {f64(1.0)}, decoy_inputs(),
+      [](int64_t channel) -> Outcome { return {f64_bits(kSubnormals[channel])}; }, same(1),
+      {{"sad", {i32(0), f64_bits(kSubnormals[0])}}, {"sad", {i32(1), f64_bits(kSubnormals[1])}}}));
+  return list;
 }
 
 std::vector<Case> binary_input_cases() {

@@ -49,6 +49,7 @@ std::vector<Case> set_single_cases() {
       {"the single nearest 0.1", 1, 0x3DCCCCCD, 0x3FB99999A0000000, 0x3DCCCCCD},
       {"-0", 1, 0x80000000, kNegativeZero, 0x80000000},
       {"the smallest subnormal single", 0, 0x00000001, 0x36A0000000000000, 0x00000001},
+      {"minus the largest subnormal single", 1, 0x807FFFFF, 0xB80FFFFFC0000000, 0x807FFFFF},
       {"the largest single", 1, 0x7F7FFFFF, 0x47EFFFFFE0000000, 0x7F7FFFFF},
       {"+inf", 0, 0x7F800000, kPlusInfinity, 0x7F800000},
       {"a quiet NaN with payload", 1, 0x7FC12345, 0x7FF82468A0000000, 0x7FC12345},
@@ -131,6 +132,11 @@ std::vector<Case> read_single_cases() {
                  {0x00000000, 0x00000000, 0x00000001, 0x00000000}),
       remembered("output 0 after minus the smallest subnormal double", 0, 0x8000000000000001,
                  {0x80000000, 0x80000001, 0x80000000, 0x80000000}),
+      // A single below the normal range, which raises the denormal-operand flag when loaded.
+      remembered("output 0 after 2^-140, a subnormal single", 0, 0x3730000000000000,
+                 {0x00000200, 0x00000200, 0x00000200, 0x00000200}),
+      remembered("output 1 after the largest subnormal double", 1, 0x000FFFFFFFFFFFFF,
+                 {0x00000000, 0x00000000, 0x00000001, 0x00000000}),
       remembered("output 0 after -0", 0, kNegativeZero,
                  {0x80000000, 0x80000000, 0x80000000, 0x80000000}),
       remembered("output 1 after a quiet NaN with payload", 1, 0x7FF8A00000012345,
@@ -241,6 +247,8 @@ std::vector<Case> pointer_set_cases() {
       {"-0 V", 0, kNegativeZero, kNegativeZero},
       {"+inf", 1, kPlusInfinity, kPlusInfinity},
       {"a signalling NaN arrives quieted", 0, kSignallingNan, 0x7FF8000000000001},
+      {"the smallest subnormal", 0, 0x0000000000000001, 0x0000000000000001},
+      {"minus the largest subnormal", 1, 0x800FFFFFFFFFFFFF, 0x800FFFFFFFFFFFFF},
   };
   std::vector<Case> list;
   for (const auto& t : table) {

@@ -215,6 +215,11 @@ std::vector<Case> set_volts_cases() {
       {"\"1\", \"-1e-400\" is -0", "1", "-1e-400", kNegativeZero, "-0.00000000000000E+000",
        same(1)},
       {"\"0\", \"0e9999\" is +0", "0", "0e9999", 0, kTextZero, same(0)},
+      // Subnormal volts, set and read back as they are.
+      {"\"0\", the smallest subnormal", "0", "4.9406564584124654e-324", 0x0000000000000001,
+       " 4.94065645841247E-324", same(0)},
+      {"\"1\", minus the largest subnormal", "1", "-2.2250738585072009e-308", 0x800FFFFFFFFFFFFF,
+       "-2.22507385850720E-308", same(1)},
       {"\"abc\", \"2\" sets output 0", "abc", "2", 0x4000000000000000, kTextTwo, same(0)},
       {"\"1\", \"2,5\" sets output 1 to 0 V", "1", "2,5", 0, kTextZero, same(1)},
       {"\"2\", \"1\" sets nothing", "2", "1", 0, kText777, same(2)},

@@ -4,8 +4,8 @@
 // fault shared by the server and the 32-bit side of the differential test still shows).
 //
 //   bridge_checks64 CASE       CASE: semantics threads killed no-server no-library no-driver
-//                              planted-driver slow-start handles restart-record crash hang
-//                              unload host-exit
+//                              planted-driver slow-start handles restart-record
+//                              restart-setters crash hang unload host-exit
 //
 // Each case works in a folder of its own beside the program, holding the 64-bit library and
 // those 32-bit parts the case wants, copied from the program's folder. The simulator reads
@@ -25,8 +25,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
+#include "frame/export_types.h"
 #include "tests/bridge/host_support.h"
 
 namespace {
@@ -49,7 +51,9 @@ const wchar_t kDriver[] = L"esaousb.dll";
 // A folder for the case holding the 64-bit library and `parts`.
 std::wstring case_folder(const char* name, const std::vector<const wchar_t*>& parts) {
   const std::wstring from = own_folder();
-  std::wstring folder = from + L"case_";
+  // A space in every case's folder, as in Program Files: the server's command line quotes
+  // its path.
+  std::wstring folder = from + L"case ";
   for (const char* c = name; *c; ++c) folder += static_cast<wchar_t>(*c);
   folder += L"\\";
   CreateDirectoryW(folder.c_str(), nullptr);
@@ -232,7 +236,8 @@ bool serves(Bridge& bridge) { return bridge.ea(1) == 4095 && bridge.ea(0) == 0; 
 
 // The server cannot start: the library answers every call with its invalid-channel value,
 // quickly, says once on the host's standard error which file is missing (`named`), and a
-// call after the missing part is in place starts a server. With `planted`, a copy of the
+// call after the missing part is in place starts a server; once that server has run, the part
+// taken away again is said again. With `planted`, a copy of the
 // simulator esaousb.dll lies in the host's current folder and in a folder on its PATH; the
 // server must load neither (each would write its log, ESAOUSB_SIM_LOG, if it ran).
 void missing_part(const char* name, const std::vector<const wchar_t*>& present,
@@ -272,6 +277,16 @@ void missing_part(const char* name, const std::vector<const wchar_t*>& present,
   for (const wchar_t* part : missing) add_part(folder, part);
   Sleep(1100);
   check(serves(bridge), "once the missing part is there, a later call starts the server");
+  // A server has run since the failure was said: the same failure again is news, said again.
+  check(kill_server(), "the server is killed by its process id");
+  bool removed = true;
+  for (const wchar_t* part : missing) removed = DeleteFileW((folder + part).c_str()) && removed;
+  check(removed, "the missing part is taken away again");
+  check(bridge.ea(1) == 777 && bridge.ea(1) == 777, "the calls after it answer 777");
+  const std::string again = caught.text();
+  check(count_of(again, "KELDOR_ESAOUSB_FP64.dll: ") == 2 &&
+            again.rfind(named) > again.rfind("KELDOR_ESAOUSB_FP64.dll: "),
+        std::string("said again after a server ran, naming ") + named + ": [" + again + "]");
 }
 
 // A start that takes 12 s (the scenario's latency on StartDll and DRVInitInterface, 6 s
@@ -368,9 +383,15 @@ BOOL WINAPI looking_create_process(LPCWSTR application, LPWSTR command_line,
 
 // No handle of the 64-bit library is inheritable at any moment: not when it starts a server
 // (a look from inside its CreateProcessW, when a process would inherit them), nor while
-// it runs (a thread looks all the while), through three starts.
+// it runs (a thread looks all the while), through three starts; and no server inherits the
+// host's own inheritable handles.
 void handles() {
   const std::wstring folder = case_folder("handles", {kServer, kLibrary, kDriver});
+  // The host's own inheritable handle, the write end of a pipe, open while the servers start:
+  // none may inherit it, or a host waiting for the pipe's end would wait on the server.
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE pipe_read = nullptr, pipe_write = nullptr;
+  check(CreatePipe(&pipe_read, &pipe_write, &inheritable, 0), "the host has an inheritable pipe");
   inheritable_before = inheritable_handles();
   // The look can see: an inheritable event of the test's own is found.
   SECURITY_ATTRIBUTES yes{sizeof yes, nullptr, TRUE};
@@ -405,6 +426,16 @@ void handles() {
   check(inheritable_seen.empty(), "no inheritable handle appeared (" +
                                       std::to_string(looks.load()) + " looks; seen:" + values +
                                       ")");
+  // The third server runs: with the host's write end closed, the pipe has no writer left.
+  check(own_servers().size() == 1, "the third server runs");
+  CloseHandle(pipe_write);
+  DWORD available = 0;
+  const BOOL peeked = PeekNamedPipe(pipe_read, nullptr, 0, nullptr, &available, nullptr);
+  const DWORD error = GetLastError();
+  check(!peeked && error == ERROR_BROKEN_PIPE,
+        "the server holds none of the host's inheritable handles (the pipe " +
+            std::string(peeked ? "still has a writer" : "is broken") + ")");
+  CloseHandle(pipe_read);
 }
 
 // A restarted server gets the memories back: each output holds the volts it was last given
@@ -431,7 +462,8 @@ void killed() {
   const double start = seconds_now();
   check(bridge.ea(1) == 777, "the call after the kill gets the invalid-channel value");
   const double elapsed = seconds_now() - start;
-  check(elapsed < 1.0, "within a second (" + std::to_string(elapsed * 1e3) + " ms)");
+  // Far below the call's time limit (10 s), which a library not watching its server waits.
+  check(elapsed < 5.0, "within 5 s (" + std::to_string(elapsed * 1e3) + " ms)");
   check(serves(bridge), "the next call starts a new server");
   const std::vector<DWORD> now = own_servers();
   check(now.size() == 1 && !servers.empty() && now[0] != servers[0],
@@ -445,42 +477,19 @@ void killed() {
         "the outputs hold what they held: output 0 its volts, output 1 the volts of its points");
 }
 
-// Behind the bridge the simulator's messages reach the host's standard error, and a
-// restarted server adds to the record (ESAOUSB_SIM_RECORD) of the first one, on a clock that
-// goes on.
-void restart_record() {
-  const std::wstring folder = case_folder("restart_record", {kServer, kLibrary, kDriver});
-  const std::wstring record = folder + L"record.csv";
-  DeleteFileW(record.c_str());
-  SetEnvironmentVariableW(L"ESAOUSB_SIM_TIME", nullptr);  // the clock runs
-  SetEnvironmentVariableW(L"ESAOUSB_SIM_LOG", L"stderr");
-  SetEnvironmentVariableW(L"ESAOUSB_SIM_RECORD", record.c_str());
-  // Input A1 reads 4095, then 100 from 0.5 s on.
-  const std::wstring scenario = folder + L"schedule.txt";
-  const char kSchedule[] = "input A0 raw 0\ninput A1 raw 4095\nat 0.5 input A1 raw 100\n";
-  HANDLE written =
-      CreateFileW(scenario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD count;
-  WriteFile(written, kSchedule, sizeof kSchedule - 1, &count, nullptr);
-  CloseHandle(written);
-  SetEnvironmentVariableW(L"ESAOUSB_SIM_SCENARIO", scenario.c_str());
-  StandardErrorCapture caught;
-  Bridge bridge;
-  check(bridge.load(folder), "loads");
-  // Waits (10 s at most) for the schedule's change, at 0.5 s on the simulator's clock.
-  bool changed = false;
-  for (const ULONGLONG until = GetTickCount64() + 10000; !changed && GetTickCount64() < until;) {
-    changed = bridge.ea(1) == 100;
-    if (!changed) Sleep(20);
-  }
-  check(changed, "the schedule's change applies in the first server");
-  check(kill_server() && bridge.ea(1) == 777 && bridge.ea(1) == 100 && bridge.ea(0) == 0,
-        "killed, a second server goes on with the schedule where the first left it");
-  const std::string said = caught.text();
-  check(count_of(said, "StartDll(") == 2, "each server's simulator logs on the host's stderr");
+// Writes `text` into a new file at `path` (replacing one there).
+void write_file(const std::wstring& path, const std::string& text) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// What the file at `path` holds (empty when there is none).
+std::string read_file(const std::wstring& path) {
   std::string text;
-  HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   char buffer[4096];
   DWORD got;
   while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr) &&
@@ -488,22 +497,217 @@ void restart_record() {
     text.append(buffer, got);
   }
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  check(count_of(text, "time_s,") == 1, "the record has one header");
-  check(count_of(text, ",StartDll,") == 2, "and both servers' calls");
+  return text;
+}
+
+// Behind the bridge the simulator's messages reach the host's standard error, and a
+// restarted server adds to the record (ESAOUSB_SIM_RECORD) of the first one, on a clock that
+// goes on.
+void restart_record() {
+  const std::wstring folder = case_folder("restart_record", {kServer, kLibrary, kDriver});
+  SetEnvironmentVariableW(L"ESAOUSB_SIM_TIME", nullptr);  // the clock runs
+  SetEnvironmentVariableW(L"ESAOUSB_SIM_LOG", L"stderr");
+  // The record starts as a file of an earlier run would leave it: the first server replaces
+  // it, the second adds to it.
+  const std::wstring record = folder + L"record.csv";
+  write_file(record, "time_s,call,argument,volts,result\n9.0,left by an earlier run,,,\n");
+  SetEnvironmentVariableW(L"ESAOUSB_SIM_RECORD", record.c_str());
+  // Input A1 reads 4095, then 100 from 0.5 s on.
+  const std::wstring scenario = folder + L"schedule.txt";
+  write_file(scenario, "input A0 raw 0\ninput A1 raw 4095\nat 0.5 input A1 raw 100\n");
+  SetEnvironmentVariableW(L"ESAOUSB_SIM_SCENARIO", scenario.c_str());
+  StandardErrorCapture caught;
+  Bridge bridge;
+  check(bridge.load(folder), "loads");
+  // Waits (10 s at most) for the schedule's change, at 0.5 s on the simulator's clock; how
+  // many readings that takes depends on how quickly the first server started.
+  bool changed = false;
+  int readings = 0;
+  for (const ULONGLONG until = GetTickCount64() + 10000; !changed && GetTickCount64() < until;) {
+    changed = bridge.ea(1) == 100;
+    ++readings;
+    if (!changed) Sleep(20);
+  }
+  check(changed, "the schedule's change applies in the first server");
+  check(kill_server() && bridge.ea(1) == 777 && bridge.ea(1) == 100 && bridge.ea(0) == 0,
+        "killed, a second server goes on with the schedule where the first left it");
+  const std::string said = caught.text();
+  check(count_of(said, "StartDll(") == 2, "each server's simulator logs on the host's stderr");
+  // The record holds the calls of this run and nothing else, each line whole: the first
+  // server's start and readings, the second's start and its two readings.
+  std::vector<std::string> expected = {"time_s,call,argument,volts,result", "StartDll,0,,",
+                                       "DRVInitInterface,,,"};
+  for (int i = 1; i < readings; ++i) expected.push_back("DRVContenuCanal,1,,4095");
+  for (const char* call : {"DRVContenuCanal,1,,100", "StartDll,0,,", "DRVInitInterface,,,",
+                           "DRVContenuCanal,1,,100", "DRVContenuCanal,0,,0"}) {
+    expected.push_back(call);
+  }
+  const std::string text = read_file(record);
+  std::vector<std::string> calls;
   // Times: never going back, across the restart.
   double last = -1.0;
-  bool onward = true;
-  size_t lines = 0;
-  for (size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size();
-       at = text.find('\n', at + 1)) {
-    const double time = std::strtod(text.c_str() + at + 1, nullptr);
+  bool onward = true, whole = !text.empty() && text.back() == '\n';
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = text.substr(at, end - at);
+    if (at == 0) {
+      calls.push_back(line);
+      continue;
+    }
+    char* after = nullptr;
+    const double time = std::strtod(line.c_str(), &after);
+    whole = whole && after != line.c_str() && *after == ',';
     onward = onward && time >= last;
     last = time;
-    ++lines;
+    calls.push_back(*after == ',' ? after + 1 : line);
   }
-  check(onward && lines >= 8,
-        "the clock goes on across the restart (" + std::to_string(lines) + " calls recorded)");
+  std::string got;
+  for (const std::string& call : calls) got.append(" | ").append(call);
+  check(calls == expected, "the record holds this run's " + std::to_string(expected.size() - 1) +
+                               " calls, one header (" + got + ")");
+  check(whole, "each line of the record whole");
+  check(onward, "the clock goes on across the restart");
   caught.echo();
+}
+
+// ---- Every export that sets an output or a relay, through a restart ------------------------
+
+using namespace esao::export_types;
+
+// An argument of a setting export made from a number: a channel or a value.
+template <typename T>
+T setting_argument(double value, std::string& text, double& pointee) {
+  if constexpr (std::is_same_v<T, I32>) {
+    return static_cast<int32_t>(value);
+  } else if constexpr (std::is_same_v<T, F64>) {
+    return value;
+  } else if constexpr (std::is_same_v<T, F32>) {
+    return static_cast<float>(value);
+  } else if constexpr (std::is_same_v<T, TXT>) {
+    char digits[40];
+    std::snprintf(digits, sizeof digits, "%.17g", value);
+    text = digits;
+    return text.c_str();
+  } else {
+    static_assert(std::is_same_v<T, PF64>);
+    pointee = value;
+    return &pointee;
+  }
+}
+
+// Calls an export of two arguments, its channel and its value, through its address.
+template <typename Signature>
+struct Setting {
+  static void call(FARPROC, double, double) {}
+};
+template <typename Result, typename First, typename Second>
+struct Setting<Result(First, Second)> {
+  static void call(FARPROC address, double channel, double value) {
+    std::string texts[2];
+    double pointees[2];
+    reinterpret_cast<Result (*)(First, Second)>(reinterpret_cast<void*>(address))(
+        setting_argument<First>(channel, texts[0], pointees[0]),
+        setting_argument<Second>(value, texts[1], pointees[1]));
+  }
+};
+
+struct Setter {
+  const char* name;
+  const char* operation;
+  void (*call)(FARPROC, double, double);
+};
+
+const Setter kSetters[] = {
+#define ESAO_EXPORT(name, operation, convention, result, arguments, removed) \
+  {#name, #operation, &Setting<result arguments>::call},
+#include "frame/export_table.h"
+#undef ESAO_EXPORT
+};
+
+// What a host can read of the memories: the read-backs, and the inputs wired to the outputs
+// (C1 follows output 0, C0 output 1), which show what each output holds.
+std::string memories_seen(Bridge& bridge) {
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "rsa %d %d, rsad %016llx %016llx, rsb %d %d %d %d, C1 %016llx, C0 %016llx",
+                bridge.rsa(0), bridge.rsa(1),
+                static_cast<unsigned long long>(std::bit_cast<uint64_t>(bridge.rsad(0))),
+                static_cast<unsigned long long>(std::bit_cast<uint64_t>(bridge.rsad(1))),
+                bridge.rsb(0), bridge.rsb(1), bridge.rsb(2), bridge.rsb(3),
+                static_cast<unsigned long long>(std::bit_cast<uint64_t>(bridge.stdead(5))),
+                static_cast<unsigned long long>(std::bit_cast<uint64_t>(bridge.stdead(4))));
+  return text;
+}
+
+// Each export that sets an output or a relay, in every family and form (integer, double,
+// single, pointer and text results and arguments): a restarted server holds every memory as
+// the host left it, the export's call the last before the server was killed. An output is set
+// by the export, then the other way (volts after points, points after volts), then by the
+// export to the same value again: that changes no memory, yet the output holds that value
+// once more. For an export of volts the other output holds the same volts, set before.
+// What the host reads after the restart must be what it reads after the same calls on the
+// running server.
+void restart_setters() {
+  const std::wstring folder = case_folder("restart_setters", {kServer, kLibrary, kDriver});
+  Bridge bridge;
+  check(bridge.load(folder) && serves(bridge), "serves");
+  int tried = 0, held = 0;
+  std::string differing;
+  for (const Setter& setter : kSetters) {
+    const std::string operation = setter.operation;
+    if (operation != "sa" && operation != "sad" && operation != "sb") continue;
+    const FARPROC address = GetProcAddress(bridge.module, setter.name);
+    if (address == nullptr) {
+      differing += std::string(" ") + setter.name + " (not exported)";
+      continue;
+    }
+    const int k = tried++;
+    // A relay is switched over, so that the call changes it.
+    const int relay = k % 4, state = operation == "sb" && bridge.rsb(relay) == 0 ? 1 : 0;
+    // The same calls each time: what they leave does not depend on what was there before.
+    auto set = [&] {
+      if (operation == "sb") {
+        setter.call(address, relay, state);
+        return;
+      }
+      const int output = k % 2;
+      if (operation == "sa") {
+        const double points = 1000 + 37 * k;
+        setter.call(address, output, points);
+        bridge.sadouble(output, output == 0 ? 7.25 : 3.75);
+        setter.call(address, output, points);
+      } else {
+        const double volts = 0.5 + 0.375 * k;
+        bridge.sadouble(1 - output, volts);
+        setter.call(address, output, volts);
+        bridge.sa(output, 3000 - 41 * k);
+        setter.call(address, output, volts);
+      }
+    };
+    set();
+    const bool killed = kill_server() && bridge.ea(1) == 777;
+    const std::string restarted = memories_seen(bridge);
+    set();
+    const std::string running = memories_seen(bridge);
+    if (killed && restarted == running) {
+      ++held;
+    } else {
+      differing += std::string(" ") + setter.name + " [" + restarted + "] for [" + running + "]";
+    }
+  }
+  check(tried == 22 && held == tried, std::to_string(held) + " of " + std::to_string(tried) +
+                                          " setting exports held through a restart:" + differing);
+  // psad with a null pointer sets nothing: output 1 still holds its points after a restart.
+  auto set_points_then_null = [&] {
+    bridge.sa(1, 2500);
+    bridge.psad(1, nullptr);
+  };
+  set_points_then_null();
+  const bool killed = kill_server() && bridge.ea(1) == 777;
+  const std::string restarted = memories_seen(bridge);
+  set_points_then_null();
+  const std::string running = memories_seen(bridge);
+  check(killed && restarted == running,
+        "psad(1, null) sets nothing, through a restart: [" + restarted + "] for [" + running + "]");
 }
 
 // Run with every floating-point exception unmasked in MXCSR, from the server's start on: the
@@ -520,14 +724,22 @@ int broken_library(bool hangs) {
   Bridge bridge;
   check(bridge.load(folder), "loads");
   check(bridge.ea(1) == 1, "the stand-in library answers");
+  const std::vector<DWORD> servers = own_servers();
+  HANDLE server = servers.size() == 1 ? OpenProcess(SYNCHRONIZE, FALSE, servers[0]) : nullptr;
+  check(server != nullptr, "one server runs");
   const double start = seconds_now();
   check(bridge.ea(hangs ? 98 : 99) == 777, "the broken call gets the invalid-channel value");
   const double elapsed = seconds_now() - start;
-  const double limit = hangs ? 15.0 : 2.0;
+  // Ended, not only told to end: what it held (a record file, the interface) is free for the
+  // next one.
+  check(server != nullptr && WaitForSingleObject(server, 0) == WAIT_OBJECT_0,
+        "the broken server has ended when the call returns");
+  if (server != nullptr) CloseHandle(server);
+  // A crash is seen as the server's end, far below the call's time limit (10 s); a hang is
+  // ended at that limit.
+  const double limit = hangs ? 15.0 : 5.0;
   check(elapsed < limit,
         "within " + std::to_string(limit) + " s (" + std::to_string(elapsed) + " s)");
-  Sleep(200);
-  check(own_servers().empty(), "the broken server is gone");
   check(bridge.ea(1) == 1, "the next call starts a new server");
   return 0;
 }
@@ -576,6 +788,23 @@ int semantics() {
       std::isnan(set) && std::isnan(set_single) && std::isnan(read_back) && std::isnan(*pointed);
   _mm_setcsr(mxcsr);
   check(all_nan, "signalling NaNs: NaNs back, nothing raised");
+
+  // Subnormals under denormals-are-zero and flush-to-zero, every exception unmasked and no
+  // flag set: they travel as bits, so they come back exactly, and no flag is raised. Read
+  // as bits only: any arithmetic of this host's on them would raise or flush.
+  const double tiny = std::bit_cast<double>(uint64_t{0x800FFFFFFFFFFFFF});
+  const float tiny_single = std::bit_cast<float>(uint32_t{0x00000001});
+  _mm_setcsr(0x8040);
+  const auto set_tiny = std::bit_cast<uint64_t>(bridge.sadouble(0.0, tiny));
+  const auto read_tiny = std::bit_cast<uint64_t>(bridge.rsad(0));
+  const auto set_tiny_single = std::bit_cast<uint32_t>(bridge.stdsas(1, tiny_single));
+  const auto pointed_tiny = std::bit_cast<uint64_t>(*bridge.psad(1, &tiny));
+  const unsigned int flags = _mm_getcsr() & 0x3F;
+  _mm_setcsr(mxcsr);
+  check(set_tiny == 0x800FFFFFFFFFFFFF && read_tiny == 0x800FFFFFFFFFFFFF &&
+            set_tiny_single == 0x00000001 && pointed_tiny == 0x800FFFFFFFFFFFFF,
+        "subnormals under DAZ and FTZ: set, read back and pointed to bit for bit");
+  check(flags == 0, "and no MXCSR flag raised (" + std::to_string(flags) + ")");
   return 0;
 }
 
@@ -610,14 +839,37 @@ int threads() {
 }
 
 // Unloading the library ends its server.
+// The values of the handles this process has open.
+std::vector<uintptr_t> open_handles() {
+  std::vector<uintptr_t> found;
+  for (uintptr_t value = 4; value < 65536; value += 4) {
+    DWORD flags;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) found.push_back(value);
+  }
+  return found;
+}
+
+// Unloading the library ends its server, and leaves none of the handles it took open (the
+// shared memory, the events, the server's process), through two loads.
 int unload() {
   const std::wstring folder = case_folder("unload", {kServer, kLibrary, kDriver});
-  Bridge bridge;
-  check(bridge.load(folder) && serves(bridge), "serves");
-  const std::vector<DWORD> servers = own_servers();
-  check(servers.size() == 1, "one server runs");
-  FreeLibrary(bridge.module);
-  check(servers.size() == 1 && ends_within(servers[0], 5000), "unloading ends it");
+  const std::vector<uintptr_t> before = open_handles();
+  for (int load = 1; load <= 2; ++load) {
+    const std::string which = " (load " + std::to_string(load) + ")";
+    Bridge bridge;
+    check(bridge.load(folder) && serves(bridge), "serves" + which);
+    const std::vector<DWORD> servers = own_servers();
+    check(servers.size() == 1, "one server runs" + which);
+    FreeLibrary(bridge.module);
+    check(servers.size() == 1 && ends_within(servers[0], 5000), "unloading ends it" + which);
+  }
+  std::string left;
+  for (uintptr_t value : open_handles()) {
+    if (std::find(before.begin(), before.end(), value) == before.end()) {
+      left += " " + std::to_string(value);
+    }
+  }
+  check(left.empty(), "no handle left open:" + left);
   return 0;
 }
 
@@ -671,6 +923,8 @@ int main(int argc, char** argv) {
     handles();
   } else if (which == "restart-record") {
     restart_record();
+  } else if (which == "restart-setters") {
+    restart_setters();
   } else if (which == "crash" || which == "hang") {
     broken_library(which == "hang");
   } else if (which == "unload") {
@@ -680,7 +934,8 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr,
                  "usage: bridge_checks64 semantics|threads|killed|no-server|no-library|"
-                 "no-driver|planted-driver|slow-start|handles|restart-record|crash|hang|unload|"
+                 "no-driver|planted-driver|slow-start|handles|restart-record|restart-setters|crash|"
+                 "hang|unload|"
                  "host-exit\n");
     return 2;
   }

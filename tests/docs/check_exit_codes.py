@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The user guide lists every exit code of the probe, as tools/command_line.h defines them.
+"""The user guide lists every exit code of the probe, as probe/command_line.h defines them.
 
     check_exit_codes.py SOURCE_DIR
 """
@@ -10,13 +10,13 @@ import sys
 
 def main():
     root = pathlib.Path(sys.argv[1])
-    header = (root / "tools" / "command_line.h").read_text(encoding="utf-8")
+    header = (root / "probe" / "command_line.h").read_text(encoding="utf-8")
     enum = re.search(r"enum ExitCode[^{]*\{(.*?)\};", header, re.S)
     if enum is None:
-        sys.exit("tools/command_line.h: no enum ExitCode")
+        sys.exit("probe/command_line.h: no enum ExitCode")
     codes = [int(n) for n in re.findall(r"\bk\w+\s*=\s*(\d+)", enum.group(1))]
     if len(codes) < 2:
-        sys.exit(f"tools/command_line.h: the exit codes were not understood: {codes}")
+        sys.exit(f"probe/command_line.h: the exit codes were not understood: {codes}")
     guide = (root / "docs" / "user_guide.md").read_text(encoding="utf-8")
     # The table right after "Exit status:", up to the first line that is not of it.
     table = re.search(r"(?m)^Exit status:\n\n((?:\|.*\n)+)", guide)

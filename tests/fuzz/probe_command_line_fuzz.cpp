@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/command_line.h"
+#include "probe/command_line.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ namespace {
   std::abort();
 }
 
-void check_command(const probe::Command& c, const std::vector<std::string>& args) {
-  using Kind = probe::Command::Kind;
+void check_command(const esao::probe::Command& c, const std::vector<std::string>& args) {
+  using Kind = esao::probe::Command::Kind;
   switch (c.kind) {
     case Kind::kRead:
       if (c.channel < 0 || c.channel > 7) fail("read of an input outside 0..7", args);
@@ -38,7 +38,7 @@ void check_command(const probe::Command& c, const std::vector<std::string>& args
       if (c.channel < 0 || c.channel > 3) fail("a relay outside 0..3", args);
       break;
     case Kind::kWatch: {
-      const probe::WatchOptions& w = c.watch;
+      const esao::probe::WatchOptions& w = c.watch;
       if (!(w.rate > 0 && w.rate <= 1000)) fail("a watch rate outside (0, 1000]", args);
       if (!(w.seconds >= 0 && std::isfinite(w.seconds))) fail("watch seconds not >= 0", args);
       if (w.count > 1000000000) fail("a watch count above 10^9", args);
@@ -60,7 +60,7 @@ void check_command(const probe::Command& c, const std::vector<std::string>& args
   }
 }
 
-bool same(const probe::Command& a, const probe::Command& b) {
+bool same(const esao::probe::Command& a, const esao::probe::Command& b) {
   return a.kind == b.kind && a.channel == b.channel && a.points == b.points &&
          (a.volts == b.volts || (std::isnan(a.volts) && std::isnan(b.volts))) && a.on == b.on &&
          a.watch.rate == b.watch.rate && a.watch.seconds == b.watch.seconds &&
@@ -82,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (size == 0) args.clear();
 
-  probe::Invocation invocation;
+  esao::probe::Invocation invocation;
   try {
-    invocation = probe::read_invocation(args);
-  } catch (const probe::UsageError& error) {
+    invocation = esao::probe::read_invocation(args);
+  } catch (const esao::probe::UsageError& error) {
     if (error.message.empty()) fail("a usage error that says nothing", args);
     // However long the word it quotes, a refusal is one line that can be read.
     if (error.message.find('\n') != std::string::npos) fail("a refusal of two lines", args);
@@ -93,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (!invocation.help && invocation.commands.empty()) fail("no command and no help", args);
-  for (const probe::Command& command : invocation.commands) check_command(command, args);
+  for (const esao::probe::Command& command : invocation.commands) check_command(command, args);
 
-  const probe::Invocation again = probe::read_invocation(args);
+  const esao::probe::Invocation again = esao::probe::read_invocation(args);
   if (again.help != invocation.help || again.dll != invocation.dll ||
       again.scenario != invocation.scenario ||
       again.commands.size() != invocation.commands.size()) {

@@ -5,6 +5,7 @@
 """
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -26,6 +27,15 @@ WANTED = [
     "x64/KELDOR_ESAOUSB_FP64.dll", "x64/KELDOR_ESAOUSB_FP64_SERVER.exe", "x64/KELDOR_ESAOUSB_FP.dll",
     "x64/read_inputs64.exe", "x64/pascal_panel64.exe",
 ]
+
+
+def package_table(guide):
+    """The files named in the first column of the guide's table of what the package holds."""
+    section = re.search(r"(?ms)^## What the package holds\n(.*?)^## ", guide)
+    if section is None:
+        sys.exit("the user guide has no section 'What the package holds'")
+    rows = [line for line in section.group(1).splitlines() if line.startswith("| `")]
+    return {name for row in rows for name in re.findall(r"`([^`]+)`", row.split("|")[1])}
 
 
 def main():
@@ -54,6 +64,12 @@ def main():
             if archive.read(f"{top}/KELDOR_ESAOUSB_FP.dll") != built.read():
                 sys.exit("the packed DLL differs from the built one")
         guide = archive.read(f"{top}/USER_GUIDE.md").decode("utf-8")
+        # The guide's table of what the package holds names every file of it, and no other.
+        files = {name[len(top) + 1:] for name in names if not name.endswith("/")}
+        listed = package_table(guide)
+        if listed != files:
+            sys.exit(f"the guide's table 'What the package holds' lists {sorted(listed - files)}, "
+                     f"which the ZIP lacks, and lacks {sorted(files - listed)}")
         for section in ["## What each form does", "## Returned texts and pointers",
                         "## Building a host", "## 64-bit hosts", "## Choices left open"]:
             if section not in guide:

@@ -1,24 +1,30 @@
 { How KeldorEsaoLoad of the unit keldor_esaousb_fp fails: without raising, with the caller's
   floating-point setting as it was, and saying why.
 
-    load_guard RAISING-LIBRARY OTHER-WIDTH-LIBRARY
+    load_guard OTHER-WIDTH-LIBRARY RAISING-LIBRARY...
 
-  RAISING-LIBRARY divides by zero when it starts; under Free Pascal's default setting,
-  which unmasks zero divide, the load must not raise (KeldorEsaoLoad masks exceptions while
-  a library starts) and must leave the x87 control word (on x86-64: MXCSR) as it was, then
-  report the functions it lacks. OTHER-WIDTH-LIBRARY is a library of the other width
+  Each RAISING-LIBRARY makes one floating-point exception as it starts, the one that
+  RAISING_LIBRARY_EXCEPTION names (tests/hosts/raising_library.c). Each is loaded once per
+  exception (invalid operation, denormal operand, zero divide, overflow, underflow,
+  inexact), with every exception unmasked: in MXCSR, and on i386 in the x87 control word
+  too. The load must not raise (KeldorEsaoLoad masks exceptions while a library starts),
+  must leave MXCSR as it was, its status flags included (one is set beforehand), and on
+  i386 the x87 control word as it was and no x87 status flag set, then report the functions
+  the library lacks. OTHER-WIDTH-LIBRARY is a library of the other width
   (KELDOR_ESAOUSB_FP64.dll for a 32-bit build, KELDOR_ESAOUSB_FP.dll for a 64-bit one),
   which Windows refuses: the error must say which width the program needs. A path that
-  holds no library must give the error that says so.
+  holds no library must give the error that says so, and a path relative to the current
+  folder the error that names the full path. No load may change the process's error mode.
 
   Exit status 0 when every check passed, 1 otherwise. }
 program load_guard;
 
 {$MODE OBJFPC}
 {$H+}
+{$ASMMODE INTEL}
 
 uses
-  SysUtils, keldor_esaousb_fp, host_control;
+  SysUtils, keldor_esaousb_fp;
 
 var
   Failures: Integer = 0;
@@ -32,6 +38,23 @@ begin
   end;
 end;
 
+function SetEnvironmentVariableA(Name, Value: PAnsiChar): LongBool;
+  stdcall; external 'kernel32.dll' name 'SetEnvironmentVariableA';
+function SetErrorMode(Mode: LongWord): LongWord;
+  stdcall; external 'kernel32.dll' name 'SetErrorMode';
+function GetErrorMode: LongWord;
+  stdcall; external 'kernel32.dll' name 'GetErrorMode';
+
+const
+  { The host's own error mode, which no load may change: no general-protection fault box. }
+  HostErrorMode = $0002;
+
+procedure CheckErrorMode(const What: AnsiString);
+begin
+  Check(GetErrorMode = HostErrorMode, Format('%s: the error mode changed from %.4x to %.4x',
+    [What, HostErrorMode, GetErrorMode]));
+end;
+
 const
 {$IFDEF CPUX86_64}
   WantedWidth = 'not a 64-bit Windows library';
@@ -40,36 +63,134 @@ const
   WantedWidth = 'not a 32-bit Windows library';
   MissingText = 'the library, or the driver esaousb.dll beside it, is missing';
 {$ENDIF}
+  Exceptions: array[0..5] of AnsiString = ('invalid', 'denormal', 'zero-divide', 'overflow',
+    'underflow', 'inexact');
+
+{ The setting the host holds the load to, and what it is. }
+type
+  TSetting = record
+    MXCSR: LongWord;
+    X87: Word;
+    X87Flags: Word;
+  end;
+
+{$IFNDEF CPUX86_64}
+function X87Status: Word; assembler; nostackframe;
+asm
+  fnstsw ax
+end;
+
+procedure ClearX87Flags; assembler; nostackframe;
+asm
+  fnclex
+end;
+
+function HasSSE: Boolean;
+begin
+  HasSSE := has_sse_support;
+end;
+{$ELSE}
+function HasSSE: Boolean;
+begin
+  HasSSE := True;
+end;
+{$ENDIF}
+
+function Setting: TSetting;
+begin
+  Setting.MXCSR := 0;
+  Setting.X87 := 0;
+  Setting.X87Flags := 0;
+  if HasSSE then
+    Setting.MXCSR := GetMXCSR;
+{$IFNDEF CPUX86_64}
+  Setting.X87 := Get8087CW;
+  Setting.X87Flags := X87Status and $003F;
+{$ENDIF}
+end;
+
+procedure Unmask;
+begin
+{$IFNDEF CPUX86_64}
+  { Every x87 exception unmasked. }
+  ClearX87Flags;
+  Set8087CW(Default8087CW and not $003F);
+{$ENDIF}
+  { Every SSE exception unmasked, and the inexact flag already set. }
+  if HasSSE then
+    SetMXCSR((DefaultMXCSR and not $1F80) or $0020);
+end;
+
+procedure Remask;
+begin
+{$IFNDEF CPUX86_64}
+  ClearX87Flags;
+  Set8087CW(Default8087CW);
+{$ENDIF}
+  if HasSSE then
+    SetMXCSR(DefaultMXCSR);
+end;
+
+procedure LoadRaising(const Path, Which: AnsiString);
+var
+  Lib: TKeldorEsaoLibrary;
+  Before, After: TSetting;
+  Loaded, Raised: Boolean;
+  Why, Name: AnsiString;
+begin
+  Name := Path + ' making ' + Which;
+  SetEnvironmentVariableA('RAISING_LIBRARY_EXCEPTION', PAnsiChar(Which));
+  Loaded := False;
+  Raised := False;
+  Why := '';
+  Unmask;
+  Before := Setting;
+  try
+    Loaded := KeldorEsaoLoad(Path, Lib);
+  except
+    on E: Exception do
+    begin
+      Raised := True;
+      Why := E.ClassName + ': ' + E.Message;
+    end;
+  end;
+  After := Setting;
+  Remask;
+  CheckErrorMode(Name);
+  Check(not Raised, 'loading ' + Name + ' raised ' + Why);
+  Check(not Loaded, Name + ': a library without the functions was taken as loaded');
+  Check(Raised or (Pos('does not export', Lib.Error) > 0),
+    Name + ': "' + Lib.Error + '"');
+  Check(After.MXCSR = Before.MXCSR, Format('%s: MXCSR changed from %.8x to %.8x',
+    [Name, Before.MXCSR, After.MXCSR]));
+  Check(After.X87 = Before.X87, Format('%s: the x87 control word changed from %.4x to %.4x',
+    [Name, Before.X87, After.X87]));
+  Check(After.X87Flags = 0, Format('%s: x87 status flags %.2x left set',
+    [Name, After.X87Flags]));
+  KeldorEsaoUnload(Lib);
+end;
+
+const
+  Relative = 'no such folder\' + KeldorEsaoDll;
 
 var
   Lib: TKeldorEsaoLibrary;
-  Before: LongWord;
   Loaded: Boolean;
+  I, K: Integer;
 begin
-  if ParamCount <> 2 then
+  if ParamCount < 2 then
   begin
-    WriteLn('usage: load_guard RAISING-LIBRARY OTHER-WIDTH-LIBRARY');
+    WriteLn('usage: load_guard OTHER-WIDTH-LIBRARY RAISING-LIBRARY...');
     Halt(2);
   end;
 
-  Before := GetControl;
-  Loaded := False;
-  try
-    Loaded := KeldorEsaoLoad(ParamStr(1), Lib);
-    Check(not Loaded, 'a library without the functions was taken as loaded');
-    Check(Pos('does not export', Lib.Error) > 0,
-      'loading a library that lacks the functions: "' + Lib.Error + '"');
-    Check(GetControl = Before, Format('loading changed the control word from %.4x to %.4x',
-      [Before, GetControl]));
-  except
-    on E: Exception do
-      Check(False, 'loading a library that raises as it starts raised ' + E.ClassName + ': ' +
-        E.Message);
-  end;
-  KeldorEsaoUnload(Lib);
+  SetErrorMode(HostErrorMode);
+  for I := 2 to ParamCount do
+    for K := Low(Exceptions) to High(Exceptions) do
+      LoadRaising(ParamStr(I), Exceptions[K]);
 
   try
-    Loaded := KeldorEsaoLoad(ParamStr(2), Lib);
+    Loaded := KeldorEsaoLoad(ParamStr(1), Lib);
     Check(not Loaded, 'a library of the other width was taken as loaded');
     Check(Pos(WantedWidth, Lib.Error) > 0,
       'loading a library of the other width: "' + Lib.Error + '"');
@@ -77,12 +198,13 @@ begin
     on E: Exception do
       Check(False, 'loading a library of the other width raised ' + E.ClassName);
   end;
+  CheckErrorMode('loading a library of the other width');
   KeldorEsaoUnload(Lib);
 
   { A library that is not there: Windows error 126, which on x86-64 can only mean the
     library itself (the 64-bit library imports no driver). }
   try
-    Loaded := KeldorEsaoLoad(ParamStr(1) + '.absent', Lib);
+    Loaded := KeldorEsaoLoad(ParamStr(2) + '.absent', Lib);
     Check(not Loaded, 'a library that is not there was taken as loaded');
     Check(Pos('(Windows error 126): ' + MissingText, Lib.Error) > 0,
       'loading a library that is not there: "' + Lib.Error + '"');
@@ -90,10 +212,20 @@ begin
     on E: Exception do
       Check(False, 'loading a library that is not there raised ' + E.ClassName);
   end;
+  CheckErrorMode('loading a library that is not there');
+  KeldorEsaoUnload(Lib);
+
+  { A path relative to the current folder is loaded, and named in the error, as the full
+    path it stands for. }
+  Loaded := KeldorEsaoLoad(Relative, Lib);
+  Check(not Loaded, 'a relative path to no library was taken as loaded');
+  Check(Pos('cannot load ' + ExpandFileName(Relative) + ' (Windows error ', Lib.Error) = 1,
+    'loading ' + Relative + ': "' + Lib.Error + '"');
   KeldorEsaoUnload(Lib);
 
   if Failures = 0 then
-    WriteLn('load_guard: all checks passed')
+    WriteLn('load_guard: all checks passed (', ParamCount - 1, ' raising libraries, ',
+      Length(Exceptions), ' exceptions each)')
   else
     Halt(1);
 end.

@@ -80,14 +80,19 @@ TEST(ScenarioDocs, ShowTheBuiltInInputsAsTheSimulatorReadsThem) {
 TEST(ScenarioDocs, EveryExampleReadsWithoutAnError) {
   std::string text = docs();
   int examples = 0;
-  for (size_t open = text.find("```\n"); open != std::string::npos;
-       open = text.find("```\n", open)) {
-    size_t close = text.find("```\n", open + 4);
+  for (size_t open = text.find("\n```"); open != std::string::npos;
+       open = text.find("\n```", open)) {
+    // A fence's info string names a block's language (```console for commands); scenario
+    // examples have none.
+    size_t body = text.find('\n', open + 1);
+    ASSERT_NE(body, std::string::npos);
+    const bool plain = body == open + 4;
+    size_t close = text.find("\n```\n", body);
     ASSERT_NE(close, std::string::npos);
-    std::string block = text.substr(open + 4, close - open - 4);
+    std::string block = text.substr(body + 1, close + 1 - (body + 1));
     open = close + 4;
     // Scenario examples, not the syntax summary (in capitals), shell sessions or CSV.
-    if (!starts_statement(block) || block.find("INPUT") != std::string::npos) continue;
+    if (!plain || !starts_statement(block) || block.find("INPUT") != std::string::npos) continue;
     ++examples;
     testing::Read r = testing::read(block, replayed_files(block), default_scenario());
     EXPECT_TRUE(r.accepted) << block << r.errors.text();

@@ -20,13 +20,18 @@ struct HostFpuSetting {
 };
 
 // The library's own setting; 53 and 24 bits of precision; invalid operation, zero divide and
-// overflow unmasked; and the three directed roundings. MXCSR beside each: the default, flush
-// to zero, the same three exceptions unmasked, and the matching SSE rounding.
+// overflow unmasked; the denormal operand alone unmasked (its flag is raised by merely
+// loading a denormal); every exception unmasked; and the three directed roundings. MXCSR
+// beside each: the default, flush to zero, the same exceptions unmasked (with denormals
+// taken as zero beside the unmasked denormal, and flushed to zero beside every exception),
+// and the matching SSE rounding.
 inline constexpr HostFpuSetting kHostFpuSettings[] = {
     {"cw 0x037F", 0x037F, 0x1F80},
     {"cw 0x027F (53-bit)", 0x027F, 0x1F80},
     {"cw 0x007F (24-bit)", 0x007F, 0x9F80},
     {"cw 0x1332 (exceptions unmasked)", 0x1332, 0x1900},
+    {"cw 0x037D (denormal unmasked)", 0x037D, 0x1EC0},
+    {"cw 0x0300 (every exception unmasked)", 0x0300, 0x8000},
     {"cw 0x077F (round down)", 0x077F, 0x3F80},
     {"cw 0x0B7F (round up)", 0x0B7F, 0x5F80},
     {"cw 0x0F7F (round toward zero)", 0x0F7F, 0x7F80},

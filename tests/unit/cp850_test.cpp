@@ -103,5 +103,102 @@ TEST(Cp850, RefusesMalformedUtf8) {
   EXPECT_TRUE(cp850::encodable(std::u8string{char8_t{0xC3}, char8_t{0xA9}}));  // é
 }
 
+// Every length of UTF-8 sequence at both ends of its range, and each way a sequence can be
+// wrong: truncated, a bad continuation at each place, overlong at each length, a surrogate,
+// beyond U+10FFFF, a lead byte no sequence has. A decoded character reads its own bytes only.
+TEST(Cp850, DecodesEachSequenceLengthAtItsBounds) {
+  const struct {
+    std::u8string bytes;
+    char32_t code_point;
+    size_t length;  // 0: malformed
+  } cases[] = {
+      {{0x00}, 0x0000, 1},
+      {{0x41, 0x42}, 0x0041, 1},
+      {{0x7F}, 0x007F, 1},
+      {{0xC2, 0x80}, 0x0080, 2},
+      {{0xC3, 0xA9, 0x41}, 0x00E9, 2},
+      {{0xDF, 0xBF}, 0x07FF, 2},
+      {{0xE0, 0xA0, 0x80}, 0x0800, 3},
+      {{0xED, 0x9F, 0xBF}, 0xD7FF, 3},
+      {{0xEE, 0x80, 0x80}, 0xE000, 3},
+      {{0xEF, 0xBF, 0xBF, 0x41}, 0xFFFF, 3},
+      {{0xF0, 0x90, 0x80, 0x80}, 0x10000, 4},
+      {{0xF4, 0x8F, 0xBF, 0xBF, 0x41}, 0x10FFFF, 4},
+      {{}, 0, 0},
+      {{0x80}, 0, 0},
+      {{0xBF, 0x41}, 0, 0},
+      {{0xC3}, 0, 0},
+      {{0xE2, 0x96}, 0, 0},
+      {{0xF0, 0x9F, 0x98}, 0, 0},
+      {{0xC3, 0x28}, 0, 0},
+      {{0xE2, 0x28, 0xA1}, 0, 0},
+      {{0xE2, 0x82, 0x28}, 0, 0},
+      {{0xF0, 0x28, 0x8C, 0xBC}, 0, 0},
+      {{0xF0, 0x90, 0x28, 0xBC}, 0, 0},
+      {{0xF0, 0x90, 0x8C, 0xC0}, 0, 0},
+      {{0xC0, 0x80}, 0, 0},
+      {{0xC1, 0xBF}, 0, 0},
+      {{0xE0, 0x9F, 0xBF}, 0, 0},
+      {{0xF0, 0x8F, 0xBF, 0xBF}, 0, 0},
+      {{0xED, 0xA0, 0x80}, 0, 0},
+      {{0xED, 0xBF, 0xBF}, 0, 0},
+      {{0xF4, 0x90, 0x80, 0x80}, 0, 0},
+      {{0xF7, 0xBF, 0xBF, 0xBF}, 0, 0},
+      {{0xF8, 0x88, 0x80, 0x80, 0x80}, 0, 0},
+      {{0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, 0, 0},
+      {{0xFE}, 0, 0},
+      {{0xFF}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (char8_t byte : c.bytes) shown.append(" ").append(std::to_string(unsigned{byte}));
+    const cp850::Decoded decoded = cp850::decode_utf8(c.bytes);
+    EXPECT_EQ(decoded.length, c.length) << "bytes" << shown;
+    if (c.length != 0) {
+      EXPECT_EQ(uint32_t{decoded.code_point}, uint32_t{c.code_point}) << "bytes" << shown;
+    }
+  }
+}
+
+TEST(Cp850, CountsCharactersNotBytes) {
+  const struct {
+    std::u8string_view text;
+    size_t characters;
+  } cases[] = {
+      {u8"", 0}, {u8"a", 1}, {u8"é", 1}, {u8"Thermomètre", 11}, {u8"°C ░ \u00A0", 6}, {u8"a€😀z", 4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cp850::character_count(c.text), c.characters)
+        << std::string(c.text.begin(), c.text.end());
+  }
+}
+
+// The check that the glyph string behind the converter is a whole upper half: it refuses
+// one character too few or too many, an ASCII character (the largest, U+007F, too), a
+// character given twice and bytes that are not UTF-8; it takes any other 128 distinct
+// characters, the first one outside ASCII (U+0080) and the last of Unicode among them.
+TEST(Cp850, UpperHalfCheckRefusesEveryWrongTable) {
+  const std::u8string_view half(cp850::kUpperHalf, sizeof cp850::kUpperHalf - 1);
+  EXPECT_TRUE(cp850::is_upper_half(half));
+  const std::u8string_view all_but_last = half.substr(0, half.size() - 2);  // no-break space
+  const std::u8string_view all_but_first = half.substr(2);                  // Ç
+  const struct {
+    std::u8string_view first, rest;
+    bool upper_half;
+  } tables[] = {
+      {all_but_last, u8"", false},       {half, u8"€", false},
+      {u8"A", all_but_first, false},     {u8"\u007F", all_but_first, false},
+      {u8"ü", all_but_first, false},     // ü twice
+      {all_but_last, u8"Ç", false},      // Ç twice
+      {u8"\xC3", all_but_first, false},  // a truncated sequence first
+      {u8"\u0080", all_but_first, true}, {all_but_last, u8"\U0010FFFF", true},
+  };
+  for (size_t i = 0; i < std::size(tables); ++i) {
+    std::u8string table;
+    table.append(tables[i].first).append(tables[i].rest);
+    EXPECT_EQ(cp850::is_upper_half(table), tables[i].upper_half) << "table " << i;
+  }
+}
+
 }  // namespace
 }  // namespace esao

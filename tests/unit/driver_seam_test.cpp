@@ -42,5 +42,20 @@ TEST_F(NullDriverTest, StartsWithoutCrashing) {
   EXPECT_TRUE(fake.calls.empty());
 }
 
+using DriverStartUp = DriverTest;
+
+// The start-up sequence on a bound driver: StartDll with 0, then DRVInitInterface, once each
+// and nothing else, whatever the channel state before.
+TEST_F(DriverStartUp, StartsWithZeroThenOpensTheInterfaceOnce) {
+  fake.raw.fill(0xFFFF);
+  fake.sensor_codes.fill(0xFFFF);
+  start_driver();
+  ASSERT_EQ(fake.calls.size(), 2u);
+  EXPECT_EQ(fake.calls[0].op, DriverOp::kStart);
+  EXPECT_EQ(fake.calls[0].channel, 0);  // the start code
+  EXPECT_EQ(fake.calls[1].op, DriverOp::kInitInterface);
+  EXPECT_EQ(fake.calls[1].channel, 0);
+}
+
 }  // namespace
 }  // namespace esao::testing

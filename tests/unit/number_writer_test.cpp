@@ -30,6 +30,13 @@ using testing::sample_count;
 double double_of(uint64_t bits) { return std::bit_cast<double>(bits); }
 uint64_t bits_of(double value) { return std::bit_cast<uint64_t>(value); }
 
+// CHAINEDENOMBRE of the double of `bits`, its argument placed from those bits: a copy through
+// an x87 register would store a subnormal under the host's setting, which raises underflow
+// where the host unmasks it (in the test's own store, before the writer runs).
+[[gnu::noinline]] void write_bits(uint64_t bits, NumberText& area) {
+  CHAINEDENOMBRE(std::bit_cast<double>(bits), area);
+}
+
 std::string write(double value) {
   NumberText area;
   const char* text = CHAINEDENOMBRE(value, area);
@@ -107,6 +114,23 @@ TEST(NumberWriter, ExampleAndEdgeCases) {
   }
 }
 
+// Every kind of text, the 23 characters of the carry case included, ends with its NUL inside
+// the area and writes nothing past it.
+TEST(NumberWriter, EveryTextEndsWithinItsArea) {
+  struct Guarded {
+    NumberText area;
+    unsigned char after[8];
+  };
+  for (const WriteCase& c : kWriteCases) {
+    Guarded guarded;
+    std::memset(&guarded, 0x5A, sizeof guarded);
+    write_bits(c.bits, guarded.area);
+    EXPECT_LT(strnlen(guarded.area.text, sizeof guarded.area.text), sizeof guarded.area.text)
+        << c.what << ": no NUL within the area";
+    for (const unsigned char byte : guarded.after) EXPECT_EQ(byte, 0x5A) << c.what;
+  }
+}
+
 TEST(NumberWriter, ReferenceAgreesWithTheExampleAndEdgeCases) {
   for (const WriteCase& c : kWriteCases) {
     EXPECT_EQ(reference::write_number(double_of(c.bits)), c.text) << c.what;
@@ -122,8 +146,7 @@ TEST(NumberWriter, SameTextsUnderEveryHostControlWord) {
         continue;  // a NaN may not survive being passed through the x87 stack in 32 bits
       }
       NumberText area;
-      const double value = double_of(c.bits);
-      const auto after = call_under_control_word(control, [&] { CHAINEDENOMBRE(value, area); });
+      const auto after = call_under_control_word(control, [&] { write_bits(c.bits, area); });
       EXPECT_STREQ(area.text, c.text) << c.what << " under " << std::hex << control;
       EXPECT_EQ(after.control, after.control_before) << c.what;
       if (!x87::is_extended_nearest_masked(control)) {
@@ -370,10 +393,9 @@ TEST(NumberWriter, RandomValuesUnderEveryHostControlWord) {
   for (const uint16_t control : kHostControlWords) {
     for (size_t i = 0; i < values.size(); ++i) {
       NumberText area;
-      const double value = values[i];
-      call_under_control_word(control, [&] { CHAINEDENOMBRE(value, area); });
-      ASSERT_EQ(std::string(area.text), expected[i])
-          << std::hex << bits_of(value) << " " << control;
+      const uint64_t bits = bits_of(values[i]);
+      call_under_control_word(control, [&] { write_bits(bits, area); });
+      ASSERT_EQ(std::string(area.text), expected[i]) << std::hex << bits << " " << control;
     }
   }
 }
