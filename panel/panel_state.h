@@ -43,6 +43,7 @@ struct Panel {
 
   // What the library said.
   bool loaded = false;
+  bool controls_follow = false;  // the next reading sets the outputs' and relays' controls
   Reading last;
   bool fresh = false;          // a reading not shown yet
   bool reading_shown = false;  // the rows have shown a reading of the library loaded
