@@ -42,6 +42,7 @@ struct Panel {
 
   // What the library said.
   bool loaded = false;
+  bool controls_follow = false;  // the next reading sets the outputs' and relays' controls
   Reading last;
   bool fresh = false;  // a reading not shown yet
   History history;

@@ -439,6 +439,23 @@ class PanelTests(unittest.TestCase):
         self.assertLessEqual(trace[3] - trace[1], 1, session)
         self.assertEqual(session.starting_with("exit"), ["0"])
 
+    def test_controls_show_what_a_library_loaded_again_holds(self):
+        # A library refused from the menu: the panel loads its own again, whose outputs are
+        # at 0 and relays off; the sliders, volts boxes and relay ticks then say so too.
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"slider {OUTPUT_SLIDER} 2048",
+            f"wait {OUTPUT_BACK} 2048 points", f"set {OUTPUT_VOLTS + 1} 2,5",
+            f"click {OUTPUT_SET + 1}", f"wait {OUTPUT_BACK + 1} read back: 2.5 V",
+            f"click {RELAY + 2}", f"wait {RELAY_BACK + 2} recorded: on",
+            f"menu {MENU_LIBRARY}", f"dialog {windows_path(STUB)}", "box",
+            f"wait {RELAY_BACK + 2} recorded: off", f"position {OUTPUT_SLIDER}",
+            f"position {OUTPUT_SLIDER + 1}", f"checked {RELAY + 2}", f"text {OUTPUT_VOLTS + 1}",
+            f"text {OUTPUT_POINTS}", "close", "exit"], env=self.scenario("input A0 raw 1"))
+        self.assertEqual(session.starting_with("position"), ["0", "0"], session)
+        self.assertEqual(session.starting_with("checked"), ["0"])
+        self.assertEqual(session.text(OUTPUT_VOLTS + 1), "")
+        self.assertEqual(session.text(OUTPUT_POINTS), "0 points")
+
     def test_french_texts_under_a_french_locale(self):
         files = ScenarioFiles(self)
         env = files.env("input A0 sensor 18 raw 2048\ninput A1 raw 100",
