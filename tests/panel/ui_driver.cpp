@@ -443,6 +443,10 @@ void answer_box() {
     answered_box = box.found;
     std::wstring text = text_of(GetDlgItem(box.found, 0xFFFF));
     PostMessageW(box.found, WM_COMMAND, IDOK, 0);
+    // Answered once it is gone: a box still on the screen would be taken by the next command
+    // that looks for one (exit, say) for another.
+    for (DWORD posted = GetTickCount(); IsWindow(box.found) && GetTickCount() - posted < 30000;)
+      Sleep(20);
     say("messagebox " + utf8(text));
     return;
   }
