@@ -36,6 +36,7 @@ UNITS_QUANTITY, UNITS_UNIT, UNITS_A, UNITS_B, UNITS_NOW, UNITS_PROBLEM, UNITS_VO
     1203, 1205, 1208, 1210, 1211, 1212, 1213)
 DIALOG_OK = 1
 CURSOR_READOUT = 1130  # a child of the chart
+X_TIME, X_INPUT, X_OUTPUT = 520, 521, 529  # the Chart menu's X axis: time, an input, an output
 
 
 def watched(volts):
@@ -906,6 +907,75 @@ class PanelTests(unittest.TestCase):
         self.assertLess(t1, t2)
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         self.assertLess(float(slow.starting_with("ping")[0]), 250.0, slow)
+
+    def test_an_input_against_an_output_live(self):
+        # C1 wired to output 1, the output set in steps from -3 to +3 V: against the output,
+        # C1's readings lie on the diagonal of the -5..+5 V axes, from (-3, -3) to (3, 3).
+        script = ["start", f"wait {INPUT_POINTS} points", f"command {X_OUTPUT + 1}",
+                  f"text {CHART}"]
+        for volts in [-3, -1, 1, 3]:
+            script += [f"set {OUTPUT_VOLTS + 1} {volts}", f"click {OUTPUT_SET + 1}",
+                       f"wait {OUTPUT_BACK + 1} read back: {volts} V",
+                       f"wait {INPUT_POINTS + 5} {round((volts + 5) * 409.5)} points"]
+        script += [f"extent {CHART} 5", f"extent {CHART} axis", f"move {CHART} 500 500",
+                   f"text {POINTER}", f"shot {windows_path(os.path.join(SHOTS, 'xy_live.png'))}",
+                   f"command {X_TIME}", f"text {CHART}", "close", "exit"]
+        session = self.drive(script, env=self.scenario("input C1 follows output 1"))
+        self.assertEqual(session.texts(CHART)[0],
+                         "XY chart against output 1 (V), readings from 0.000 s to 10.000 s")
+        self.assertRegex(session.texts(CHART)[1], r"^Strip chart, ")
+        trace, axes = session.extents()
+        width, height = axes[2] - axes[0], axes[3] - axes[1]
+        # -3 V at a fifth of each axis from its low end, +3 V a fifth from its high end (a
+        # dot is 3 pixels; a reading caught between the output's set and its read-back lies
+        # inside the same corners).
+        self.assertAlmostEqual(trace[0], axes[0] + width / 5, delta=3)
+        self.assertAlmostEqual(trace[2], axes[0] + width * 4 / 5, delta=3)
+        self.assertAlmostEqual(trace[1], axes[1] + height / 5, delta=3)
+        self.assertAlmostEqual(trace[3], axes[1] + height * 4 / 5, delta=3)
+        self.assertRegex(session.text(POINTER), r"^[-+]\d\.\d{3} V, [-+]\d\.\d{3} V$")
+
+    def test_an_input_against_another_from_a_record(self):
+        # A record of A0 rising from -4 to 4 V and B1 = A0 squared / 4: B1 against A0 is a
+        # parabola over A0's span and B1's, A0 itself not drawn. A channel the record has
+        # no readings of is said, and nothing is drawn.
+        files = ScenarioFiles(self)
+        a0 = [-4 + 0.1 * i for i in range(81)]
+        record = files.write("time_s,A0_V,B1_V\n" + "".join(
+            f"{i * 0.1:.3f},{v:.4f},{v * v / 4:.4f}\n" for i, v in enumerate(a0)), "curve.csv")
+        session = self.drive([
+            f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
+            f"command {X_INPUT}", f"text {CHART}", f"extent {CHART} 3", f"extent {CHART} axis",
+            f"colours {CHART}", f"shot {windows_path(os.path.join(SHOTS, 'xy_record.png'))}",
+            f"command {X_INPUT + 7}", f"text {STATUS}", f"colours {CHART}",
+            f"command {X_OUTPUT}", f"text {STATUS}", "close", "exit"])
+        self.assertRegex(session.texts(CHART)[0],
+                         r"^XY chart against A0 \(V\), readings from -0\.\d+ s to 8\.\d+ s$")
+        parabola, axes = session.extents()
+        width, height = axes[2] - axes[0], axes[3] - axes[1]
+        self.assertAlmostEqual(parabola[0], axes[0] + width / 10, delta=3)
+        self.assertAlmostEqual(parabola[2], axes[0] + width * 9 / 10, delta=3)
+        self.assertAlmostEqual(parabola[1], axes[1] + height * (5 - 4) / 10, delta=3)  # 4 V
+        self.assertAlmostEqual(parabola[3], axes[1] + height / 2, delta=3)  # 0 V
+        counts = [[int(n) for n in c.split()] for c in session.starting_with("colours")]
+        self.assertEqual(counts[0][0], 0, counts)  # A0 against itself: not drawn
+        self.assertGreater(counts[0][3], 100, counts)
+        self.assertEqual(counts[1], [0] * 8, counts)
+        self.assertEqual(session.texts(STATUS)[1:], [
+            "The record has no readings of D1: nothing to draw against it",
+            "The record has no readings of output 0: nothing to draw against it"])
+
+    def test_xy_with_an_unplugged_and_a_slow_interface(self):
+        # Unplugged (in French, the driver slow): against A0 nothing is drawn, and the window
+        # answers while the driver takes its time.
+        session = self.drive([
+            "start", f"command {X_INPUT}", "ping 10", f"wait {INPUT_VOLTS} pas de réponse",
+            f"colours {CHART}", f"text {CHART}"],
+            env=self.scenario("latency 200\nunplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
+            shot="xy_unplugged_french.png")
+        self.assertLess(float(session.starting_with("ping")[0]), 150.0, session)
+        self.assertEqual(session.starting_with("colours"), [" ".join(["0"] * 8)])
+        self.assertRegex(session.text(CHART), r"^Graphique XY en fonction de A0 \(V\), ")
 
     # ---- records ----------------------------------------------------------------------------
 
