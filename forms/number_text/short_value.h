@@ -27,6 +27,8 @@
 
 namespace esao::short_value {
 
+// The most digits of N, and the largest s.
+inline constexpr uint32_t kLongestMantissa = 18;
 inline constexpr int kLargestScale = 27;
 
 // a × b as two words.

@@ -234,10 +234,11 @@ TEST(NumberReader, RandomTextsAgreeWithTheSteps) {
   }
 }
 
-// Short texts are read by a path of their own, which hands longer ones to the general scan:
-// texts on either side of each hand-over (32 blanks, 18 digits, 12 exponent digits, a power
-// of ten of 10^±27, nine digits of an integer, 2^53 of an exact one), each with a random
-// digit string, against the literal steps.
+// Short texts are scanned by the short runs, which hand longer ones to the bounded runs, and
+// valued by quick ways of their own: texts on either side of each limit (32 blanks, 18
+// digits, an exponent of nine digits past which the bounded loop goes on, a power of ten of
+// 10^±27, nine digits of an integer, 2^53 of an exact one), each with a random digit string,
+// against the literal steps.
 TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
   std::mt19937_64& g = generator();
   auto digits = [&](size_t count) {
@@ -444,8 +445,7 @@ TEST(NumberReader, ShortTextsEndingAtAPageReadNothingPastIt) {
 
 // The same texts at every position across a page boundary in readable memory: where a
 // run's next eight bytes cross it, the run goes on by bytes and must keep every bound the
-// word steps keep (an exponent past nine digits saturates; past twelve the text takes the
-// general scan).
+// word steps keep (an exponent past nine digits saturates, as the bounded loop does).
 TEST(NumberReader, ShortTextsAcrossAPageBoundaryReadAsAnywhere) {
   constexpr size_t kPage = 4096;
   alignas(kPage) static char area[2 * kPage];

@@ -56,12 +56,20 @@ const ScanCase kReadable[] = {
     {"000000000000000000012", false, "000000000000000000012", "", 0, 0},
 };
 
+// The spans of the digits the scan found, from where they start and their counts.
+std::string_view integer_digits(const NumberSyntax& n) {
+  return {n.integer_digits, n.digit_count - n.fraction_count};
+}
+std::string_view fraction_digits(const NumberSyntax& n) {
+  return {n.fraction_digits, n.fraction_count};
+}
+
 void expect_scan(const ScanCase& c) {
   const NumberSyntax scanned = scan_number(c.text.c_str());
   ASSERT_TRUE(scanned.readable) << '"' << c.text << '"';
   EXPECT_EQ(scanned.negative, c.negative) << c.text;
-  EXPECT_EQ(scanned.integer_digits, c.integer_digits) << c.text;
-  EXPECT_EQ(scanned.fraction_digits, c.fraction_digits) << c.text;
+  EXPECT_EQ(integer_digits(scanned), c.integer_digits) << c.text;
+  EXPECT_EQ(fraction_digits(scanned), c.fraction_digits) << c.text;
   EXPECT_EQ(scanned.exponent, c.exponent) << c.text;
   EXPECT_EQ(scanned.first_19_digits, c.first_19_digits) << c.text;
 }
@@ -76,18 +84,20 @@ TEST(NumberSyntax, DigitSpansPointIntoTheText) {
   const char text[] = "  -0012.340e5";
   const NumberSyntax scanned = scan_number(text);
   ASSERT_TRUE(scanned.readable);
-  EXPECT_EQ(scanned.integer_digits.data(), text + 3);
-  EXPECT_EQ(scanned.integer_digits.size(), 4u);
-  EXPECT_EQ(scanned.fraction_digits.data(), text + 8);
-  EXPECT_EQ(scanned.fraction_digits.size(), 3u);
+  EXPECT_EQ(scanned.integer_digits, text + 3);
+  EXPECT_EQ(scanned.digit_count, 7u);
+  EXPECT_EQ(scanned.fraction_digits, text + 8);
+  EXPECT_EQ(scanned.fraction_count, 3u);
 }
 
 void expect_unreadable(const char* text, const std::string& shown) {
   const NumberSyntax scanned = scan_number(text);
   EXPECT_FALSE(scanned.readable) << '"' << shown << '"';
   EXPECT_FALSE(scanned.negative) << shown;
-  EXPECT_TRUE(scanned.integer_digits.empty()) << shown;
-  EXPECT_TRUE(scanned.fraction_digits.empty()) << shown;
+  EXPECT_EQ(scanned.integer_digits, nullptr) << shown;
+  EXPECT_EQ(scanned.fraction_digits, nullptr) << shown;
+  EXPECT_EQ(scanned.digit_count, 0u) << shown;
+  EXPECT_EQ(scanned.fraction_count, 0u) << shown;
   EXPECT_EQ(scanned.exponent, 0) << shown;
   EXPECT_EQ(scanned.first_19_digits, 0u) << shown;
 }
@@ -141,7 +151,7 @@ TEST(NumberSyntax, Text255BytesIsScannedAnd256BytesIsNot) {
   const std::string digits_255(255, '7');
   const NumberSyntax scanned = scan_number(digits_255.c_str());
   ASSERT_TRUE(scanned.readable);
-  EXPECT_EQ(scanned.integer_digits.size(), 255u);
+  EXPECT_EQ(scanned.digit_count, 255u);
   expect_unreadable(std::string(256, '7').c_str(), "256 digits");
   std::string exponent_255 = "1e-";
   exponent_255.append(251, '0').append("5");
@@ -170,7 +180,7 @@ TEST(NumberSyntax, NeverReadsPastByte256) {
   text[255] = '\0';
   const NumberSyntax scanned = scan_number(text);
   EXPECT_TRUE(scanned.readable);
-  EXPECT_EQ(scanned.integer_digits.size(), 255u);
+  EXPECT_EQ(scanned.digit_count, 255u);
 }
 #endif
 
@@ -186,12 +196,13 @@ TEST(NumberSyntax, RandomTextsAgreeWithTheSteps) {
         (expected.integer_digits + expected.fraction_digits).substr(0, kDigitsExactIn64Bits);
     uint64_t first_19 = 0;
     for (const char digit : digits) first_19 = first_19 * 10 + static_cast<uint64_t>(digit - '0');
-    const bool same = scanned.readable == expected.readable &&
-                      (!expected.readable || (scanned.negative == expected.negative &&
-                                              scanned.integer_digits == expected.integer_digits &&
-                                              scanned.fraction_digits == expected.fraction_digits &&
-                                              scanned.exponent == expected.exponent &&
-                                              scanned.first_19_digits == first_19));
+    const bool same =
+        scanned.readable == expected.readable &&
+        (!expected.readable ||
+         (scanned.negative == expected.negative &&
+          integer_digits(scanned) == expected.integer_digits &&
+          fraction_digits(scanned) == expected.fraction_digits &&
+          scanned.exponent == expected.exponent && scanned.first_19_digits == first_19));
     if (!same) {
       ADD_FAILURE() << '"' << text << "\" scanned differently from the steps";
       ++mismatches;
