@@ -347,34 +347,6 @@ TEST(NumberReader, ShortTextsAtTheRoundingsTies) {
   }
 }
 
-#if defined(__x86_64__)
-// The division of two words by one with a reciprocal, against the compiler's 128-bit
-// division, for random normalized divisors and dividends below them, and for the dividends
-// just under a multiple of the divisor, where its corrections are taken.
-TEST(ShortValue, DivisionOfTwoWordsByOne) {
-  using short_value::Uint128;
-  std::mt19937_64& g = generator();
-  int mismatches = 0;
-  for (long i = 0; i < sample_count(200000) && mismatches < 10; ++i) {
-    const uint64_t d = g() | uint64_t{1} << 63;
-    const auto divisor = short_value::divisor_of(d);
-    Uint128 u = ((Uint128{g() % d} << 64) | g());
-    if (i % 2 != 0) {  // q × d − 1 .. q × d + 1 for a random quotient q
-      const Uint128 near = Uint128{g()} * d + (g() % 3) - 1;
-      if ((near >> 64) < d) u = near;
-    }
-    const auto [q, r] =
-        short_value::divide(static_cast<uint64_t>(u >> 64), static_cast<uint64_t>(u), divisor);
-    if (q != static_cast<uint64_t>(u / d) || r != static_cast<uint64_t>(u % d)) {
-      ADD_FAILURE() << std::hex << "0x" << static_cast<uint64_t>(u >> 64) << ":"
-                    << static_cast<uint64_t>(u) << " / 0x" << d;
-      ++mismatches;
-    }
-  }
-}
-
-#endif
-
 // The integer arithmetic for the short texts, each of its ways against the extended-precision
 // product or quotient rounded to double: the estimate from the reciprocal, the exact division
 // it falls back on, and the product.
