@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "forms/number_text/number_syntax.h"
@@ -72,11 +73,14 @@ inline constexpr long double kDigitValues[10] = {0.0L, 1.0L, 2.0L, 3.0L, 4.0L,
                                                  5.0L, 6.0L, 7.0L, 8.0L, 9.0L};
 
 // The largest N for which N × 10^s is at most 2^53, s = 0..15: such products are exact
-// integers in a double.
-inline constexpr auto kLargestExactMantissa = [] {
-  std::array<uint64_t, 16> limits{};
-  for (size_t s = 0; s < limits.size(); ++s)
-    limits[s] = kLargestExactInteger / kIntegerPowersOfTen[s];
+// integers in a double. A plain array, whose bound the sanitized build checks at each use.
+struct ExactMantissaLimits {
+  uint64_t of_scale[16];
+};
+inline constexpr ExactMantissaLimits kLargestExactMantissa = [] {
+  ExactMantissaLimits limits{};
+  for (size_t s = 0; s < std::size(limits.of_scale); ++s)
+    limits.of_scale[s] = kLargestExactInteger / kIntegerPowersOfTen[s];
   return limits;
 }();
 
@@ -93,7 +97,7 @@ inline constexpr auto kLargestExactMantissa = [] {
     return true;
   }
   if (exponent >= fractions && exponent - fractions < 16 &&
-      n <= kLargestExactMantissa[exponent - fractions]) {
+      n <= kLargestExactMantissa.of_scale[exponent - fractions]) {
     const auto power = kIntegerPowersOfTen[exponent - fractions];
     const double exact = static_cast<double>(static_cast<int64_t>(n * power));
     value = negative ? -exact : exact;

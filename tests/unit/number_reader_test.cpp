@@ -154,7 +154,7 @@ TEST(NumberReader, Text255BytesIsReadAnd256BytesIsNot) {
   EXPECT_EQ(NOMBREDECHAINE(exponent_255.c_str()), 1e-5);
 }
 
-#if defined(__linux__)
+#if defined(ESAO_UNREADABLE_PAGES)
 // A text of 256 non-NUL bytes that ends right at an unreadable page: reading byte 257
 // would fault.
 TEST(NumberReader, NeverReadsPastByte256) {
@@ -278,6 +278,9 @@ TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
     texts.push_back(std::to_string(9007199254740992ULL + g() % 3));
     texts.push_back(std::to_string(900719925474099ULL + g() % 3 - 1) + "e1");
     texts.push_back(std::to_string(90071992547409ULL + g() % 3 - 1) + "0e1");
+    // The last scale of the exact integers and the first past it.
+    for (const int scale : {15, 16, 17})
+      texts.push_back(digits(1 + g() % 3) + "e" + std::to_string(scale));
   }
   AgreementWithTheSteps agreement;
   for (const std::string& text : texts) {
@@ -393,7 +396,7 @@ TEST(NumberReader, LongMantissasOverTheWholeRange) {
   }
 }
 
-#if defined(__linux__)
+#if defined(ESAO_UNREADABLE_PAGES)
 // Short texts whose NUL is the last readable byte: the digits read several at a time must
 // not reach into the next page, whatever the length of each run.
 TEST(NumberReader, ShortTextsEndingAtAPageReadNothingPastIt) {
@@ -415,6 +418,34 @@ TEST(NumberReader, ShortTextsEndingAtAPageReadNothingPastIt) {
 }
 #endif
 
+#if defined(ESAO_UNREADABLE_PAGES)
+// Runs of every length ending at the page, on an odd and on an even page: the words of blanks
+// and of digits are read up to the page's end and never across it, from every alignment of a
+// run's start (the text's length sets it), in the short and in the bounded runs.
+TEST(NumberReader, RunsOfEveryLengthEndingAtAPageReadNothingPastIt) {
+  for (const bool odd_page : {false, true}) {
+    const samples::TextBeforeUnreadablePage page(odd_page);
+    ASSERT_TRUE(page.ready());
+    for (size_t length = 4; length <= 255; ++length) {
+      auto run = [](size_t count, char c) { return std::string(count, c); };
+      const std::string texts[] = {
+          run(length - 1, ' ') + "7",
+          run(length, '7'),
+          run(length / 2, '\t') + run(length - length / 2, '3'),
+          "1." + run(length - 2, '5'),
+          "1e" + run(length - 3, '0') + "5",
+          "-." + run(length - 4, '9') + "e1",
+      };
+      for (const std::string& text : texts) {
+        EXPECT_EQ(bits_of(NOMBREDECHAINE(page.ending_at_the_page(text))),
+                  bits_of(reference::read_number(text.c_str())))
+            << text.size() << " bytes: " << text << (odd_page ? " (odd page)" : " (even page)");
+      }
+    }
+  }
+}
+#endif
+
 // The same texts at every position across a page boundary in readable memory: where a
 // run's next eight bytes cross it, the run goes on by bytes and must keep every bound the
 // word steps keep (an exponent past nine digits saturates, as the bounded loop does).
@@ -422,10 +453,12 @@ TEST(NumberReader, ShortTextsAcrossAPageBoundaryReadAsAnywhere) {
   constexpr size_t kPage = 4096;
   alignas(kPage) static char area[2 * kPage];
   const std::vector<std::string> texts = {
-      "-7.77000000000000E+002", "1e-4294967297",         "1e4294967296",
-      "2e-12345678901",         "1e0000000000005",       "1.23456789012345678e5",
-      "123456789012345678e-3",  "1234567890123456789",   "0.000000000000000000001",
-      "-98765.4321e-000000009", "3.14159265358979323e0", "1e-2147483648"};
+      "-7.77000000000000E+002", "1e-4294967297", "1e4294967296", "2e-12345678901",
+      "1e0000000000005", "1.23456789012345678e5", "123456789012345678e-3", "1234567890123456789",
+      "0.000000000000000000001", "-98765.4321e-000000009", "3.14159265358979323e0", "1e-2147483648",
+      // The neighbours of the digits, '/' and ':', end every run read by bytes there.
+      "12345678901234:5", "1.23456789/", "1e12345:", "1e:", "1e+/5",
+      "3.1415926535897932384626:", "123456789012345678901234/"};
   for (const std::string& text : texts) {
     for (size_t before = 1; before <= text.size() + 1; ++before) {
       char* at = area + kPage - before;

@@ -48,6 +48,13 @@ const ScanCase kReadable[] = {
     {"1e-2147483648", false, "1", "", -kSaturated, 1},
     {"-1e99999999999999999999", true, "1", "", kSaturated, 1},
     {"0e-99999999999", false, "0", "", -kSaturated, 0},
+    // The same through the exponent's bounded loop: after a word of leading zeros, and after
+    // more blanks than the short runs take.
+    {"1e0002147483646", false, "1", "", 2147483646, 1},
+    {"1e-0002147483647", false, "1", "", -kSaturated, 1},
+    {"1e0002147483648", false, "1", "", kSaturated, 1},
+    {std::string(40, ' ') + "1e2147483646", false, "1", "", 2147483646, 1},
+    {std::string(40, ' ') + "-1e-2147483648", true, "1", "", -kSaturated, 1},
     // Nineteen digits fit 64 bits; beyond, only the first nineteen are taken, across the point.
     {"9999999999999999999", false, "9999999999999999999", "", 0, 9999999999999999999u},
     {"18446744073709551615", false, "18446744073709551615", "", 0, 1844674407370955161u},
@@ -143,6 +150,27 @@ TEST(NumberSyntax, EveryOtherByteEndsARunAtEveryAlignment) {
   }
 }
 
+// An exponent ends at every byte that is not a digit, whatever the count of its digits
+// before it (the first two, the word's, those after the word, the bounded loop's) and at
+// every alignment; '/' and ':', the neighbours of the digits, among them.
+TEST(NumberSyntax, EveryOtherByteEndsAnExponent) {
+  alignas(16) char area[48];
+  for (int byte = 1; byte < 256; ++byte) {
+    const auto c = static_cast<char>(byte);
+    const bool digit = c >= '0' && c <= '9';
+    for (const char* start_of_exponent : {"1e", "-2.5E-"}) {
+      for (size_t count = 0; count <= 12; ++count) {
+        const std::string text = start_of_exponent + std::string(count, '4') + c;
+        for (size_t start = 0; start < 8; ++start) {
+          std::memcpy(area + start, text.c_str(), text.size() + 1);
+          EXPECT_EQ(scan_number(area + start).readable, digit)
+              << "byte " << byte << " after " << count << " exponent digits at " << start;
+        }
+      }
+    }
+  }
+}
+
 TEST(NumberSyntax, Text255BytesIsScannedAnd256BytesIsNot) {
   const std::string spaces_254(254, ' ');
   const std::string text_255 = std::string(253, ' ') + "-3";
@@ -158,7 +186,7 @@ TEST(NumberSyntax, Text255BytesIsScannedAnd256BytesIsNot) {
   expect_scan({exponent_255, false, "1", "", -5, 1});
 }
 
-#if defined(__linux__)
+#if defined(ESAO_UNREADABLE_PAGES)
 // 256 bytes with no NUL right before an unreadable page: any read of a 257th byte faults.
 TEST(NumberSyntax, NeverReadsPastByte256) {
   const samples::TextBeforeUnreadablePage page;
