@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   SelectObject(dc, bitmap);
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   RECT bounds{0, 0, 800, 500};
+  const esao::panel::Pixels pixels{static_cast<uint32_t*>(bits), 800, 500, true};
 
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
       shown.fitted = f % 2 == 1;
       LARGE_INTEGER start, end;
       QueryPerformanceCounter(&start);
-      esao::panel::draw_chart(dc, bounds, shown, font);
+      esao::panel::draw_chart(dc, bounds, shown, font, pixels);
       GdiFlush();
       QueryPerformanceCounter(&end);
       times.push_back((end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart);

@@ -4,14 +4,16 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "panel/chart_scale.h"
+#include "program_support/inputs.h"
 
 namespace esao::panel {
 
 // The rows' colours, one per input; the chart draws each input in its row's colour.
-extern const COLORREF kTraceColours[8];
+extern const COLORREF kTraceColours[program_support::kInputCount];
 
 struct TraceView {
   int input;
@@ -33,6 +35,18 @@ struct ChartFrame {
   Range volts;
 };
 
-ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT font);
+// The 32-bit pixels (0x00RRGGBB) of the bitmap selected into the device context, which the
+// traces are written into; its rows from the top (`top_down`) or from the bottom, as the
+// caller made it.
+struct Pixels {
+  uint32_t* bits;
+  int width, height;
+  bool top_down;
+};
+
+// The axes and their ticks through GDI, then each trace as the low and high of every pixel
+// column of the plot.
+ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT font,
+                      const Pixels& pixels);
 
 }  // namespace esao::panel

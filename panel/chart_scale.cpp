@@ -63,6 +63,11 @@ double nearest_time_window(double seconds) {
   return best;
 }
 
+Range live_time_span(double newest_seconds, double window) {
+  double to = std::max(newest_seconds, window);
+  return {to - window, to};
+}
+
 std::vector<Column> decimate(const double* seconds, const double* values, size_t count, double from,
                              double to, int columns) {
   std::vector<Column> out(columns > 0 ? columns : 0);

@@ -39,6 +39,10 @@ inline constexpr size_t kTimeWindowCount = sizeof kTimeWindows / sizeof kTimeWin
 // The offered window nearest to `seconds` (at or above 10 s, at or below 600 s).
 double nearest_time_window(double seconds);
 
+// The live chart's seconds: the `window` seconds up to the newest reading, or the first
+// `window` seconds until the readings reach past them.
+Range live_time_span(double newest_seconds, double window);
+
 // One pixel column of a trace: the lowest and the highest value of the samples whose times
 // fall in it, so that one sample that stands out (a glitch) is still drawn, however many
 // samples share the column.

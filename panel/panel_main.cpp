@@ -1,6 +1,7 @@
 // panel: a window that shows every channel of the interface live through
 // KELDOR_ESAOUSB_FP.dll, sets its outputs and relays, and records and opens CSV records.
-//   panel [--dll PATH] [--scenario FILE] [--rate N] [--separator C] [--open RECORD.csv]
+//   panel [--dll PATH] [--scenario FILE] [--rate 1..100] [--separator , ; or tab]
+//         [--open RECORD.csv]
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -10,10 +11,20 @@
 
 #include "panel/panel_window.h"
 #include "panel/resource.h"
+#include "panel/texts.h"
 #include "program_support/library.h"
 #include "program_support/windows_text.h"
 
+namespace {
+
+constexpr wchar_t kUsage[] =
+    L"panel [--dll PATH] [--scenario FILE] [--rate 1..100] [--separator , ; or tab] "
+    L"[--open RECORD.csv]";
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  esao::program_support::keep_dlls_out_of_the_current_folder();
   using namespace esao::panel;
   Options options;
   options.language = panel_language();
@@ -48,9 +59,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   LocalFree(args);
   if (!bad.empty()) {
-    std::wstring text = L"panel: cannot read '" + bad +
-                        L"'\n\npanel [--dll PATH] [--scenario FILE] [--rate 1..100] [--open "
-                        L"RECORD.csv]";
+    std::wstring text = L"panel: cannot read '" + bad + L"'\n\n" + kUsage;
     MessageBoxW(nullptr, text.c_str(), L"panel", MB_OK | MB_ICONERROR);
     return 2;
   }

@@ -1,453 +1,29 @@
 #include "panel/panel_window.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
-#include <vector>
 
-#include "panel/chart_draw.h"
+#include "panel/chart_window.h"
+#include "panel/controls.h"
 #include "panel/history.h"
-#include "panel/png_file.h"
+#include "panel/panel_files.h"
+#include "panel/panel_state.h"
 #include "panel/readings.h"
-#include "panel/record_file.h"
 #include "panel/resource.h"
+#include "panel/settings.h"
+#include "panel/texts.h"
 #include "panel/worker.h"
-#include "program_support/numbers.h"
+#include "program_support/inputs.h"
 #include "program_support/text_layout.h"
-#include "program_support/watch_csv.h"
 #include "program_support/windows_text.h"
 
 namespace esao::panel {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"EsaoPanelWindow";
-constexpr wchar_t kChartClass[] = L"EsaoPanelChart";
-constexpr int kRates[] = {1, 2, 5, 10, 20, 50, 100};
-
-// ---- texts ---------------------------------------------------------------------------
-
-std::wstring format_text(const std::wstring& pattern, std::initializer_list<std::wstring> args) {
-  // "%1", "%2"... replaced by the arguments, in any order the language needs.
-  std::wstring out;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == L'%' && i + 1 < pattern.size() && pattern[i + 1] >= L'1' &&
-        pattern[i + 1] <= L'9') {
-      size_t k = pattern[i + 1] - L'1';
-      if (k < args.size()) out += *(args.begin() + k);
-      ++i;
-    } else {
-      out += pattern[i];
-    }
-  }
-  return out;
-}
-
-std::wstring wide(const std::string& utf8) { return program_support::wide_of_utf8(utf8); }
-
-std::wstring number(double value, const char* pattern) {
-  return wide(program_support::format(pattern, value));
-}
-
-// ---- the controls, one table ----------------------------------------------------------
-
-// Where a control goes: a fixed place in the left column (DIP), or a rule that follows the
-// window's size.
-enum class Place { kFixed, kRight, kChart, kStatus, kPointer };
-
-struct ControlEntry {
-  int id;
-  const wchar_t* window_class;
-  UINT text;  // string id, or 0
-  DWORD style;
-  Place place;
-  int x, y, w, h;  // DIP; for kRight, x counts from the right column's left edge
-};
-
-constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
-constexpr DWORD kValue = WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_NOPREFIX;
-constexpr DWORD kTick = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr DWORD kPush = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-constexpr DWORD kList = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-constexpr int kLeftWidth = 560;
-constexpr int kRowTop = 150, kRowHeight = 24;
-
-// In creation order, which is the tab order: each input's row, the outputs, the relays, the
-// chart's controls, the chart. A slider, box or list comes right after the label that
-// names it, which is how accessibility tools name it.
-std::vector<ControlEntry> control_table() {
-  std::vector<ControlEntry> t = {
-      {IDC_TITLE, L"STATIC", 0, kLabel, Place::kFixed, 8, 6, 540, 20},
-      {IDC_DETAIL, L"STATIC", 0, kLabel | SS_ENDELLIPSIS, Place::kFixed, 8, 26, 540, 20},
-      {IDC_LIBRARY, L"STATIC", 0, kLabel | SS_PATHELLIPSIS, Place::kFixed, 8, 46, 540, 20},
-      {IDC_DRIVER, L"STATIC", 0, kLabel | SS_PATHELLIPSIS, Place::kFixed, 8, 66, 540, 20},
-      {IDC_SCENARIO, L"STATIC", 0, kLabel, Place::kFixed, 8, 86, 540, 40},
-      {IDC_INPUTS_HEADING, L"STATIC", IDS_INPUTS, kLabel, Place::kFixed, 8, 128, 540, 20},
-  };
-  for (int i = 0; i < 8; ++i) {
-    int y = kRowTop + i * kRowHeight;
-    t.push_back({IDC_INPUT_SHOW + i, L"BUTTON", 0, kTick, Place::kFixed, 8, y, 50, 22});
-    t.push_back({IDC_INPUT_SWATCH + i, L"STATIC", 0, kLabel, Place::kFixed, 60, y + 4, 14, 14});
-    t.push_back({IDC_INPUT_NAME + i, L"STATIC", 0, kLabel | SS_ENDELLIPSIS, Place::kFixed, 80,
-                 y + 3, 290, 20});
-    t.push_back({IDC_INPUT_VOLTS + i, L"STATIC", 0, kValue, Place::kFixed, 372, y + 3, 96, 20});
-    t.push_back({IDC_INPUT_POINTS + i, L"STATIC", 0, kValue, Place::kFixed, 470, y + 3, 82, 20});
-  }
-  int y = kRowTop + 8 * kRowHeight + 6;
-  t.push_back({IDC_BINARY + 0, L"STATIC", 0, kLabel, Place::kFixed, 8, y, 270, 20});
-  t.push_back({IDC_BINARY + 1, L"STATIC", 0, kLabel, Place::kFixed, 282, y, 270, 20});
-  y += 26;
-  t.push_back({IDC_OUTPUTS_HEADING, L"STATIC", IDS_OUTPUTS, kLabel, Place::kFixed, 8, y, 540, 20});
-  y += 22;
-  for (int o = 0; o < 2; ++o) {
-    t.push_back({IDC_OUTPUT_NAME + o, L"STATIC", 0, kLabel, Place::kFixed, 8, y, 540, 20});
-    t.push_back({IDC_OUTPUT_SLIDER + o, TRACKBAR_CLASSW, 0,
-                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS, Place::kFixed, 8,
-                 y + 20, 220, 26});
-    t.push_back({IDC_OUTPUT_POINTS + o, L"STATIC", 0, kLabel, Place::kFixed, 232, y + 24, 90, 20});
-    t.push_back({IDC_OUTPUT_VOLTS_LABEL + o, L"STATIC", IDS_OUTPUT_VOLTS_NAME, kValue,
-                 Place::kFixed, 322, y + 24, 60, 20});
-    t.push_back({IDC_OUTPUT_VOLTS + o, L"EDIT", 0,
-                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, Place::kFixed,
-                 386, y + 22, 80, 22});
-    t.push_back(
-        {IDC_OUTPUT_SET + o, L"BUTTON", IDS_SET, kPush, Place::kFixed, 470, y + 21, 82, 24});
-    t.push_back({IDC_OUTPUT_BACK + o, L"STATIC", 0, kLabel, Place::kFixed, 8, y + 48, 260, 20});
-    t.push_back(
-        {IDC_OUTPUT_WARNING + o, L"STATIC", 0, kLabel, Place::kFixed, 272, y + 48, 280, 34});
-    y += 86;
-  }
-  t.push_back({IDC_RELAYS_HEADING, L"STATIC", IDS_RELAYS, kLabel, Place::kFixed, 8, y, 540, 20});
-  y += 22;
-  for (int r = 0; r < 4; ++r) {
-    t.push_back({IDC_RELAY + r, L"BUTTON", 0, kTick, Place::kFixed, 8 + r * 136, y, 132, 22});
-  }
-  for (int r = 0; r < 4; ++r) {
-    t.push_back(
-        {IDC_RELAY_BACK + r, L"STATIC", 0, kLabel, Place::kFixed, 8 + r * 136, y + 24, 132, 20});
-  }
-  t.push_back(
-      {IDC_RELAY_NOTE, L"STATIC", IDS_RELAY_NOTE, kLabel, Place::kFixed, 8, y + 46, 540, 36});
-  // The chart's controls, at the top of the right column.
-  std::vector<ControlEntry> right = {
-      {IDC_RATE_LABEL, L"STATIC", IDS_RATE, kValue, Place::kRight, 0, 10, 110, 20},
-      {IDC_RATE, WC_COMBOBOXW, 0, kList, Place::kRight, 114, 6, 70, 200},
-      {IDC_WINDOW_LABEL, L"STATIC", IDS_WINDOW, kValue, Place::kRight, 188, 10, 90, 20},
-      {IDC_WINDOW, WC_COMBOBOXW, 0, kList, Place::kRight, 282, 6, 80, 200},
-      {IDC_FIT, L"BUTTON", IDS_FIT, kTick, Place::kRight, 370, 6, 150, 24},
-      {IDC_PAUSE, L"BUTTON", IDS_PAUSE, kPush, Place::kRight, 0, 36, 96, 26},
-      {IDC_RECORD, L"BUTTON", IDS_RECORD, kPush, Place::kRight, 100, 36, 110, 26},
-      {IDC_OPEN, L"BUTTON", IDS_OPEN, kPush, Place::kRight, 214, 36, 100, 26},
-      {IDC_SAVE, L"BUTTON", IDS_SAVE_PNG, kPush, Place::kRight, 318, 36, 110, 26},
-      {IDC_LIVE, L"BUTTON", IDS_LIVE, kPush, Place::kRight, 432, 36, 88, 26},
-      {IDC_CHART, kChartClass, IDS_CHART_NAME, WS_CHILD | WS_VISIBLE | WS_TABSTOP, Place::kChart, 0,
-       70, 0, 0},
-      {IDC_STATUS, L"STATIC", IDS_STATUS_READY, kLabel | SS_ENDELLIPSIS, Place::kStatus, 0, 0, 0,
-       20},
-      {IDC_POINTER, L"STATIC", 0, kValue, Place::kPointer, 0, 0, 150, 20},
-  };
-  t.insert(t.end(), right.begin(), right.end());
-  return t;
-}
-
-// ---- the state -------------------------------------------------------------------------
-
-struct Panel {
-  Options options;
-  HWND window = nullptr;
-  HWND chart = nullptr;
-  HFONT font = nullptr;
-  HBRUSH swatches[8] = {};
-  HACCEL accelerators = nullptr;
-  int dpi = 96;
-  int exit_code = 0;
-  std::unique_ptr<Worker> worker;
-  std::vector<ControlEntry> controls;
-
-  // The library: the file loaded, and while one chosen from the menu loads, the one to go
-  // back to if it cannot be used (empty: none).
-  std::wstring library_path;
-  bool reloading = false;
-  std::wstring fallback_path;
-
-  // What the library said.
-  bool loaded = false;
-  Reading last;
-  bool fresh = false;  // a reading not shown yet
-  History history;
-  bool paused = false;
-  double window_seconds = 10;
-  bool fitted = false;
-
-  // A record opened, shown in place of the live readings.
-  bool viewing_record = false;
-  std::vector<Trace> record;
-  double view_from = 0, view_to = 10;  // seconds shown, when paused or viewing a record
-  ChartFrame frame{};
-  int drag_x = -1;
-
-  // Recording the live readings.
-  FILE* recording = nullptr;
-  std::wstring recording_path;
-  program_support::CsvLayout recording_layout;
-  double recording_start = 0;
-
-  std::wstring text(UINT id) const { return text_of(id, options.language); }
-  HWND control(int id) const { return GetDlgItem(window, id); }
-  int px(int dip) const { return MulDiv(dip, dpi, 96); }
-};
-
-Panel* panel_of(HWND window) {
-  return reinterpret_cast<Panel*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-void set_text(Panel& p, int id, const std::wstring& text) {
-  HWND control = p.control(id);
-  // Only a change is written, so that ten readings a second do not make the rows flicker.
-  wchar_t now[512];
-  GetWindowTextW(control, now, 512);
-  if (text != now) SetWindowTextW(control, text.c_str());
-}
-
-bool ticked(const Panel& p, int id) {
-  return SendMessageW(p.control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-// ---- layout ---------------------------------------------------------------------------
-
-void layout(Panel& p) {
-  RECT client;
-  GetClientRect(p.window, &client);
-  int right_left = p.px(kLeftWidth + 10);
-  for (const ControlEntry& c : p.controls) {
-    int x = p.px(c.x), y = p.px(c.y), w = p.px(c.w), h = p.px(c.h);
-    switch (c.place) {
-      case Place::kFixed:
-        break;
-      case Place::kRight:
-        x += right_left;
-        break;
-      case Place::kChart:
-        x = right_left;
-        w = std::max<int>(client.right - x - p.px(8), 10);
-        h = std::max<int>(client.bottom - y - p.px(30), 10);
-        break;
-      case Place::kStatus:
-        x = right_left;
-        y = client.bottom - p.px(24);
-        w = std::max<int>(client.right - x - p.px(166), 10);
-        break;
-      case Place::kPointer:
-        x = client.right - p.px(158);
-        y = client.bottom - p.px(24);
-        break;
-    }
-    MoveWindow(p.control(c.id), x, y, w, h, FALSE);
-  }
-  InvalidateRect(p.window, nullptr, TRUE);
-}
-
-// ---- settings, in the user's own profile only ------------------------------------------
-
-std::wstring settings_path() {
-  std::wstring folder = program_support::environment_variable(L"APPDATA");
-  if (folder.empty()) return {};
-  folder += L"\\KELDOR_ESAOUSB_FP";
-  CreateDirectoryW(folder.c_str(), nullptr);
-  return folder + L"\\panel.ini";
-}
-
-void save_settings(const Panel& p) {
-  std::wstring path = settings_path();
-  if (path.empty()) return;
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  GetWindowPlacement(p.window, &placement);
-  const RECT& r = placement.rcNormalPosition;
-  wchar_t value[64];
-  auto put = [&](const wchar_t* key, long v) {
-    std::swprintf(value, 64, L"%ld", v);
-    WritePrivateProfileStringW(L"panel", key, value, path.c_str());
-  };
-  put(L"left", r.left);
-  put(L"top", r.top);
-  put(L"width", r.right - r.left);
-  put(L"height", r.bottom - r.top);
-  put(L"rate", kRates[std::max<LRESULT>(0, SendMessageW(p.control(IDC_RATE), CB_GETCURSEL, 0, 0))]);
-}
-
-// ---- the chart ---------------------------------------------------------------------------
-
-ChartView chart_view(const Panel& p) {
-  ChartView view;
-  view.fitted = p.fitted;
-  if (p.viewing_record) {
-    view.from = p.view_from;
-    view.to = p.view_to;
-    for (const Trace& trace : p.record) {
-      if (!ticked(p, IDC_INPUT_SHOW + trace.input)) continue;
-      view.traces.push_back(
-          {trace.input, trace.seconds.data(), trace.volts.data(), trace.seconds.size()});
-    }
-    return view;
-  }
-  if (p.paused) {
-    view.from = p.view_from;
-    view.to = p.view_to;
-  } else {
-    view.to = std::max(p.history.latest_seconds(), p.window_seconds);
-    view.from = view.to - p.window_seconds;
-  }
-  for (int i = 0; i < 8; ++i) {
-    if (!ticked(p, IDC_INPUT_SHOW + i)) continue;
-    view.traces.push_back({i, p.history.seconds(), p.history.volts(i), p.history.size()});
-  }
-  return view;
-}
-
-// The chart drawn into a bitmap of its size, for painting and for saving.
-HBITMAP chart_bitmap(Panel& p, HDC reference, const RECT& bounds) {
-  HDC dc = CreateCompatibleDC(reference);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = std::max<LONG>(bounds.right, 1);
-  info.bmiHeader.biHeight = -std::max<LONG>(bounds.bottom, 1);  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  ChartView view = chart_view(p);
-  p.frame = draw_chart(dc, bounds, view, p.font);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  // The chart's name tells a screen reader (and anyone reading the window) the time range
-  // drawn; it changes only when that range does.
-  set_text(
-      p, IDC_CHART,
-      format_text(p.text(IDS_CHART_SHOWN), {number(view.from, "%.3f"), number(view.to, "%.3f")}));
-  return bitmap;
-}
-
-void chart_on_paint(Panel& p, HWND chart) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(chart, &paint);
-  RECT bounds;
-  GetClientRect(chart, &bounds);
-  HBITMAP bitmap = chart_bitmap(p, dc, bounds);
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, bitmap);
-  BitBlt(dc, 0, 0, bounds.right, bounds.bottom, source, 0, 0, SRCCOPY);
-  if (GetFocus() == chart) DrawFocusRect(dc, &bounds);
-  SelectObject(source, old);
-  DeleteDC(source);
-  DeleteObject(bitmap);
-  EndPaint(chart, &paint);
-}
-
-// Pan and zoom act on a still view: a record, or the live chart paused.
-void hold_view(Panel& p) {
-  if (p.viewing_record || p.paused) return;
-  ChartView view = chart_view(p);
-  p.view_from = view.from;
-  p.view_to = view.to;
-  p.paused = true;
-  set_text(p, IDC_PAUSE, p.text(IDS_GO_ON));
-}
-
-void zoom(Panel& p, double factor, double around) {
-  hold_view(p);
-  double span = std::clamp((p.view_to - p.view_from) * factor, 0.01, 1e7);
-  double share = (around - p.view_from) / (p.view_to - p.view_from);
-  p.view_from = around - share * span;
-  p.view_to = p.view_from + span;
-  InvalidateRect(p.chart, nullptr, FALSE);
-}
-
-void pan(Panel& p, double seconds) {
-  hold_view(p);
-  p.view_from += seconds;
-  p.view_to += seconds;
-  InvalidateRect(p.chart, nullptr, FALSE);
-}
-
-double seconds_at(const Panel& p, int x) {
-  const RECT& plot = p.frame.plot;
-  double share = double(x - plot.left) / std::max<LONG>(1, plot.right - plot.left);
-  ChartView view = chart_view(p);
-  return view.from + share * (view.to - view.from);
-}
-
-void chart_on_mouse_move(Panel& p, int x, int y) {
-  if (p.drag_x >= 0) {
-    const RECT& plot = p.frame.plot;
-    double per_pixel = (p.view_to - p.view_from) / std::max<LONG>(1, plot.right - plot.left);
-    pan(p, (p.drag_x - x) * per_pixel);
-    p.drag_x = x;
-  }
-  const RECT& plot = p.frame.plot;
-  if (x < plot.left || x > plot.right || y < plot.top || y > plot.bottom) return;
-  double volts = p.frame.volts.high - double(y - plot.top) /
-                                          std::max<LONG>(1, plot.bottom - plot.top) *
-                                          (p.frame.volts.high - p.frame.volts.low);
-  set_text(p, IDC_POINTER,
-           format_text(p.text(IDS_STATUS_POINTER),
-                       {number(seconds_at(p, x), "%.2f"), number(volts, "%+.3f")}));
-}
-
-LRESULT CALLBACK chart_procedure(HWND chart, UINT message, WPARAM w, LPARAM l) {
-  Panel* p = panel_of(GetParent(chart));
-  if (p == nullptr) return DefWindowProcW(chart, message, w, l);
-  switch (message) {
-    case WM_PAINT:
-      chart_on_paint(*p, chart);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers it all
-    case WM_MOUSEMOVE:
-      chart_on_mouse_move(*p, GET_X_LPARAM(l), GET_Y_LPARAM(l));
-      return 0;
-    case WM_LBUTTONDOWN:
-      SetFocus(chart);
-      SetCapture(chart);
-      hold_view(*p);
-      p->drag_x = GET_X_LPARAM(l);
-      return 0;
-    case WM_LBUTTONUP:
-      ReleaseCapture();
-      p->drag_x = -1;
-      return 0;
-    case WM_MOUSEWHEEL: {
-      POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-      ScreenToClient(chart, &at);
-      zoom(*p, GET_WHEEL_DELTA_WPARAM(w) > 0 ? 0.8 : 1.25, seconds_at(*p, at.x));
-      return 0;
-    }
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
-    case WM_KEYDOWN: {
-      double span = p->paused || p->viewing_record ? p->view_to - p->view_from : p->window_seconds;
-      double middle = p->paused || p->viewing_record ? (p->view_from + p->view_to) / 2 : 0;
-      if (w == VK_LEFT) pan(*p, -span / 10);
-      if (w == VK_RIGHT) pan(*p, span / 10);
-      if (w == VK_UP)
-        zoom(*p, 0.8, p->paused || p->viewing_record ? middle : (p->view_from + p->view_to) / 2);
-      if (w == VK_DOWN) zoom(*p, 1.25, (p->view_from + p->view_to) / 2);
-      return 0;
-    }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      InvalidateRect(chart, nullptr, FALSE);
-      return 0;
-  }
-  return DefWindowProcW(chart, message, w, l);
-}
-
-// ---- what the worker reports -------------------------------------------------------------
 
 void load_library_file(Panel& p, const std::wstring& path, const std::wstring& fallback);
 
@@ -481,6 +57,9 @@ void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
     return;
   }
   p.loaded = true;
+  // The outputs' and relays' controls show what this library holds once it first reads them
+  // (a library loaded in place of another starts with its outputs at 0 and relays off).
+  p.controls_follow = true;
   set_text(p, IDC_TITLE, report->title);
   set_text(p, IDC_DETAIL, report->detail);
   auto versioned = [&](const std::wstring& version) {
@@ -493,29 +72,21 @@ void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
   set_text(p, IDC_DRIVER,
            format_text(p.text(IDS_DRIVER),
                        {kind, report->driver_path, versioned(report->driver_version)}));
-  for (int o = 0; o < 2; ++o) set_text(p, IDC_OUTPUT_NAME + o, report->output_names[o]);
-  for (int r = 0; r < 4; ++r) set_text(p, IDC_RELAY + r, report->relay_names[r]);
-  for (int b = 0; b < 2; ++b) set_text(p, IDC_BINARY + b, report->binary_names[b]);
+  for (int o = 0; o < kOutputCount; ++o) set_text(p, IDC_OUTPUT_NAME + o, report->output_names[o]);
+  for (int r = 0; r < kRelayCount; ++r) set_text(p, IDC_RELAY + r, report->relay_names[r]);
+  for (int b = 0; b < kBinaryCount; ++b) set_text(p, IDC_BINARY + b, report->binary_names[b]);
   if (!report->missing.empty()) {
     set_text(p, IDC_STATUS, format_text(p.text(IDS_MISSING_EXPORTS), {report->missing}));
   }
   if (!report->simulator) set_text(p, IDC_SCENARIO, L"");
 }
 
-void write_record_row(Panel& p, const Reading& reading) {
-  if (p.recording == nullptr) return;
-  std::vector<double> values;
-  for (int input : p.recording_layout.inputs) values.push_back(reading.volts[input]);
-  std::string row =
-      program_support::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values);
-  if (std::fwrite(row.data(), 1, row.size(), p.recording) != row.size() ||
-      std::fflush(p.recording) != 0) {
-    std::fclose(p.recording);
-    p.recording = nullptr;
-    set_text(p, IDC_RECORD, p.text(IDS_RECORD));
-    MessageBoxW(p.window, format_text(p.text(IDS_CANNOT_WRITE), {p.recording_path}).c_str(),
-                p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
-  }
+// A relay's state as the library records it: on, off, or the number it gave.
+void show_relay(Panel& p, int relay, int32_t state) {
+  std::wstring shown = state == 1   ? p.text(IDS_ON)
+                       : state == 0 ? p.text(IDS_OFF)
+                                    : std::to_wstring(state);
+  set_text(p, IDC_RELAY_BACK + relay, format_text(p.text(IDS_RELAY_RECORDED), {shown}));
 }
 
 void show_output(Panel& p, int output, double back_volts, int32_t back_points) {
@@ -526,7 +97,7 @@ void show_output(Panel& p, int output, double back_volts, int32_t back_points) {
 
 // The rows as the latest reading has them.
 void show_reading(Panel& p, const Reading* reading) {
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kInputCount; ++i) {
     bool unplugged = looks_unplugged(reading->points[i], reading->codes[i]);
     std::wstring code = reading->codes[i] >= 0 ? std::to_wstring(reading->codes[i]) : L"?";
     set_text(p, IDC_INPUT_NAME + i,
@@ -537,7 +108,7 @@ void show_reading(Panel& p, const Reading* reading) {
     set_text(p, IDC_INPUT_POINTS + i,
              format_text(p.text(IDS_POINTS), {std::to_wstring(reading->points[i])}));
   }
-  for (int b = 0; b < 2; ++b) {
+  for (int b = 0; b < kBinaryCount; ++b) {
     HWND label = p.control(IDC_BINARY + b);
     wchar_t name[128];
     GetWindowTextW(label, name, 128);
@@ -545,16 +116,10 @@ void show_reading(Panel& p, const Reading* reading) {
     base = base.substr(0, base.find(L": "));
     set_text(p, IDC_BINARY + b, base + L": " + std::to_wstring(reading->binary[b]));
   }
-  for (int o = 0; o < 2; ++o) {
+  for (int o = 0; o < kOutputCount; ++o) {
     show_output(p, o, reading->output_volts[o], reading->output_points[o]);
   }
-  for (int r = 0; r < 4; ++r) {
-    int32_t state = reading->relays[r];
-    std::wstring shown = state == 1   ? p.text(IDS_ON)
-                         : state == 0 ? p.text(IDS_OFF)
-                                      : std::to_wstring(state);
-    set_text(p, IDC_RELAY_BACK + r, format_text(p.text(IDS_RELAY_RECORDED), {shown}));
-  }
+  for (int r = 0; r < kRelayCount; ++r) show_relay(p, r, reading->relays[r]);
   std::wstring scenario = reading->scenario_summary;
   if (!reading->scenario_errors.empty()) {
     scenario = format_text(p.text(IDS_SCENARIO_ERRORS), {scenario, reading->scenario_errors});
@@ -569,15 +134,38 @@ void show_reading(Panel& p, const Reading* reading) {
 // Every reading goes to the chart's history and the record; the rows and the chart are
 // shown again at most twenty times a second (on_timer), which is all an eye can follow
 // and spares the window most of its work at 100 readings a second.
+// The sliders, volts boxes and relay ticks set to what the library holds: the points it
+// reads back, no volts typed, the relays' recorded states.
+void show_held_settings(Panel& p, const Reading& reading) {
+  for (int o = 0; o < kOutputCount; ++o) {
+    SendMessageW(p.control(IDC_OUTPUT_SLIDER + o), TBM_SETPOS, TRUE,
+                 std::clamp<int32_t>(reading.output_points[o], 0, kOutputPointsMax));
+    set_text(p, IDC_OUTPUT_POINTS + o,
+             format_text(p.text(IDS_POINTS), {std::to_wstring(reading.output_points[o])}));
+    set_text(p, IDC_OUTPUT_VOLTS + o, L"");
+    set_text(p, IDC_OUTPUT_WARNING + o, L"");
+  }
+  for (int r = 0; r < kRelayCount; ++r) {
+    SendMessageW(p.control(IDC_RELAY + r), BM_SETCHECK,
+                 reading.relays[r] == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
 void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
-  double volts[8];
-  for (int i = 0; i < 8; ++i) {
+  double volts[kInputCount];
+  for (int i = 0; i < kInputCount; ++i) {
     // An interface that does not answer gives 65535 points; drawn as volts that would be
     // +155 V, which no input ever read.
     volts[i] = looks_unplugged(reading->points[i], reading->codes[i]) ? NAN : reading->volts[i];
   }
   write_record_row(p, *reading);
-  if (!p.paused) p.history.add(reading->seconds, volts);
+  if (p.controls_follow) {
+    p.controls_follow = false;
+    show_held_settings(p, *reading);
+  }
+  // Whatever the chart shows (held, a record), the history keeps every reading: Live and Go
+  // on show what came meanwhile.
+  p.history.add(reading->seconds, volts);
   p.last = std::move(*reading);
   p.fresh = true;
 }
@@ -603,25 +191,16 @@ void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
            format_text(p.text(IDS_POINTS), {std::to_wstring(r->back_points)}));
 }
 
-void on_relay(Panel& p, std::unique_ptr<RelayReport> r) {
-  std::wstring shown = r->back == 1   ? p.text(IDS_ON)
-                       : r->back == 0 ? p.text(IDS_OFF)
-                                      : std::to_wstring(r->back);
-  set_text(p, IDC_RELAY_BACK + r->relay, format_text(p.text(IDS_RELAY_RECORDED), {shown}));
-}
-
-// ---- what the user does --------------------------------------------------------------------
+void on_relay(Panel& p, std::unique_ptr<RelayReport> r) { show_relay(p, r->relay, r->back); }
 
 void set_output_volts(Panel& p, int output) {
   wchar_t text[64];
   GetWindowTextW(p.control(IDC_OUTPUT_VOLTS + output), text, 64);
   std::string typed = program_support::utf8_of_wide(text);
   std::replace(typed.begin(), typed.end(), ',', '.');  // a decimal comma, as typed in French
-  double volts;
+  double volts = 0;
   if (!program_support::read_double(typed, volts)) {
-    set_text(p, IDC_OUTPUT_WARNING + output,
-             format_text(p.text(IDS_WARN_SPAN), {text, number(output_low_volts(output), "%g"),
-                                                 number(output_high_volts(output), "%g")}));
+    set_text(p, IDC_OUTPUT_WARNING + output, format_text(p.text(IDS_WARN_NOT_NUMBER), {text}));
     return;
   }
   set_text(p, IDC_OUTPUT_WARNING + output,
@@ -641,23 +220,6 @@ void set_output_points(Panel& p, int output) {
   p.worker->set_points(output, points);
 }
 
-std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension) {
-  wchar_t path[MAX_PATH] = L"";
-  std::wstring filter = p.text(filter_id);
-  std::replace(filter.begin(), filter.end(), L'|', L'\0');
-  filter += L'\0';
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = p.window;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = MAX_PATH;
-  ofn.lpstrDefExt = extension;
-  ofn.Flags = save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST;
-  BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
-  return chosen ? std::wstring(path) : std::wstring();
-}
-
 void toggle_pause(Panel& p) {
   if (p.paused) {
     p.paused = false;
@@ -666,103 +228,6 @@ void toggle_pause(Panel& p) {
     hold_view(p);
   }
   InvalidateRect(p.chart, nullptr, FALSE);
-}
-
-void toggle_record(Panel& p) {
-  if (p.recording != nullptr) {
-    std::fclose(p.recording);
-    p.recording = nullptr;
-    set_text(p, IDC_RECORD, p.text(IDS_RECORD));
-    set_text(p, IDC_STATUS, p.text(IDS_STATUS_READY));
-    return;
-  }
-  std::wstring path = ask_file(p, true, IDS_CSV_FILTER, L"csv");
-  if (path.empty()) return;
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  if (file == nullptr) {
-    MessageBoxW(p.window, format_text(p.text(IDS_CANNOT_WRITE), {path}).c_str(),
-                p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  // The watch's CSV as a spreadsheet of the user's language reads it: semicolons and
-  // decimal commas where the decimal sign is a comma.
-  wchar_t decimal[8] = L".";
-  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-  p.recording_layout = {};
-  p.recording_layout.separator = p.options.separator != 0 ? p.options.separator
-                                 : decimal[0] == L','     ? ';'
-                                                          : ',';
-  for (int i = 0; i < 8; ++i) {
-    if (ticked(p, IDC_INPUT_SHOW + i)) p.recording_layout.inputs.push_back(i);
-  }
-  if (p.recording_layout.inputs.empty()) {
-    for (int i = 0; i < 8; ++i) p.recording_layout.inputs.push_back(i);
-  }
-  std::string header = program_support::csv_header(p.recording_layout);
-  std::fwrite(header.data(), 1, header.size(), file);
-  p.recording = file;
-  p.recording_path = path;
-  p.recording_start = p.last.seconds;
-  set_text(p, IDC_RECORD, p.text(IDS_STOP_RECORD));
-  set_text(p, IDC_STATUS, format_text(p.text(IDS_STATUS_RECORDING), {path}));
-}
-
-void open_record(Panel& p, std::wstring path) {
-  if (path.empty()) path = ask_file(p, false, IDS_CSV_FILTER, L"csv");
-  if (path.empty()) return;
-  std::string text, problem;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) {
-    problem = program_support::windows_error_text(GetLastError());
-  } else {
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < (64u << 20)) {
-      text.append(buffer, got);
-    }
-    std::fclose(file);
-  }
-  std::vector<Trace> traces;
-  if (problem.empty()) problem = read_record(text, traces);
-  if (!problem.empty()) {
-    MessageBoxW(p.window, format_text(p.text(IDS_CANNOT_OPEN), {path, wide(problem)}).c_str(),
-                p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  p.record = std::move(traces);
-  p.viewing_record = true;
-  TimeSpan span = time_span(p.record);
-  // The whole record, with a little room at the ends.
-  double room = std::max((span.to - span.from) * 0.02, 0.05);
-  p.view_from = span.from - room;
-  p.view_to = span.to + room;
-  for (int i = 0; i < 8; ++i) {
-    SendMessageW(p.control(IDC_INPUT_SHOW + i), BM_SETCHECK, BST_UNCHECKED, 0);
-  }
-  for (const Trace& trace : p.record) {
-    SendMessageW(p.control(IDC_INPUT_SHOW + trace.input), BM_SETCHECK, BST_CHECKED, 0);
-  }
-  set_text(p, IDC_STATUS,
-           format_text(p.text(IDS_STATUS_OPENED),
-                       {path, number(span.from, "%.3f"), number(span.to, "%.3f")}));
-  InvalidateRect(p.chart, nullptr, FALSE);
-}
-
-void save_view(Panel& p) {
-  std::wstring path = ask_file(p, true, IDS_PNG_FILTER, L"png");
-  if (path.empty()) return;
-  RECT bounds;
-  GetClientRect(p.chart, &bounds);
-  HDC screen = GetDC(p.chart);
-  HBITMAP bitmap = chart_bitmap(p, screen, bounds);
-  ReleaseDC(p.chart, screen);
-  bool saved = save_png(bitmap, path);
-  DeleteObject(bitmap);
-  set_text(p, IDC_STATUS, format_text(p.text(saved ? IDS_STATUS_SAVED : IDS_CANNOT_WRITE), {path}));
-}
-
-int chosen_rate(const Panel& p) {
-  return kRates[std::max<LRESULT>(0, SendMessageW(p.control(IDC_RATE), CB_GETCURSEL, 0, 0))];
 }
 
 // The panel on another library file: the worker of the one loaded stops, and a new worker
@@ -778,7 +243,7 @@ void load_library_file(Panel& p, const std::wstring& path, const std::wstring& f
   p.library_path = path;
   p.history.clear();  // the new worker's clock starts again at 0
   set_text(p, IDC_LIBRARY, p.text(IDS_WAITING));
-  for (int i = 0; i < 8; ++i) set_text(p, IDC_INPUT_NAME + i, p.text(IDS_WAITING));
+  for (int i = 0; i < kInputCount; ++i) set_text(p, IDC_INPUT_NAME + i, p.text(IDS_WAITING));
   p.worker = std::make_unique<Worker>(path);
   p.worker->start();
   p.worker->attach(p.window);
@@ -792,15 +257,14 @@ void choose_library(Panel& p) {
 }
 
 void on_command(Panel& p, int id, int code, HWND from) {
-  if (id >= IDC_INPUT_SHOW && id < IDC_INPUT_SHOW + 8) {
+  if (id >= IDC_INPUT_SHOW && id < IDC_INPUT_SHOW + kInputCount) {
     InvalidateRect(p.chart, nullptr, FALSE);
-  } else if (id >= IDC_OUTPUT_SET && id < IDC_OUTPUT_SET + 2) {
+  } else if (id >= IDC_OUTPUT_SET && id < IDC_OUTPUT_SET + kOutputCount) {
     set_output_volts(p, id - IDC_OUTPUT_SET);
-  } else if (id >= IDC_RELAY && id < IDC_RELAY + 4 && code == BN_CLICKED) {
+  } else if (id >= IDC_RELAY && id < IDC_RELAY + kRelayCount && code == BN_CLICKED) {
     p.worker->set_relay(id - IDC_RELAY, ticked(p, id));
   } else if (id == IDC_RATE && code == CBN_SELCHANGE) {
-    LRESULT i = SendMessageW(from, CB_GETCURSEL, 0, 0);
-    if (i >= 0) p.worker->set_rate(kRates[i]);
+    p.worker->set_rate(chosen_rate(p));
   } else if (id == IDC_WINDOW && code == CBN_SELCHANGE) {
     LRESULT i = SendMessageW(from, CB_GETCURSEL, 0, 0);
     if (i >= 0) p.window_seconds = kTimeWindows[i];
@@ -826,63 +290,24 @@ void on_command(Panel& p, int id, int code, HWND from) {
     p.record.clear();
     p.paused = false;
     set_text(p, IDC_PAUSE, p.text(IDS_PAUSE));
-    for (int i = 0; i < 8; ++i)
-      SendMessageW(p.control(IDC_INPUT_SHOW + i), BM_SETCHECK, BST_CHECKED, 0);
+    // The inputs ticked before the record was opened.
+    for (int i = 0; i < kInputCount; ++i) {
+      SendMessageW(p.control(IDC_INPUT_SHOW + i), BM_SETCHECK,
+                   p.live_ticks[i] ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
     InvalidateRect(p.chart, nullptr, FALSE);
   }
 }
 
 void on_hscroll(Panel& p, HWND slider, int code) {
   int id = GetDlgCtrlID(slider);
-  if (id < IDC_OUTPUT_SLIDER || id >= IDC_OUTPUT_SLIDER + 2) return;
+  if (id < IDC_OUTPUT_SLIDER || id >= IDC_OUTPUT_SLIDER + kOutputCount) return;
   int output = id - IDC_OUTPUT_SLIDER;
   int points = static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0));
   set_text(p, IDC_OUTPUT_POINTS + output,
            format_text(p.text(IDS_POINTS), {std::to_wstring(points)}));
   // The output is set once the slider comes to rest, not at every pixel of a drag.
   if (code == TB_ENDTRACK) set_output_points(p, output);
-}
-
-// ---- creation and the end ---------------------------------------------------------------
-
-void create_controls(Panel& p, HINSTANCE instance) {
-  for (const ControlEntry& c : p.controls) {
-    std::wstring text = c.text ? p.text(c.text) : L"";
-    HWND control =
-        CreateWindowExW(0, c.window_class, text.c_str(), c.style, 0, 0, 10, 10, p.window,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(p.font), FALSE);
-  }
-  p.chart = p.control(IDC_CHART);
-  static const char* const labels[8] = {"A0", "A1", "B0", "B1", "C0", "C1", "D0", "D1"};
-  for (int i = 0; i < 8; ++i) {
-    SetWindowTextW(p.control(IDC_INPUT_SHOW + i), wide(labels[i]).c_str());
-    SendMessageW(p.control(IDC_INPUT_SHOW + i), BM_SETCHECK, BST_CHECKED, 0);
-    SetWindowTextW(p.control(IDC_INPUT_NAME + i), p.text(IDS_WAITING).c_str());
-    p.swatches[i] = CreateSolidBrush(kTraceColours[i]);
-  }
-  for (int o = 0; o < 2; ++o) {
-    HWND slider = p.control(IDC_OUTPUT_SLIDER + o);
-    SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, kOutputPointsMax));
-    SendMessageW(slider, TBM_SETPAGESIZE, 0, 256);
-    SetWindowTextW(slider, (p.text(IDS_OUTPUT_SLIDER_NAME) + L" " + std::to_wstring(o)).c_str());
-  }
-  HWND rate = p.control(IDC_RATE);
-  for (int r : kRates) {
-    SendMessageW(rate, CB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(
-                     format_text(p.text(IDS_PER_SECOND), {std::to_wstring(r)}).c_str()));
-  }
-  int rate_index =
-      static_cast<int>(std::find(std::begin(kRates), std::end(kRates), p.options.rate) - kRates);
-  SendMessageW(rate, CB_SETCURSEL, rate_index < 7 ? rate_index : 3, 0);
-  HWND window = p.control(IDC_WINDOW);
-  for (double s : kTimeWindows) {
-    std::wstring shown =
-        s < 60 ? format_text(p.text(IDS_SECONDS), {number(s, "%g")}) : number(s / 60, "%g min");
-    SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
-  }
-  SendMessageW(window, CB_SETCURSEL, 0, 0);
 }
 
 LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
@@ -906,7 +331,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   create_controls(*p, create.hInstance);
   layout(*p);
   p->worker->attach(window);
-  p->worker->set_rate(kRates[SendMessageW(p->control(IDC_RATE), CB_GETCURSEL, 0, 0)]);
+  p->worker->set_rate(chosen_rate(*p));
   SetTimer(window, 1, 50, nullptr);
   return 0;
 }
@@ -920,19 +345,37 @@ void on_destroy(Panel& p) {
   PostQuitMessage(p.exit_code);
 }
 
-LRESULT on_color_static(Panel& p, HDC dc, HWND control) {
-  int id = GetDlgCtrlID(control);
-  if (id >= IDC_INPUT_SWATCH && id < IDC_INPUT_SWATCH + 8) {
-    return reinterpret_cast<LRESULT>(p.swatches[id - IDC_INPUT_SWATCH]);
-  }
-  if (id >= IDC_OUTPUT_WARNING && id < IDC_OUTPUT_WARNING + 2) SetTextColor(dc, RGB(0xc0, 0, 0));
-  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-}
-
 template <typename Report>
 std::unique_ptr<Report> report_of(LPARAM l) {
   return std::unique_ptr<Report>(reinterpret_cast<Report*>(l));
+}
+
+// A report of a worker: taken from the worker loaded now; one still queued from a worker
+// that has gone since (a reading of the library loaded before) is deleted unread.
+void on_report(Panel& p, UINT message, WPARAM generation, LPARAM l) {
+  bool current = generation == p.worker->generation();
+  switch (message) {
+    case kLoadedMessage: {
+      auto report = report_of<LoadReport>(l);
+      if (current) on_loaded(p, std::move(report));
+      break;
+    }
+    case kReadingMessage: {
+      auto report = report_of<Reading>(l);
+      if (current) on_reading(p, std::move(report));
+      break;
+    }
+    case kOutputMessage: {
+      auto report = report_of<OutputReport>(l);
+      if (current) on_output(p, std::move(report));
+      break;
+    }
+    case kRelayMessage: {
+      auto report = report_of<RelayReport>(l);
+      if (current) on_relay(p, std::move(report));
+      break;
+    }
+  }
 }
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -965,16 +408,13 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case WM_CTLCOLORSTATIC:
       return on_color_static(*p, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
     case kLoadedMessage:
-      on_loaded(*p, report_of<LoadReport>(l));
-      return 0;
     case kReadingMessage:
-      on_reading(*p, report_of<Reading>(l));
-      return 0;
     case kOutputMessage:
-      on_output(*p, report_of<OutputReport>(l));
-      return 0;
     case kRelayMessage:
-      on_relay(*p, report_of<RelayReport>(l));
+      on_report(*p, message, w, l);
+      return 0;
+    case kOpenedMessage:
+      on_opened(*p, report_of<OpenedRecord>(l));
       return 0;
     case WM_DESTROY:
       on_destroy(*p);
@@ -983,46 +423,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
   return DefWindowProcW(window, message, w, l);
 }
 
-// The window's place from the user's settings, if it still fits on the screen.
-RECT initial_place(const Panel& p) {
-  RECT place{CW_USEDEFAULT, CW_USEDEFAULT, p.px(1180), p.px(760)};
-  std::wstring path = settings_path();
-  if (path.empty()) return place;
-  auto get = [&](const wchar_t* key, int fallback) {
-    return static_cast<int>(GetPrivateProfileIntW(L"panel", key, fallback, path.c_str()));
-  };
-  int left = get(L"left", -100000), top = get(L"top", -100000);
-  int width = get(L"width", place.right), height = get(L"height", place.bottom);
-  RECT wanted{left, top, left + width, top + height}, screen;
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
-  RECT inside;
-  if (IntersectRect(&inside, &wanted, &screen) && width > 200 && height > 200) {
-    place = {left, top, width, height};
-  }
-  return place;
-}
-
 }  // namespace
-
-LANGID panel_language() {
-  LANGID user = GetUserDefaultUILanguage();
-  return PRIMARYLANGID(user) == LANG_FRENCH ? MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)
-                                            : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-}
-
-std::wstring text_of(UINT id, LANGID language) {
-  for (LANGID wanted :
-       {language, static_cast<LANGID>(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US))}) {
-    // Strings are kept 16 to a block: the block's texts are counted UTF-16 strings in turn.
-    HRSRC found = FindResourceExW(nullptr, RT_STRING, MAKEINTRESOURCEW(id / 16 + 1), wanted);
-    if (found == nullptr) continue;
-    const WCHAR* at = static_cast<const WCHAR*>(LockResource(LoadResource(nullptr, found)));
-    if (at == nullptr) continue;
-    for (UINT i = 0; i < id % 16; ++i) at += 1 + *at;
-    if (*at != 0) return std::wstring(at + 1, *at);
-  }
-  return {};
-}
 
 int run_panel_window(HINSTANCE instance, const Options& options) {
   INITCOMMONCONTROLSEX common{};

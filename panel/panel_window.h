@@ -1,5 +1,6 @@
-// The panel's main window and its strip chart: one window class each, a window procedure
-// that only dispatches, and the state in one struct reached through the window's user data.
+// The panel's main window: the worker's reports, the user's commands, and a window procedure
+// that only dispatches; its state (panel_state.h), controls, chart, files, settings and
+// texts each in a file of their own.
 #pragma once
 
 #include <windows.h>
@@ -19,10 +20,5 @@ struct Options {
 // Runs the window until it closes; returns the exit code (the probe's for a library that
 // cannot be used).
 int run_panel_window(HINSTANCE instance, const Options& options);
-
-// A text of the string table in `language` (English when the table lacks it).
-std::wstring text_of(UINT id, LANGID language);
-// The language of the user's interface, if the panel has texts for it, else English.
-LANGID panel_language();
 
 }  // namespace esao::panel

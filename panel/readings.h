@@ -7,7 +7,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "program_support/inputs.h"
+
 namespace esao::panel {
+
+// The interface's channels as the panel shows them.
+inline constexpr int kInputCount = program_support::kInputCount;    // analog inputs
+inline constexpr int kOutputCount = program_support::kOutputCount;  // analog outputs
+inline constexpr int kRelayCount = 4;
+inline constexpr int kBinaryCount = 2;  // binary inputs
 
 // An output set in volts: the library's answer and its read-back must be the very value
 // asked, bit for bit (-0 is not 0), as the probe's set-volts holds them (its exit 1).

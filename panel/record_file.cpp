@@ -1,16 +1,26 @@
 #include "panel/record_file.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "channels/analog_inputs.h"
 #include "program_support/inputs.h"
 #include "simulator/replay.h"
 
 namespace esao::panel {
 
-double volts_of_points(double points) { return points * 10.0 / 4095.0 - 5.0; }
+double volts_of_points(uint32_t points) {
+  return esao::volts_of_points(static_cast<uint16_t>(points & 0xffff));
+}
 
 std::string read_record(std::string_view text, std::vector<Trace>& traces) {
   traces.clear();
+  // UTF-16 (as some editors save a CSV): two bytes a character, a zero in every other one
+  // of plain text; the readers take one byte a character.
+  if (text.substr(0, 2) == "\xff\xfe" || text.substr(0, 2) == "\xfe\xff" ||
+      text.substr(0, text.find('\n')).find('\0') != std::string_view::npos) {
+    return "the file is UTF-16 text (two bytes a character): save it as UTF-8 or ANSI text";
+  }
   std::string first_problem;
   for (int input = 0; input < program_support::kInputCount; ++input) {
     sim::Track track;
@@ -25,7 +35,21 @@ std::string read_record(std::string_view text, std::vector<Trace>& traces) {
     for (uint32_t value : track.values) trace.volts.push_back(volts_of_points(value));
     traces.push_back(std::move(trace));
   }
-  return traces.empty() ? first_problem : std::string();
+  if (traces.empty()) return first_problem;
+  TimeSpan span = time_span(traces);
+  if (span.to > kLatestRecordSeconds) {
+    traces.clear();
+    char text[96];
+    std::snprintf(text, sizeof text, "its times reach %.6g s, past the %.0f s a record may span",
+                  span.to, kLatestRecordSeconds);
+    return text;
+  }
+  return {};
+}
+
+TimeSpan opening_view(const TimeSpan& span) {
+  double room = std::max((span.to - span.from) * 0.02, 0.05);
+  return {span.from - room, span.to + room};
 }
 
 TimeSpan time_span(const std::vector<Trace>& traces) {

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 #include "panel/readings.h"
+#include "panel/record_file.h"
 #include "program_support/library.h"
 #include "program_support/windows_text.h"
 
@@ -32,6 +34,9 @@ namespace {
 
 std::wstring wide(const std::string& utf8) { return program_support::wide_of_utf8(utf8); }
 
+// Workers are made on the window's thread only.
+WPARAM workers_made = 0;
+
 // The sensor code an input's simulator description names ("input A0 sensor 31 ..."), for
 // catalogue texts that several codes share.
 int32_t code_of_description(const char* description) {
@@ -43,7 +48,8 @@ int32_t code_of_description(const char* description) {
 
 }  // namespace
 
-Worker::Worker(std::wstring library_path) : library_path_(std::move(library_path)) {}
+Worker::Worker(std::wstring library_path)
+    : generation_(++workers_made), library_path_(std::move(library_path)) {}
 
 void Worker::wait_loaded(DWORD milliseconds) {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -109,7 +115,9 @@ void Worker::set_relay(int relay, bool on) { queue({Command::kRelay, relay, 0, o
 template <typename Report>
 void Worker::post(UINT message, Report* report) {
   // A window already gone takes no report.
-  if (!PostMessageW(window_, message, 0, reinterpret_cast<LPARAM>(report))) delete report;
+  if (!PostMessageW(window_, message, generation_, reinterpret_cast<LPARAM>(report))) {
+    delete report;
+  }
 }
 
 bool Worker::run_queued_command() {
@@ -153,37 +161,11 @@ bool Worker::run_queued_command() {
   return true;
 }
 
-void Worker::run() {
-  state_ = new State;
-  state_->start = Clock::now();
-  program_support::Library& library = state_->library;
-  auto* loaded = new LoadReport;
-  std::string message;
-  program_support::LoadResult result =
-      program_support::load_library(library_path_, library, message, "panel");
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    loaded_ = true;
-    wake_.notify_all();
-    wake_.wait(lock, [&] { return stopping_ || window_ != nullptr; });
-    if (stopping_) {
-      delete loaded;
-      return;
-    }
-  }
-  if (result != program_support::LoadResult::kLoaded) {
-    loaded->exit_code = 3;
-    loaded->message = message;
-    post(kLoadedMessage, loaded);
-    return;
-  }
-  if (!program_support::is_the_library(library, message)) {
-    loaded->exit_code = 4;
-    loaded->message = message;
-    post(kLoadedMessage, loaded);
-    return;
-  }
-  const program_support::Exports& e = library.exports;
+namespace {
+
+// The exports the rows, outputs and relays all need, that the library lacks: a panel without
+// them would show blanks as if they were readings.
+std::string lacking_exports(const program_support::Exports& e) {
   std::string lacking;
   for (auto [name, present] :
        std::initializer_list<std::pair<const char*, bool>>{{"stdea", e.stdea != nullptr},
@@ -198,40 +180,106 @@ void Worker::run() {
                                                            {"stdrsb", e.stdrsb != nullptr}}) {
     if (!present) lacking += (lacking.empty() ? "" : ", ") + std::string(name);
   }
-  if (!lacking.empty()) {
-    // The rows, outputs and relays all need these: a panel without them would show blanks
-    // as if they were readings.
+  return lacking;
+}
+
+// What the window shows of a library loaded: its file, its driver, their versions, the
+// exports it lacks, and the names of its channels.
+void describe(const program_support::Library& library, LoadReport& loaded) {
+  const program_support::Exports& e = library.exports;
+  loaded.library_path = library.path;
+  loaded.library_version = wide(program_support::version_of(library.path));
+  loaded.driver_path = library.driver_path;
+  if (!library.driver_path.empty()) {
+    loaded.driver_version = wide(program_support::version_of(library.driver_path));
+  }
+  loaded.simulator = library.simulator.scenario_path != nullptr;
+  for (const std::string& name : library.missing) {
+    loaded.missing += (loaded.missing.empty() ? L"" : L", ") + wide(name);
+  }
+  if (e.stdtitre) loaded.title = wide_of_cp850(e.stdtitre());
+  if (e.stddetail) loaded.detail = wide_of_cp850(e.stddetail());
+  for (int o = 0; o < kOutputCount; ++o) {
+    if (e.stdnsad) loaded.output_names[o] = wide_of_cp850(e.stdnsad(o));
+  }
+  for (int r = 0; r < kRelayCount; ++r) {
+    if (e.stdnsb) loaded.relay_names[r] = wide_of_cp850(e.stdnsb(r));
+  }
+  for (int b = 0; b < kBinaryCount; ++b) {
+    if (e.stdneb) loaded.binary_names[b] = wide_of_cp850(e.stdneb(b));
+  }
+}
+
+}  // namespace
+
+bool Worker::load() {
+  program_support::Library& library = state_->library;
+  auto loaded = std::make_unique<LoadReport>();
+  std::string message;
+  program_support::LoadResult result =
+      program_support::load_library(library_path_, library, message, "panel");
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    loaded_ = true;
+    wake_.notify_all();
+    wake_.wait(lock, [&] { return stopping_ || window_ != nullptr; });
+    if (stopping_) return false;
+  }
+  if (result != program_support::LoadResult::kLoaded) {
+    loaded->exit_code = 3;
+  } else if (!program_support::is_the_library(library, message)) {
     loaded->exit_code = 4;
-    loaded->message =
+  } else if (std::string lacking = lacking_exports(library.exports); !lacking.empty()) {
+    loaded->exit_code = 4;
+    message =
         program_support::utf8_of_wide(library.path) + " does not export " + lacking +
         ", which the panel needs: " + program_support::windows_error_text(ERROR_PROC_NOT_FOUND);
-    post(kLoadedMessage, loaded);
-    return;
+  } else {
+    describe(library, *loaded);
   }
-  loaded->library_path = library.path;
-  loaded->library_version = wide(program_support::version_of(library.path));
-  loaded->driver_path = library.driver_path;
-  if (!library.driver_path.empty()) {
-    loaded->driver_version = wide(program_support::version_of(library.driver_path));
-  }
-  loaded->simulator = library.simulator.scenario_path != nullptr;
-  for (const std::string& name : library.missing) {
-    loaded->missing += (loaded->missing.empty() ? L"" : L", ") + wide(name);
-  }
-  if (e.stdtitre) loaded->title = wide_of_cp850(e.stdtitre());
-  if (e.stddetail) loaded->detail = wide_of_cp850(e.stddetail());
-  for (int o = 0; o < 2; ++o) {
-    if (e.stdnsad) loaded->output_names[o] = wide_of_cp850(e.stdnsad(o));
-  }
-  for (int r = 0; r < 4; ++r) {
-    if (e.stdnsb) loaded->relay_names[r] = wide_of_cp850(e.stdnsb(r));
-  }
-  for (int b = 0; b < 2; ++b) {
-    if (e.stdneb) loaded->binary_names[b] = wide_of_cp850(e.stdneb(b));
-  }
-  post(kLoadedMessage, loaded);
+  bool usable = loaded->exit_code == 0;
+  if (!usable) loaded->message = message;
+  post(kLoadedMessage, loaded.release());
+  return usable;
+}
 
-  const program_support::SimulatorHooks& sim = library.simulator;
+Reading* Worker::take_reading() {
+  const program_support::Exports& e = state_->library.exports;
+  const program_support::SimulatorHooks& sim = state_->library.simulator;
+  auto* reading = new Reading;
+  reading->seconds = std::chrono::duration<double>(Clock::now() - state_->start).count();
+  for (int i = 0; i < kInputCount; ++i) {
+    // Outputs set meanwhile go first, so that a slow driver delays them by one input's
+    // calls at most.
+    while (run_queued_command()) {
+    }
+    // One reading of the driver: the points, and their volts as the library converts them
+    // (a second call would read the input again, and a noisy input would disagree).
+    reading->points[i] = e.stdea ? e.stdea(i) : 0;
+    reading->volts[i] = volts_of_points(static_cast<uint32_t>(reading->points[i]));
+    const char* name = e.stdnea ? e.stdnea(i) : nullptr;
+    reading->names[i] = wide_of_cp850(name);
+    reading->codes[i] = name ? sensor_code_of_name(name) : -1;
+    if (reading->codes[i] < 0 && sim.describe_input) {
+      reading->codes[i] = code_of_description(sim.describe_input(i));
+    }
+  }
+  for (int b = 0; b < kBinaryCount; ++b) reading->binary[b] = e.stdeb ? e.stdeb(b) : 0;
+  for (int o = 0; o < kOutputCount; ++o) {
+    reading->output_points[o] = e.crsa ? e.crsa(o) : 0;
+    reading->output_volts[o] = e.stdrsad ? e.stdrsad(o) : 0;
+  }
+  for (int r = 0; r < kRelayCount; ++r) reading->relays[r] = e.stdrsb ? e.stdrsb(r) : 0;
+  if (sim.scenario_summary) reading->scenario_summary = wide(sim.scenario_summary());
+  if (sim.scenario_errors) reading->scenario_errors = wide(sim.scenario_errors());
+  if (sim.scenario_warnings) reading->scenario_warnings = wide(sim.scenario_warnings());
+  return reading;
+}
+
+void Worker::run() {
+  state_ = new State;
+  state_->start = Clock::now();
+  if (!load()) return;
   Clock::time_point due = Clock::now();
   while (true) {
     {
@@ -241,32 +289,7 @@ void Worker::run() {
     }
     if (run_queued_command()) continue;
     if (Clock::now() < due) continue;
-    auto* reading = new Reading;
-    reading->seconds = std::chrono::duration<double>(Clock::now() - state_->start).count();
-    for (int i = 0; i < 8; ++i) {
-      // Outputs set meanwhile go first, so that a slow driver delays them by one input's
-      // calls at most.
-      while (run_queued_command()) {
-      }
-      reading->points[i] = e.stdea ? e.stdea(i) : 0;
-      reading->volts[i] = e.stdead ? e.stdead(i) : 0;
-      const char* name = e.stdnea ? e.stdnea(i) : nullptr;
-      reading->names[i] = wide_of_cp850(name);
-      reading->codes[i] = name ? sensor_code_of_name(name) : -1;
-      if (reading->codes[i] < 0 && sim.describe_input) {
-        reading->codes[i] = code_of_description(sim.describe_input(i));
-      }
-    }
-    for (int b = 0; b < 2; ++b) reading->binary[b] = e.stdeb ? e.stdeb(b) : 0;
-    for (int o = 0; o < 2; ++o) {
-      reading->output_points[o] = e.crsa ? e.crsa(o) : 0;
-      reading->output_volts[o] = e.stdrsad ? e.stdrsad(o) : 0;
-    }
-    for (int r = 0; r < 4; ++r) reading->relays[r] = e.stdrsb ? e.stdrsb(r) : 0;
-    if (sim.scenario_summary) reading->scenario_summary = wide(sim.scenario_summary());
-    if (sim.scenario_errors) reading->scenario_errors = wide(sim.scenario_errors());
-    if (sim.scenario_warnings) reading->scenario_warnings = wide(sim.scenario_warnings());
-    post(kReadingMessage, reading);
+    post(kReadingMessage, take_reading());
     double period;
     {
       std::lock_guard<std::mutex> lock(mutex_);

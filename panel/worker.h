@@ -12,9 +12,13 @@
 #include <string>
 #include <thread>
 
+#include "panel/readings.h"
+
 namespace esao::panel {
 
-// The messages the window gets; LPARAM is the report, which the window deletes.
+// The messages the window gets; LPARAM is the report, which the window deletes, and WPARAM
+// the generation of the worker that sent it (a report still queued from a worker that has
+// gone since, such as a reading of the library loaded before, is dropped).
 enum : UINT {
   kLoadedMessage = WM_APP + 1,   // LoadReport
   kReadingMessage = WM_APP + 2,  // Reading
@@ -28,19 +32,19 @@ struct LoadReport {
   std::wstring title, detail, library_path, library_version, driver_path, driver_version;
   bool simulator = false;
   std::wstring missing;  // exports not found, comma-separated
-  std::wstring output_names[2], relay_names[4], binary_names[2];
+  std::wstring output_names[kOutputCount], relay_names[kRelayCount], binary_names[kBinaryCount];
 };
 
 struct Reading {
   double seconds = 0;  // since the worker started
-  int32_t points[8] = {};
-  double volts[8] = {};
-  std::wstring names[8];  // nea, as Unicode
-  int32_t codes[8] = {};  // -1 when the name does not tell
-  int32_t binary[2] = {};
-  int32_t output_points[2] = {};
-  double output_volts[2] = {};
-  int32_t relays[4] = {};
+  int32_t points[kInputCount] = {};
+  double volts[kInputCount] = {};
+  std::wstring names[kInputCount];  // nea, as Unicode
+  int32_t codes[kInputCount] = {};  // -1 when the name does not tell
+  int32_t binary[kBinaryCount] = {};
+  int32_t output_points[kOutputCount] = {};
+  double output_volts[kOutputCount] = {};
+  int32_t relays[kRelayCount] = {};
   std::wstring scenario_summary, scenario_errors, scenario_warnings;
 };
 
@@ -61,6 +65,8 @@ class Worker {
  public:
   explicit Worker(std::wstring library_path);
   ~Worker();
+  // Each worker's own number, in the WPARAM of its reports.
+  WPARAM generation() const { return generation_; }
   void start();  // loads the library at once; reports once attached to a window
   void stop();   // waits for the thread
   // Stops, then lets the library go (FreeLibrary) and with it the driver it loaded, so that
@@ -84,12 +90,18 @@ class Worker {
     int32_t value;
   };
   void run();
+  // Loads the library and reports it once the window is attached; false when it cannot be
+  // used, or the worker stops first.
+  bool load();
+  // One reading of every channel, outputs and relays set meanwhile going first.
+  Reading* take_reading();
   void queue(const Command& command);
   bool run_queued_command();  // one, if any
   template <typename Report>
   void post(UINT message, Report* report);
 
   HWND window_ = nullptr;
+  WPARAM generation_;
   std::wstring library_path_;
   std::thread thread_;
   std::mutex mutex_;

@@ -27,12 +27,14 @@ Commands:
   watch [--rate HZ] [--seconds S] [--count N] [--csv] [--separator C] [--points]
         [--timestamps] [--inputs LIST]
                              reads the inputs HZ times a second (default 2) for S seconds or
-                             N readings (default: until Ctrl+C), as an aligned table, or as
-                             CSV for a spreadsheet or a plotting tool; --points shows raw
-                             points instead of volts; --timestamps adds the local time in
-                             ISO 8601; --separator ';' writes CSV with semicolons and decimal
-                             commas, as spreadsheets set to a decimal comma read it
-                             (--separator tab: tabs); LIST is inputs separated by commas
+                             N readings, whichever ends first (default: until Ctrl+C); a
+                             library too slow for HZ still ends at S seconds, saying how
+                             many readings it missed. As an aligned table, or as CSV for a
+                             spreadsheet or a plotting tool; --points shows raw points
+                             instead of volts; --timestamps adds the local time in ISO 8601;
+                             --separator ';' writes CSV with semicolons and decimal commas,
+                             as spreadsheets set to a decimal comma read it (--separator
+                             tab: tabs); LIST is inputs separated by commas
 
   INPUT is 0..7 or A0 A1 B0 B1 C0 C1 D0 D1; OUTPUT is 0 (yellow, 0..10 V) or 1 (green,
   -5..+5 V); RELAY is 0..3 or A B C D. Numbers take a point as decimal separator. Commands
@@ -43,7 +45,8 @@ Commands:
 
 Options:
   --dll PATH        the library to load; default: KELDOR_ESAOUSB_FP.dll next to the probe.
-                    The driver esaousb.dll is looked for beside the library first.
+                    The driver esaousb.dll is looked for beside the library, then in the
+                    system folders and on the PATH, never in the current folder.
   --scenario FILE   the scenario the simulator runs (as ESAOUSB_SIM_SCENARIO would name it)
   --help            this text
 
@@ -63,8 +66,8 @@ from what was set); 2 malformed command line; 3 the library could not be loaded;
 the command needs is missing, or the library has none of them (the panel shows what it can
 and says what is missing, but does not fail); 5 the simulator did not apply the scenario (its
 messages say why) or --scenario was given without the simulator; 6 the output could not be
-written (a closed pipe, a full disk), or the simulator's record of the calls failed; 130 interrupted by Ctrl+C (the rest of the chain is not
-run).
+written (a closed pipe, a full disk), or the simulator's record of the calls failed; 130
+interrupted by Ctrl+C (the rest of the chain is not run).
 )";
 
 namespace {

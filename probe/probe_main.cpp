@@ -101,6 +101,7 @@ int run_all(const Invocation& invocation) {
 }
 
 int main_of_probe() {
+  program_support::keep_dlls_out_of_the_current_folder();
   Invocation invocation;
   try {
     invocation = read_invocation(arguments());

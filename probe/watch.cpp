@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "probe/commands.h"
@@ -66,6 +67,16 @@ std::string timestamp() {
 // not taken for a rate too high.
 double allowed_lag(double period) { return std::max(2 * period, 1.0); }
 
+// The readings due in a watch of `options.seconds` (a reading is due at each period from 0,
+// before the end), and no more than `options.count` when a count is given too.
+uint64_t readings_due(const WatchOptions& options, double period) {
+  const double end = options.seconds - 1e-9;
+  uint64_t due = static_cast<uint64_t>(std::ceil(end / period));
+  while (due > 0 && static_cast<double>(due - 1) * period >= end) --due;
+  while (static_cast<double>(due) * period < end) ++due;
+  return options.count > 0 ? std::min(due, options.count) : due;
+}
+
 }  // namespace
 
 int run_watch(const Library& library, const WatchOptions& options) {
@@ -110,6 +121,8 @@ int run_watch(const Library& library, const WatchOptions& options) {
   const double period = 1.0 / options.rate;
   bool said_behind = false;
   std::vector<bool> said_beyond(esao::program_support::kInputCount, false);
+  uint64_t taken = 0;
+  bool out_of_time = false;
   for (uint64_t sample = 0; !interrupted(); ++sample) {
     if (options.count > 0 && sample >= options.count) break;
     double due = static_cast<double>(sample) * period;
@@ -117,6 +130,13 @@ int run_watch(const Library& library, const WatchOptions& options) {
     clock.wait_until(due);
     if (interrupted()) break;
     double at = clock.seconds();
+    // A watch of S seconds ends at S seconds, however few readings a slow library gave by
+    // then (the first is always taken).
+    if (options.seconds > 0 && sample > 0 && at >= options.seconds) {
+      out_of_time = true;
+      break;
+    }
+    ++taken;
     if (!said_behind && at - due > allowed_lag(period)) {
       // Once: the readings go on as fast as the library gives them, behind their times.
       warn(
@@ -151,6 +171,14 @@ int run_watch(const Library& library, const WatchOptions& options) {
       continue;
     }
     out().write(row + "\n");
+  }
+  if (out_of_time) {
+    uint64_t due = readings_due(options, period);
+    warn(
+        format("the watch's %g s are over: it took %llu of the %llu readings due, %llu were "
+               "missed (the library gave them no faster)",
+               options.seconds, static_cast<unsigned long long>(taken),
+               static_cast<unsigned long long>(due), static_cast<unsigned long long>(due - taken)));
   }
   return interrupted() ? kInterrupted : kDone;
 }

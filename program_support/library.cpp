@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "program_support/dll_files.h"
 #include "program_support/text_layout.h"
 #include "program_support/windows_text.h"
 
@@ -61,7 +62,81 @@ void find_driver(Library& library) {
   s.record_problem = find<decltype(s.record_problem)>(d, "SimRecordProblem", nullptr);
 }
 
+bool is_file(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::wstring path_variable() {
+  DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  DWORD length = GetEnvironmentVariableW(L"PATH", value.data(), size);
+  value.resize(length < size ? length : 0);
+  return value;
+}
+
+// The esaousb.dll the library's import is to be bound to: the first in the folders of
+// dll_search_folders. This is the search a program makes with the current folder left out,
+// made here because the system's own search, under Wine, keeps the current folder in it.
+// Empty when there is none.
+std::wstring driver_for(const std::wstring& library_path) {
+  wchar_t system[MAX_PATH], windows[MAX_PATH];
+  UINT system_length = GetSystemDirectoryW(system, MAX_PATH);
+  UINT windows_length = GetWindowsDirectoryW(windows, MAX_PATH);
+  for (const std::wstring& folder : dll_search_folders(
+           library_path, std::wstring_view(system, system_length < MAX_PATH ? system_length : 0),
+           std::wstring_view(windows, windows_length < MAX_PATH ? windows_length : 0),
+           path_variable())) {
+    if (is_file(folder + L"esaousb.dll")) return folder + L"esaousb.dll";
+  }
+  return {};
+}
+
+// `size` bytes of the file at `offset`, fewer at its end; none when it cannot be read.
+std::string bytes_of(HANDLE file, uint32_t offset, DWORD size) {
+  std::string bytes(size, '\0');
+  DWORD got = 0;
+  if (SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN) ==
+          INVALID_SET_FILE_POINTER ||
+      !ReadFile(file, bytes.data(), size, &got, nullptr)) {
+    got = 0;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// What a file that Windows will not load as a DLL (error 193) is, from its headers: not a
+// Windows program at all, a 64-bit DLL, one for another processor, or a damaged one.
+std::string bad_format_hint(const std::wstring& path, const char* program) {
+  WindowsFileKind kind = WindowsFileKind::kNotWindows;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    uint32_t offset = pe_header_offset(bytes_of(file, 0, 0x40));
+    if (offset > 0) kind = pe_file_kind(bytes_of(file, offset, 6));
+    CloseHandle(file);
+  }
+  const std::string wanted = std::string("the ") + program +
+                             " is a 32-bit program and needs the 32-bit DLL, "
+                             "KELDOR_ESAOUSB_FP.dll";
+  switch (kind) {
+    case WindowsFileKind::kNotWindows:
+      return "it is not a Windows DLL at all: give the path of KELDOR_ESAOUSB_FP.dll";
+    case WindowsFileKind::kX64:
+      return "it is a 64-bit DLL; " + wanted;
+    case WindowsFileKind::kOtherProcessor:
+      return "it is a DLL for another processor; " + wanted;
+    case WindowsFileKind::kX86:
+      break;
+  }
+  return "it is a 32-bit Windows file that Windows will not load as a DLL: it may be damaged";
+}
+
 }  // namespace
+
+void keep_dlls_out_of_the_current_folder() { SetDllDirectoryW(L""); }
 
 std::wstring default_library_path() { return module_directory(nullptr) + L"KELDOR_ESAOUSB_FP.dll"; }
 
@@ -85,10 +160,28 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
     return LoadResult::kFailed;
   }
 
-  // The altered search path finds the driver beside the library before anywhere else.
+  // The driver found where it may be is loaded first, by its full path (what it needs in
+  // turn is looked for beside it); the library's import of esaousb.dll then takes the module
+  // already loaded under that name. The library itself searches only its own folder and the
+  // system folder, so that no esaousb.dll is found anywhere else, the current folder least.
   UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS);
-  library.module = LoadLibraryExW(library.path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  std::wstring driver_path = driver_for(library.path);
+  HMODULE driver = driver_path.empty() ? nullptr
+                                       : LoadLibraryExW(driver_path.c_str(), nullptr,
+                                                        LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (!driver_path.empty() && driver == nullptr) {
+    DWORD error = GetLastError();
+    SetErrorMode(old_mode);
+    std::string driver_shown = utf8_of_wide(driver_path);
+    message = "cannot load the library " + shown + ": its driver " + driver_shown +
+              " cannot be loaded: " + windows_error_text(error, driver_shown);
+    return LoadResult::kFailed;
+  }
+  library.module = LoadLibraryExW(library.path.c_str(), nullptr,
+                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   DWORD error = GetLastError();
+  // The library holds the driver now, if it imports it; the load of our own is given back.
+  if (driver != nullptr) FreeLibrary(driver);
   SetErrorMode(old_mode);
   if (library.module == nullptr) {
     message = "cannot load the library " + shown + ": " + windows_error_text(error, shown);
@@ -100,8 +193,7 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
           "\n  (the esaousb.dll found lacks one of StartDll, DRVInitInterface, DRVCodeCanal, "
           "DRVContenuCanal, DRVMetValeur)";
     } else if (error == ERROR_BAD_EXE_FORMAT) {
-      message +=
-          std::string("\n  (the ") + program + " is a 32-bit program and needs the 32-bit DLL)";
+      message += "\n  (" + bad_format_hint(library.path, program) + ")";
     }
     return LoadResult::kFailed;
   }

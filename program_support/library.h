@@ -63,10 +63,16 @@ struct Library {
 
 enum class LoadResult { kLoaded, kFailed };
 
+// Takes the current folder out of this process's DLL search, for every later load: a DLL
+// planted in the folder a program is run from (an esaousb.dll, a system DLL's name) is never
+// loaded. The programs call it first thing, before any DLL is loaded on their behalf.
+void keep_dlls_out_of_the_current_folder();
+
 // KELDOR_ESAOUSB_FP.dll beside the program.
 std::wstring default_library_path();
 
-// Loads the library at `path` (its driver is searched beside it first). On failure
+// Loads the library at `path`, and with it its driver esaousb.dll from the library's own
+// folder, else the system folders, else the PATH; never from the current folder. On failure
 // `message` says why in words a user can act on; `program` ("probe", "panel") is who looks
 // for the library by default.
 LoadResult load_library(const std::wstring& path, Library& library, std::string& message,

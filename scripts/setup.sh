@@ -13,6 +13,7 @@ packages=(
   fp-compiler fp-utils fpc-source llvm lld
   zip python3 util-linux
   xvfb
+  wixl msitools
 )
 
 missing=()

@@ -33,12 +33,15 @@ constexpr uint16_t kControlWordBits = 0x1F3F;
 constexpr uint32_t kMxcsrControlBits = 0xFFC0;
 constexpr uint32_t kDirectionFlag = 0x400;
 
-// The shared host settings, each at a stack alignment of its own.
+// The shared host settings, each at a stack alignment of its own and with the top of the
+// empty x87 register stack at a register of its own: a host's top is wherever its own pushes
+// and pops left it, and a result must be pushed there.
 const std::array<HostSetting, testing::kHostFpuSettingCount> kHostSettings = [] {
   std::array<HostSetting, testing::kHostFpuSettingCount> settings{};
   for (size_t i = 0; i < settings.size(); ++i) {
     const testing::HostFpuSetting& fpu = testing::kHostFpuSettings[i];
-    settings[i] = {fpu.name, fpu.control_word, fpu.mxcsr, static_cast<uint32_t>(4 * (i % 4))};
+    settings[i] = {fpu.name, fpu.control_word, fpu.mxcsr, static_cast<uint32_t>(4 * (i % 4)),
+                   static_cast<uint32_t>(3 * i % 8)};
   }
   return settings;
 }();
@@ -406,6 +409,7 @@ Observed call_through_thunk(const Row& row, const void* function,
   call.stack_block = block;
   call.stack_bytes = layout.stack_bytes;
   call.misalign = setting.misalign;
+  call.x87_top = setting.x87_top;
   std::memcpy(call.guard, kGuard, sizeof kGuard);
   call.control_word = setting.control_word;
   call.mxcsr = setting.mxcsr;
@@ -447,6 +451,8 @@ Observed call_through_thunk(const Row& row, const void* function,
   if (depth != expected_depth) {
     failures.push_back(
         format("x87 stack depth %d after the call, expected %d", depth, expected_depth));
+  } else if (depth == 1 && !call.out_st0_valid) {
+    failures.push_back("ST(0) is empty, though a register holds a value: the stack top moved");
   }
   const uint16_t control_word = call.control_word_after();
   if ((control_word & kControlWordBits) != (setting.control_word & kControlWordBits)) {

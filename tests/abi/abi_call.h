@@ -19,6 +19,7 @@ struct HostSetting {
   uint16_t control_word;
   uint32_t mxcsr;
   uint32_t misalign;  // ESP at the call is 16-byte aligned plus this
+  uint32_t x87_top;   // the top of the host's (empty) x87 register stack at the call
 };
 
 // The host settings of tests/support/host_fpu.h: 0x037F, 0x027F (53-bit), 0x007F (24-bit),

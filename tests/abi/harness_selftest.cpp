@@ -21,6 +21,7 @@ void esao_abi_rogue_clobbers_saved();
 void esao_abi_rogue_extended();
 void esao_abi_rogue_two_deep();
 void esao_abi_rogue_empty_x87();
+void esao_abi_rogue_moves_top();
 void esao_abi_rogue_changes_control_word();
 void esao_abi_rogue_changes_mxcsr();
 void esao_abi_rogue_leaves_sse_zero_divide_flag();
@@ -154,6 +155,9 @@ void check_faults(Report& report) {
       {.label = "no value in ST(0)",
        .callee = esao_abi_rogue_empty_x87,
        .failures = {"x87 stack depth 0 after the call, expected 1"}},
+      {.label = "the value pushed but the stack top moved past it",
+       .callee = esao_abi_rogue_moves_top,
+       .failures = {"ST(0) is empty, though a register holds a value"}},
       {.label = "control word changed",
        .callee = esao_abi_rogue_changes_control_word,
        .failures = {"x87 control word 0x0F7F after the call, host had 0x037F"}},

@@ -53,6 +53,12 @@ CALLEE two_deep
 CALLEE empty_x87
   ret $8
 
+/* The value pushed, then the top moved past it: one register full, ST(0) empty. */
+CALLEE moves_top
+  fldl 4(%esp)
+  fincstp
+  ret $8
+
 CALLEE changes_control_word
   subl $4, %esp
   fnstcw (%esp)

@@ -68,9 +68,18 @@ SYM(esao_abi_thunk_call):
   movl $4, %ecx
   rep movsl
 
-  /* The host's floating-point setting. */
+  /* The host's floating-point setting, and the top of its empty register stack where the
+   * host has it (FNSAVE left it at register 0). */
   fldcw THUNK_CONTROL_WORD(%eax)
   ldmxcsr THUNK_MXCSR(%eax)
+  movl THUNK_X87_TOP(%eax), %ecx
+  andl $7, %ecx
+  jz .Ltop_set
+.Lraise_top:
+  fincstp
+  decl %ecx
+  jnz .Lraise_top
+.Ltop_set:
 
   movl THUNK_FUNCTION(%eax), %ecx
   movl %ecx, target

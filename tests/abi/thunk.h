@@ -19,6 +19,7 @@ struct ThunkCall {
   uint32_t guard[4];
   uint32_t control_word;  // low 16 bits
   uint32_t mxcsr;
+  uint32_t x87_top;
   // Recorded by the thunk.
   uint32_t out_eax, out_edx;
   uint32_t out_ebx, out_esi, out_edi, out_ebp;
@@ -52,6 +53,7 @@ ESAO_ABI_OFFSET(misalign, THUNK_MISALIGN);
 ESAO_ABI_OFFSET(guard, THUNK_GUARD);
 ESAO_ABI_OFFSET(control_word, THUNK_CONTROL_WORD);
 ESAO_ABI_OFFSET(mxcsr, THUNK_MXCSR);
+ESAO_ABI_OFFSET(x87_top, THUNK_X87_TOP);
 ESAO_ABI_OFFSET(out_eax, THUNK_OUT_EAX);
 ESAO_ABI_OFFSET(out_edx, THUNK_OUT_EDX);
 ESAO_ABI_OFFSET(out_ebx, THUNK_OUT_EBX);

@@ -18,24 +18,25 @@
 #define THUNK_GUARD 44       /* 4 words placed right above the stack block */
 #define THUNK_CONTROL_WORD 60
 #define THUNK_MXCSR 64
+#define THUNK_X87_TOP 68 /* the register stack's top at the call (0..7), every register empty */
 
 /* Recorded by the thunk. */
-#define THUNK_OUT_EAX 68
-#define THUNK_OUT_EDX 72
-#define THUNK_OUT_EBX 76
-#define THUNK_OUT_ESI 80
-#define THUNK_OUT_EDI 84
-#define THUNK_OUT_EBP 88
-#define THUNK_OUT_ESP_DELTA 92 /* ESP after the return minus ESP at the call */
-#define THUNK_OUT_EFLAGS 96
-#define THUNK_OUT_MXCSR 100
-#define THUNK_OUT_GUARD 104 /* the guard words as found after the return */
-#define THUNK_OUT_ENV 120   /* FNSTENV image right after the return (28 bytes) */
-#define THUNK_OUT_ST0_VALID 148
-#define THUNK_OUT_ST0 152 /* ST(0) stored with FSTP m80 (10 bytes) */
-#define THUNK_OUT_EXCEPTION_CODE 164
-#define THUNK_OUT_EXCEPTION_ADDRESS 168
-#define THUNK_SIZE 172
+#define THUNK_OUT_EAX 72
+#define THUNK_OUT_EDX 76
+#define THUNK_OUT_EBX 80
+#define THUNK_OUT_ESI 84
+#define THUNK_OUT_EDI 88
+#define THUNK_OUT_EBP 92
+#define THUNK_OUT_ESP_DELTA 96 /* ESP after the return minus ESP at the call */
+#define THUNK_OUT_EFLAGS 100
+#define THUNK_OUT_MXCSR 104
+#define THUNK_OUT_GUARD 108 /* the guard words as found after the return */
+#define THUNK_OUT_ENV 124   /* FNSTENV image right after the return (28 bytes) */
+#define THUNK_OUT_ST0_VALID 152
+#define THUNK_OUT_ST0 156 /* ST(0) stored with FSTP m80 (10 bytes) */
+#define THUNK_OUT_EXCEPTION_CODE 168
+#define THUNK_OUT_EXCEPTION_ADDRESS 172
+#define THUNK_SIZE 176
 
 #define THUNK_MAX_STACK_BYTES 256
 

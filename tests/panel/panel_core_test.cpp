@@ -2,10 +2,13 @@
 // probe's format) and the records it reads, the read-back rule and the unplugged interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "channels/analog_inputs.h"
 #include "channels/sensor_catalogue.h"
 #include "panel/chart_scale.h"
 #include "panel/history.h"
@@ -112,6 +115,24 @@ TEST(ChartScale, TimeWindowsFrom10sTo10min) {
   EXPECT_EQ(nearest_time_window(300), 300);
 }
 
+TEST(ChartScale, TheLiveChartEndsAtTheNewestReading) {
+  struct Case {
+    double newest, window, from, to;
+  } cases[] = {{0, 10, 0, 10},
+               {3.5, 10, 0, 10},
+               {10, 10, 0, 10},
+               {10.25, 10, 0.25, 10.25},
+               {125, 60, 65, 125},
+               {599.5, 600, 0, 600},
+               {1e6, 600, 1e6 - 600, 1e6},
+               {12, 20, 0, 20}};
+  for (const Case& c : cases) {
+    Range span = live_time_span(c.newest, c.window);
+    EXPECT_EQ(span.low, c.from) << c.newest << " " << c.window;
+    EXPECT_EQ(span.high, c.to) << c.newest << " " << c.window;
+  }
+}
+
 // ---- decimation ----------------------------------------------------------------------
 
 TEST(Decimation, AOneSampleGlitchStaysVisible) {
@@ -145,7 +166,12 @@ TEST(Decimation, KeepsToTheWindowAndLeavesGapsEmpty) {
   EXPECT_EQ(columns[2].low, 2);   // 2.0
   EXPECT_EQ(columns[3].low, -1);  // 2.5
   EXPECT_EQ(columns[3].high, -1);
-  EXPECT_TRUE(decimate(t, v, 6, 3.0, 3.0, 4)[0].empty);
+  // A window of no time, or backwards, has no columns to fill, even with a sample at its
+  // one instant.
+  for (double at : {2.0, 3.0}) {
+    for (const Column& c : decimate(t, v, 6, at, at, 4)) EXPECT_TRUE(c.empty) << at;
+  }
+  for (const Column& c : decimate(t, v, 6, 2.5, 2.0, 4)) EXPECT_TRUE(c.empty);
   EXPECT_TRUE(decimate(t, v, 6, 0, 10, 0).empty());
 }
 
@@ -166,6 +192,25 @@ TEST(History, KeepsTheLatestReadingsInOrder) {
     EXPECT_EQ(history.seconds()[i], double(first + i));
     EXPECT_EQ(history.volts(3)[i], double((first + i) * 10 + 3));
   }
+}
+
+// At the fastest rate offered, the history holds the longest window offered, however long the
+// panel has run: what the chart shows at that window is never cut short.
+TEST(History, HoldsTheLongestWindowAtTheFastestRate) {
+  const double rate = kReadingRates[kReadingRateCount - 1];
+  const double longest = kTimeWindows[kTimeWindowCount - 1];
+  EXPECT_EQ(rate, 100);
+  EXPECT_EQ(longest, 600);
+  History history;
+  double volts[8] = {};
+  const int readings = static_cast<int>(3.5 * rate * longest);
+  for (int i = 0; i < readings; ++i) {
+    history.add(i / rate, volts);
+    if (i < rate * longest) continue;
+    // The oldest reading kept is at or before the start of the window ending now.
+    ASSERT_LE(history.seconds()[0], i / rate - longest + 1e-9) << i;
+  }
+  EXPECT_EQ(history.latest_seconds(), (readings - 1) / rate);
 }
 
 // ---- the read-back rule, spans, unplugged ------------------------------------------------
@@ -298,12 +343,111 @@ TEST(Csv, ASimulatorRecordShowsTheInputsItRead) {
   EXPECT_EQ(span.to, 2.5);
 }
 
+// The chart opens on the whole record: from the earliest first reading of any input to the
+// latest last one, whichever inputs they belong to.
+TEST(Csv, TheTimeSpanOfARecordIsEveryInputsTogether) {
+  auto trace = [](int input, std::vector<double> seconds) {
+    Trace t;
+    t.input = input;
+    t.seconds = seconds;
+    t.volts.assign(seconds.size(), 0.0);
+    return t;
+  };
+  struct Case {
+    std::vector<Trace> traces;
+    double from, to;
+  } cases[] = {
+      {{trace(0, {0, 1, 2}), trace(3, {0.5, 1.5, 4})}, 0, 4},
+      {{trace(0, {0, 1, 5}), trace(3, {0.5, 1.5, 4})}, 0, 5},
+      {{trace(1, {2, 3}), trace(2, {-1, 0.5}), trace(7, {1, 2.5})}, -1, 3},
+      {{trace(1, {}), trace(2, {7, 9})}, 7, 9},
+      {{trace(1, {7, 9}), trace(2, {})}, 7, 9},
+      {{trace(4, {3})}, 3, 3},
+      {{}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TimeSpan span = time_span(c.traces);
+    EXPECT_EQ(span.from, c.from) << c.traces.size();
+    EXPECT_EQ(span.to, c.to) << c.traces.size();
+  }
+}
+
+// A record in points shows each reading as the library converts it, bit for bit, for every
+// point of the converter and for what an unplugged interface gives.
+TEST(Csv, PointsBecomeTheLibrarysVolts) {
+  std::string text = "time_s,A0_points\n";
+  std::vector<uint32_t> points;
+  for (uint32_t p = 0; p <= 4095; ++p) points.push_back(p);
+  points.push_back(65535);
+  for (size_t i = 0; i < points.size(); ++i) {
+    text += std::to_string(i) + "," + std::to_string(points[i]) + "\n";
+  }
+  std::vector<Trace> traces;
+  ASSERT_EQ(read_record(text, traces), "");
+  ASSERT_EQ(traces.size(), 1u);
+  ASSERT_EQ(traces[0].volts.size(), points.size());
+  int differing = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    double expected = esao::volts_of_points(static_cast<uint16_t>(points[i]));
+    differing += std::memcmp(&traces[0].volts[i], &expected, sizeof expected) != 0;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// Times a chart can tell apart to its pixels and write to the millisecond open; times far
+// from zero (a double's step near 5e15 s is a second) are refused, saying why.
+TEST(Csv, TimesFarFromZeroAreRefused) {
+  struct Case {
+    const char* last_time;
+    bool opens;
+  } cases[] = {{"0", true},     {"604800", true},
+               {"1e9", true},   {"1000000000.5", false},
+               {"5e15", false}, {"5000000000000001", false},
+               {"1e300", false}};
+  for (const Case& c : cases) {
+    std::string text = std::string("time_s,A0_points\n0,1\n") + c.last_time + ",2\n";
+    std::vector<Trace> traces;
+    std::string problem = read_record(text, traces);
+    EXPECT_EQ(problem.empty(), c.opens) << c.last_time << ": " << problem;
+    EXPECT_EQ(traces.empty(), !c.opens) << c.last_time;
+    if (!c.opens) EXPECT_NE(problem.find("past the 1000000000 s"), std::string::npos) << problem;
+  }
+}
+
+// On opening, the chart shows the whole record with room at both ends, a record of one
+// instant too, up to the latest time a record may reach.
+TEST(Csv, TheOpeningViewHoldsTheRecordWithRoom) {
+  struct Case {
+    double from, to, view_from, view_to;
+  } cases[] = {{0, 3.25, -0.065, 3.315}, {0, 0, -0.05, 0.05},
+               {5, 5, 4.95, 5.05},       {0, 100, -2, 102},
+               {10, 10.5, 9.95, 10.55},  {1e9, 1e9, 1e9 - 0.05, 1e9 + 0.05}};
+  for (const Case& c : cases) {
+    TimeSpan view = opening_view({c.from, c.to});
+    EXPECT_NEAR(view.from, c.view_from, 1e-9 * std::max(1.0, c.to)) << c.from << " " << c.to;
+    EXPECT_NEAR(view.to, c.view_to, 1e-9 * std::max(1.0, c.to)) << c.from << " " << c.to;
+    EXPECT_LT(view.from, c.from);
+    EXPECT_GT(view.to, c.to);
+  }
+}
+
 TEST(Csv, WhatCannotBeReadSaysWhy) {
   std::vector<Trace> traces;
   EXPECT_EQ(read_record("", traces), "the file is empty");
   EXPECT_NE(read_record("a,b\n1,2\n", traces).find("time_s"), std::string::npos);
   EXPECT_NE(read_record("time_s,A0_V\nx,1\n", traces).find("line 2"), std::string::npos);
   EXPECT_TRUE(traces.empty());
+  // UTF-16, with or without its byte-order mark, either byte order.
+  const std::string a0 = "time_s,A0_V\n0,1\n";
+  std::string little, big;
+  for (char c : a0) {
+    little += std::string{c, '\0'};
+    big += std::string{'\0', c};
+  }
+  for (const std::string& text : {"\xff\xfe" + little, "\xfe\xff" + big, little, big}) {
+    EXPECT_NE(read_record(text, traces).find("UTF-16"), std::string::npos);
+    EXPECT_TRUE(traces.empty());
+  }
 }
 
 }  // namespace

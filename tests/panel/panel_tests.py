@@ -88,6 +88,14 @@ class Session:
     def starting_with(self, word):
         return [line[len(word) + 1:] for line in self.lines if line.startswith(word + " ")]
 
+    def extents(self):
+        """Each "extent" line: (left, top, right, bottom), or None for no pixel."""
+        return [None if e == "none" else tuple(int(n) for n in e.split())
+                for e in self.starting_with("extent")]
+
+    def clocks(self):
+        return [float(c) for c in self.starting_with("clock")]
+
     def __repr__(self):
         return repr(self.run)
 
@@ -95,8 +103,9 @@ class Session:
 class PanelTests(unittest.TestCase):
     maxDiff = None
 
-    def drive(self, script, env=None, shot=None):
-        """Runs the driver on `script` (a list of commands) on a new display."""
+    def drive(self, script, env=None, shot=None, prefix=None):
+        """Runs the driver on `script` (a list of commands) on a new display, in the panel's
+        Wine prefix or in `prefix`."""
         display = Display(self)
         files = ScenarioFiles(self)
         lines = list(script)
@@ -104,7 +113,7 @@ class PanelTests(unittest.TestCase):
             lines.insert(len(lines) - 2 if lines[-1] == "exit" else len(lines),
                          "shot " + windows_path(os.path.join(SHOTS, shot)))
         path = files.write("\n".join(lines) + "\n", "script.txt")
-        environment = {"ESAO_WINE_DISPLAY": display.name, "ESAO_WINEPREFIX": PREFIX}
+        environment = {"ESAO_WINE_DISPLAY": display.name, "ESAO_WINEPREFIX": prefix or PREFIX}
         environment.update(env or {})
         run = wine(os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
                    windows_path(os.path.join(wine_runner.BIN, "panel.exe")), windows_path(path),
@@ -218,13 +227,77 @@ class PanelTests(unittest.TestCase):
         self.assertIn("rate=10", text)
         self.assertEqual([f for f in os.listdir(wine_runner.BIN) if f.endswith(".ini")], [])
 
+    def test_the_volts_box_of_each_output(self):
+        # What is typed, in turn, on each output: the warning when it lies outside the
+        # output's span (said before the library is asked, which sets it all the same), gone
+        # again at the next value inside; a decimal comma as a French user types it. The
+        # read-back of each value comes after the warning is written, so it is there to read.
+        steps = {
+            0: [("12", "12", True), ("10", "10", False), ("-0,5", "-0.5", True),
+                ("0", "0", False), ("2,5", "2.5", False), ("10,25", "10.25", True),
+                ("7,75", "7.75", False)],
+            1: [("5,5", "5.5", True), ("-5", "-5", False), ("-6", "-6", True),
+                ("5", "5", False), ("-2,5", "-2.5", False), ("-5,001", "-5.001", True),
+                ("0", "0", False)],
+        }
+        spans = {0: "0..10 V", 1: "-5..5 V"}
+        script = ["start", f"wait {INPUT_POINTS} points"]
+        for output, typed in steps.items():
+            for text, volts, _ in typed:
+                script += [f"set {OUTPUT_VOLTS + output} {text}", f"click {OUTPUT_SET + output}",
+                           f"wait {OUTPUT_BACK + output} read back: {volts} V",
+                           f"text {OUTPUT_WARNING + output}",
+                           f"position {OUTPUT_SLIDER + output}"]
+        # What is no number says so, an empty box too; the next value clears it.
+        for text in ["abc", "", "2,5,1"]:
+            script += [f"set {OUTPUT_VOLTS} {text}", f"click {OUTPUT_SET}",
+                       f'wait {OUTPUT_WARNING} "{text}" is not a number']
+        script += [f"set {OUTPUT_VOLTS} 1", f"click {OUTPUT_SET}",
+                   f"wait {OUTPUT_BACK} read back: 1 V", f"text {OUTPUT_WARNING}"]
+        session = self.drive(script + ["close", "exit"],
+                             env=self.scenario("input A0 constant 0"))
+        not_numbers = session.texts(OUTPUT_WARNING)[-4:]
+        self.assertEqual(not_numbers, [f'Warning: "{t}" is not a number of volts'
+                                       for t in ["abc", "", "2,5,1"]] + [""], session)
+        warnings = session.texts(OUTPUT_WARNING)[:-4] + session.texts(OUTPUT_WARNING + 1)
+        expected = [f"Warning: {text} V is outside the output's span, {spans[output]}"
+                    if outside else "" for output, typed in steps.items()
+                    for text, _, outside in typed]
+        self.assertEqual(warnings, expected, session)
+        # The slider shows the points read back, held to its 0..4095.
+        backs = session.texts(OUTPUT_BACK)[:-1] + session.texts(OUTPUT_BACK + 1)
+        points = [int(re.search(r", (-?\d+) points", b).group(1)) for b in backs]
+        self.assertIn(0, points)
+        positions = [int(n) for n in session.starting_with("position")]
+        self.assertEqual(positions, [min(max(n, 0), 4095) for n in points], session)
+
+    def test_a_row_shows_one_reading(self):
+        # A noisy input, read slowly: each row's volts are those of the points it shows, as
+        # the library converts them (volts and points from one reading of the driver).
+        env = self.scenario("latency 100\ninput D0 noise 1 0.5")
+        script = ["start", f"wait {INPUT_POINTS + 6} points"]
+        for _ in range(3):
+            script += [f"wait-change {INPUT_POINTS + 6}", f"text {INPUT_VOLTS + 6}"]
+        session = self.drive(script + ["close", "exit"], env=env)
+        points = [int(t.split()[0]) for t in session.texts(INPUT_POINTS + 6)[1:]]
+        self.assertEqual(session.texts(INPUT_VOLTS + 6),
+                         [f"{volts_of_points(n):+.4f} V" for n in points], session)
+
     def test_a_slow_driver_never_freezes_the_window(self):
         env = self.scenario("latency 500\ninput A0 sensor 31 raw 1000")
         session = self.drive([
             "start", "ping 20",
-            f"set {OUTPUT_VOLTS + 1} 1",
-            f"click {OUTPUT_SET + 1}",
+            # The names come at once, the relays' recorded states with the first reading.
+            f"wait {RELAY + 3} relais D", *[f"text {RELAY_BACK + r}" for r in range(4)],
+            # The first reading has begun: eight inputs of three calls of half a second each.
+            # An output set now goes before the next input's calls, not after the reading.
+            "clock", f"set {OUTPUT_VOLTS + 1} 1", f"click {OUTPUT_SET + 1}",
             "ping 20",
+            f"wait {OUTPUT_BACK + 1} read back: 1 V", "clock",
+            # A relay's recorded state as its set answers, on and off, well before the
+            # reading (which would show it too) is done.
+            f"click {RELAY + 1}", f"wait {RELAY_BACK + 1} recorded:",
+            f"click {RELAY + 1}", f"wait-not {RELAY_BACK + 1} recorded: on",
             f"wait {INPUT_POINTS} 1000 points",
             "ping 10",
             "close", "exit"], env=env, shot="latency_500.png")
@@ -234,13 +307,48 @@ class PanelTests(unittest.TestCase):
         # half of that tells the two apart on a busy machine too.
         for worst in pings:
             self.assertLess(worst, 250.0, session)
+        self.assertEqual([session.texts(RELAY_BACK + r)[0] for r in range(4)], [""] * 4)
+        self.assertEqual(session.texts(RELAY_BACK + 1)[1:], ["recorded: on", "recorded: off"])
+        # The output: one input's calls and its own, 2 s; after the whole reading, 11 s.
+        before, after = session.clocks()
+        self.assertLess(after - before, 6000, session)
+
+    def test_the_live_chart_ends_at_the_newest_reading(self):
+        # Past its window (10 s), the live chart shows the last 10 s, the newest reading in
+        # its last column (how far back the readings go depends on how soon the library
+        # loaded: the history's own test holds it to the window).
+        session = self.drive([
+            "start", f"wait-not {CHART} to 10.000 s", f"extent {CHART} 0",
+            f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
+        found = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s",
+                             session.text(CHART))
+        self.assertIsNotNone(found, session)
+        shown_from, shown_to = float(found.group(1)), float(found.group(2))
+        self.assertGreater(shown_to, 10.0)
+        self.assertAlmostEqual(shown_to - shown_from, 10.0, delta=0.0015)
+        trace, axes = session.extents()
+        self.assertIsNotNone(trace, session)
+        self.assertGreaterEqual(trace[2], axes[2] - 1, session)
+        # At A0's volts on the -5..+5 V axis, one row of pixels.
+        share = (volts_of_points(1000) + 5) / 10
+        self.assertAlmostEqual(trace[1], axes[3] - share * (axes[3] - axes[1]), delta=2)
+        self.assertEqual(trace[1], trace[3], session)
 
     def test_an_unplugged_interface_and_a_refused_scenario(self):
+        # Unplugged readings are no volts: nothing drawn, on the fixed axis or a fitted one,
+        # which keeps the converter's span (the pointer's volts at the middle).
         unplugged = self.drive([
             "start", f"wait {INPUT_VOLTS} no answer", f"text {INPUT_NAME}", f"text {INPUT_POINTS}",
-            "close", "exit"], env=self.scenario("unplug"), shot="unplugged.png")
+            f"colours {CHART}", f"tick {FIT}", f"colours {CHART}", f"move {CHART} 500 500",
+            f"text {POINTER}", "close", "exit"], env=self.scenario("unplug"),
+            shot="unplugged.png")
         self.assertEqual(unplugged.text(INPUT_NAME), "the interface does not answer (unplugged?)")
         self.assertEqual(unplugged.text(INPUT_POINTS), "65535 points")
+        for counts in unplugged.starting_with("colours"):
+            self.assertEqual(counts, " ".join(["0"] * 8), unplugged)
+        pointer = re.fullmatch(r"-?\d+\.\d+ s, ([-+]\d+\.\d+) V", unplugged.text(POINTER))
+        self.assertIsNotNone(pointer, unplugged)
+        self.assertLess(abs(float(pointer.group(1))), 5.0, unplugged)
         refused = self.drive([
             "start", f"wait {SCENARIO} NOT applied", "close", "exit"],
             env=self.scenario("input A0 sine 1 2 3\ninput Q9 constant 1\n"),
@@ -266,6 +374,19 @@ class PanelTests(unittest.TestCase):
                     self.assertIn(word, boxes[0])
                 self.assertEqual(session.starting_with("exit"), [str(code)])
 
+    def test_a_command_line_it_cannot_read(self):
+        # What it could not read, and every option it takes; exit 2, as the probe's.
+        usage = ("panel [--dll PATH] [--scenario FILE] [--rate 1..100] "
+                 "[--separator , ; or tab] [--open RECORD.csv]")
+        for arguments, bad in [("--rate 101", "101"), ("--rate 0", "0"), ("--rate 5x", "5x"),
+                               ("--separator x", "x"), ("--colour", "--colour"),
+                               ("--open", "--open")]:
+            with self.subTest(arguments=arguments):
+                session = self.drive([f"start {arguments}", "exit"])
+                self.assertEqual(session.starting_with("messagebox"),
+                                 [f"panel: cannot read '{bad}'\\n\\n{usage}"], session)
+                self.assertEqual(session.starting_with("exit"), ["2"])
+
     def test_a_library_chosen_from_the_menu(self):
         # The menu's library file, loaded as at start-up: a file that is not ours and one
         # that lacks exports are refused with the same message, and the panel goes on with
@@ -283,13 +404,19 @@ class PanelTests(unittest.TestCase):
         choose = [f"menu {MENU_LIBRARY}"]
         loaded = [f"wait {LIBRARY} Library: ", f"wait-not {INPUT_NAME} waiting",
                   f"wait {INPUT_POINTS} 1234 points"]
+        # Before the copy loads, A0 changes: the chart then draws what the copy reads from its
+        # own start, and nothing of the readings before it (whose times ran from another
+        # start), on the fixed axis a constant's one row of pixels.
+        scenario = windows_path(env["ESAOUSB_SIM_SCENARIO"])
         session = self.drive(
             ["start", f"wait {INPUT_POINTS} 1234 points", f"text {LIBRARY}"]
             + choose + [f"dialog {windows_path(simulator)}", "box"] + loaded
             + choose + [f"dialog {windows_path(STUB)}", "box"] + loaded
+            + [f"write {scenario} input A0 raw 3000\\n"]
             + choose + [f"dialog {windows_path(os.path.join(copy, 'KELDOR_ESAOUSB_FP.dll'))}",
                         f"wait {LIBRARY} \\copy\\KELDOR_ESAOUSB_FP.dll"]
-            + loaded[1:] + [f"text {DRIVER}", "close", "exit"], env=env,
+            + loaded[1:2] + [f"wait {INPUT_POINTS} 3000 points", f"text {DRIVER}",
+                             f"extent {CHART} 0", "close", "exit"], env=env,
             shot="library_chosen.png")
         boxes = session.starting_with("messagebox")
         self.assertEqual(len(boxes), 2, session)
@@ -307,7 +434,27 @@ class PanelTests(unittest.TestCase):
         self.assertIn("\\copy\\KELDOR_ESAOUSB_FP.dll", libraries[3])
         # With the driver beside the copy.
         self.assertIn("\\copy\\esaousb.dll", session.text(DRIVER))
+        (trace,) = session.extents()
+        self.assertIsNotNone(trace, session)
+        self.assertLessEqual(trace[3] - trace[1], 1, session)
         self.assertEqual(session.starting_with("exit"), ["0"])
+
+    def test_controls_show_what_a_library_loaded_again_holds(self):
+        # A library refused from the menu: the panel loads its own again, whose outputs are
+        # at 0 and relays off; the sliders, volts boxes and relay ticks then say so too.
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"slider {OUTPUT_SLIDER} 2048",
+            f"wait {OUTPUT_BACK} 2048 points", f"set {OUTPUT_VOLTS + 1} 2,5",
+            f"click {OUTPUT_SET + 1}", f"wait {OUTPUT_BACK + 1} read back: 2.5 V",
+            f"click {RELAY + 2}", f"wait {RELAY_BACK + 2} recorded: on",
+            f"menu {MENU_LIBRARY}", f"dialog {windows_path(STUB)}", "box",
+            f"wait {RELAY_BACK + 2} recorded: off", f"position {OUTPUT_SLIDER}",
+            f"position {OUTPUT_SLIDER + 1}", f"checked {RELAY + 2}", f"text {OUTPUT_VOLTS + 1}",
+            f"text {OUTPUT_POINTS}", "close", "exit"], env=self.scenario("input A0 raw 1"))
+        self.assertEqual(session.starting_with("position"), ["0", "0"], session)
+        self.assertEqual(session.starting_with("checked"), ["0"])
+        self.assertEqual(session.text(OUTPUT_VOLTS + 1), "")
+        self.assertEqual(session.text(OUTPUT_POINTS), "0 points")
 
     def test_french_texts_under_a_french_locale(self):
         files = ScenarioFiles(self)
@@ -340,6 +487,57 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(session.text(PAUSE), "&Pause")
         self.assertRegex(session.text(DRIVER), r"^Pilote \(le simulateur\) : ")
         self.assertRegex(session.text(INPUT_NAME), r"^code 18 : A0 Thermomètre")
+
+    def test_a_record_in_the_users_locale_from_its_own_start(self):
+        # No separator named: the record follows the user's decimal sign (commas and
+        # semicolons in French, points and commas in English), and its times count from the
+        # moment recording began, 2 s after the panel's start. The locale lives in the Wine
+        # prefix's registry, which every panel in the prefix rewrites as it starts, so the two
+        # run one after the other in a prefix of this test's own.
+        files = ScenarioFiles(self)
+        prefix = PREFIX + "-locale"
+        # The settings a panel leaves: this prefix's own, so made by this test's panels alone.
+        settings = os.path.join(prefix, "drive_c", "users", "*", "AppData", "Roaming",
+                                "KELDOR_ESAOUSB_FP", "panel.ini")
+        for old in glob.glob(settings):
+            os.remove(old)
+        for lang, separator, decimal in [("en_US.UTF-8", ",", "."), ("fr_FR.UTF-8", ";", ",")]:
+            with self.subTest(lang=lang):
+                env = files.env("input A0 raw 2048", LANG=lang, LC_ALL=lang)
+                record = files.path(f"record_{lang}.csv")
+                # In English at the slowest rate offered, one reading a second.
+                slow = separator == ","
+                session = self.drive([
+                    "start", f"wait {INPUT_POINTS} 2048 points",
+                    *([f"select {RATE} 0"] if slow else []), "sleep 2000",
+                    f"click {RECORD}", f"dialog {windows_path(record)}",
+                    f"wait-lines {windows_path(record)} 4", "close", "exit"],
+                    env=env, prefix=prefix)
+                self.assertEqual(session.starting_with("exit"), ["0"])
+                with open(record, encoding="utf-8") as file:
+                    rows = [line.split(separator) for line in file.read().splitlines()]
+                self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS])
+                self.assertIn(decimal, rows[1][1])
+                self.assertAlmostEqual(float(rows[1][1].replace(",", ".")),
+                                       volts_of_points(2048), places=12)
+                seconds = [float(row[0].replace(",", ".")) for row in rows[1:]]
+                self.assertRegex(rows[1][0], rf"^\d+{re.escape(decimal)}\d{{3}}$")
+                self.assertEqual(seconds, sorted(seconds))
+                self.assertGreaterEqual(seconds[0], 0)
+                self.assertLess(seconds[0], 2.0, rows[:3])
+                gaps = sorted(b - a for a, b in zip(seconds, seconds[1:]))
+                # Readings come late on a busy machine, never early: at 1 a second, no two
+                # of three come a tenth of a second apart as at 10 a second.
+                if slow:
+                    self.assertGreater(gaps[-1], 0.5, rows)
+        # The window's place and size, and the rate: each key once, a number.
+        (path,) = glob.glob(settings)
+        with open(path, "rb") as file:
+            data = file.read()
+        text = data.decode("utf-16") if data[:2] == b"\xff\xfe" else data.decode("latin-1")
+        for key in ("left", "top", "width", "height", "rate"):
+            self.assertEqual(len(re.findall(rf"(?m)^{key}=-?\d+\r?$", text)), 1, (key, text))
+        self.assertIn("rate=10", text)
 
     def test_shortcuts_zoom_pan_pointer_and_a_saved_png(self):
         # One run of the panel, a person's session: the shortcuts (chosen from the panel's
@@ -431,6 +629,65 @@ class PanelTests(unittest.TestCase):
             else:
                 self.assertEqual(n, 0, f"{LABELS[i]}: {counts}")
 
+    def test_a_pause_keeps_the_readings(self):
+        # A0 steps from 1000 to 3000 points while the chart is paused: back on the live
+        # chart, the step is drawn where it came, not as a slope across the pause, as if
+        # nothing had been read meanwhile.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 raw 1000")
+        scenario = windows_path(env["ESAOUSB_SIM_SCENARIO"])
+        png = files.path("after_the_pause.png")
+        session = self.drive([
+            # A0 alone on the chart, which no other trace covers.
+            "start", *[f"click {INPUT_SHOW + i}" for i in range(1, 8)],
+            f"wait {INPUT_POINTS} 1000 points", f"command {PAUSE}", "sleep 1000",
+            f"write {scenario} input A0 raw 3000\\n", f"wait {INPUT_POINTS} 3000 points",
+            # Go on, and the chart as it then is, saved (drawn anew, as a PNG).
+            "sleep 1500", f"command {PAUSE}", f"text {PAUSE}", "accel ctrl+s",
+            f"dialog {windows_path(png)}", f"wait {STATUS} Saved", f"text {CHART}",
+            f"png-profile 0 {windows_path(png)}", "close", "exit"], env=env,
+            shot="pause_keeps_the_readings.png")
+        self.assertEqual(session.text(PAUSE), "&Pause")
+        self.assertEqual(session.text(CHART), "Strip chart, 0.000 s to 10.000 s", session)
+        rows = [int(y) for y in session.starting_with("png-profile")[0].split()]
+        drawn = [y for y in rows if y >= 0]
+        self.assertGreater(len(drawn), 50, session)
+        low, high = max(drawn), min(drawn)  # rows count from the top
+        between = [y for y in drawn if high + 2 < y < low - 2]
+        # Readings 0.1 s apart are some five columns apart on a 10 s chart, joined by a
+        # straight line: the step takes one such gap (two on a busy machine); the pause of
+        # 2.5 s at least, over a hundred columns.
+        self.assertLessEqual(len(between), 15, rows)
+
+    def test_keys_on_the_live_and_the_held_chart(self):
+        # The arrows pan by a tenth and zoom by a fifth around the middle of what is shown:
+        # on a live chart, of the live view (20 s here), which they hold first. Pause and
+        # Live let go of a held view. The driver answers slowly, so that no reading moves the
+        # live view meanwhile: it stays at 0..20 s.
+        def shown(span):
+            return f"Strip chart, {span[0]:.3f} s to {span[1]:.3f} s"
+
+        steps = [
+            ("key up", (2, 18)), ("key down", (0, 20)), ("key right", (2, 22)),
+            ("key left", (0, 20)), ("key up", (2, 18)), ("command pause", (0, 20)),
+            ("key down", (-2.5, 22.5)), ("key left", (-5, 20)), ("command live", (0, 20)),
+            ("key left", (-2, 18)), ("key right", (0, 20)), ("command live", (0, 20)),
+            ("key right", (2, 22)),
+        ]
+        script = ["start", f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
+        for step, _ in steps:
+            kind, what = step.split()
+            script += ([f"key {CHART} {what}"] if kind == "key" else
+                       [f"command {PAUSE if what == 'pause' else LIVE}", f"extent {CHART} 0"])
+            script += [f"text {CHART}", f"text {PAUSE}"]
+        session = self.drive(script + ["close", "exit"],
+                             env=self.scenario("latency 500\ninput A0 raw 1000"))
+        self.assertEqual(session.texts(CHART),
+                         [shown((0, 20))] + [shown(span) for _, span in steps], session)
+        held = [not step.startswith("command") for step, _ in steps]
+        self.assertEqual(session.texts(PAUSE),
+                         ["&Go on" if h else "&Pause" for h in held], session)
+
     # ---- records ----------------------------------------------------------------------------
 
     def test_a_record_made_replays_to_the_same_readings(self):
@@ -469,6 +726,107 @@ class PanelTests(unittest.TestCase):
         reads = probe(*chain, env=replay)
         self.assertEqual(reads.code, 0, reads)
         self.assertEqual(wine_runner.points_read(reads.out), raws)
+
+    def test_a_record_holds_the_ticked_inputs(self):
+        # Two inputs unticked: the record has the other six; none ticked: all eight.
+        files = ScenarioFiles(self)
+        some, none = files.path("some.csv"), files.path("none.csv")
+        script = ["start --separator ,", f"wait {INPUT_POINTS} points",
+                  f"click {INPUT_SHOW + 1}", f"click {INPUT_SHOW + 6}"]
+        for path, unticked in [(some, [1, 6]), (none, [0, 2, 3, 4, 5, 7])]:
+            script += [f"click {INPUT_SHOW + i}" for i in unticked if path == none]
+            script += [f"click {RECORD}", f"dialog {windows_path(path)}",
+                       f"wait-lines {windows_path(path)} 2", f"click {RECORD}",
+                       f"wait {RECORD} &Record"]
+        session = self.drive(script + ["close", "exit"], env=self.scenario("input A0 raw 1"))
+        self.assertEqual(session.starting_with("exit"), ["0"])
+        for path, labels in [(some, [l for i, l in enumerate(LABELS) if i not in (1, 6)]),
+                             (none, LABELS)]:
+            with open(path, encoding="utf-8") as file:
+                rows = [line.split(",") for line in file.read().splitlines()]
+            self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in labels])
+            self.assertEqual(len(rows[1]), len(rows[0]))
+
+    def test_a_recording_that_cannot_be_written(self):
+        # A full disk (a file that takes no byte): the recording stops, and the status line
+        # says so and why, as the message does.
+        files = ScenarioFiles(self)
+        full = files.path("full.csv")
+        os.symlink("/dev/full", full)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points", f"click {RECORD}",
+            f"dialog {windows_path(full)}", "box", f"wait {STATUS} Recording stopped",
+            f"text {RECORD}", "close", "exit"], env=self.scenario("input A0 raw 1"))
+        (box,) = session.starting_with("messagebox")
+        self.assertEqual(session.text(STATUS), box.replace("\\n", "\n"))
+        self.assertTrue(box.startswith(f"Recording stopped: cannot write {windows_path(full)}: "
+                                       "Windows error 112: "), box)
+        self.assertEqual(session.text(RECORD), "&Record...")
+
+    def test_large_records_open_whole_off_the_windows_thread(self):
+        # A record past 64 MiB, whose readings change after that byte, opens whole while the
+        # window goes on answering; one past the largest the panel opens (a sparse file of
+        # 300 MiB) is refused with its size.
+        files = ScenarioFiles(self)
+        big, huge = files.path("big.csv"), files.path("huge.csv")
+        rows = 5_300_000
+        with open(big, "w", encoding="ascii") as file:
+            file.write("time_s,A0_points\n")
+            file.write("".join(f"{i / 100:.2f},{1000 if i < rows // 2 else 3000}\n"
+                               for i in range(rows)))
+        self.assertGreater(os.path.getsize(big), 64 << 20)
+        with open(huge, "wb") as file:
+            file.truncate(300 << 20)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points",
+            # The file dialog itself holds the window a moment as it closes: the pings
+            # begin once the panel says it is reading the file.
+            f"click {OPEN}", f"dialog {windows_path(big)}", f"wait-kept {STATUS} Opening",
+            "ping 10",
+            f"wait {STATUS} Opened", f"colours {CHART}",
+            f"click {OPEN}", f"dialog {windows_path(huge)}", "box", "close", "exit"],
+            env=self.scenario("input A0 raw 1"))
+        (ping,) = session.starting_with("ping")
+        self.assertLess(float(ping), 250.0, session)
+        self.assertEqual(session.text(STATUS),
+                         f"Opened {windows_path(big)}: 0.000 s to {(rows - 1) / 100:.3f} s")
+        # (A file dialog going away may show as a box without a text.)
+        self.assertEqual([box for box in session.starting_with("messagebox") if box], [
+            f"Cannot open {windows_path(huge)}:\\nthe file is 300 MB; the panel opens records "
+            "of up to 256 MB"])
+
+    def test_live_after_a_record_keeps_the_inputs_ticked(self):
+        files = ScenarioFiles(self)
+        record = files.write("time_s;A0_V;C1_V\n0,000;-4,5;3\n1,500;4,5;-3\n", "watch.csv")
+        script = ["start", f"wait {INPUT_POINTS} points", f"click {INPUT_SHOW + 1}",
+                  f"click {INPUT_SHOW + 7}", f"click {OPEN}", f"dialog {windows_path(record)}",
+                  f"wait {STATUS} Opened"]
+        script += [f"checked {INPUT_SHOW + i}" for i in range(8)]
+        script += [f"command {LIVE}"] + [f"checked {INPUT_SHOW + i}" for i in range(8)]
+        session = self.drive(script + ["close", "exit"], env=self.scenario("input A0 raw 1"))
+        ticks = [c == "1" for c in session.starting_with("checked")]
+        # The record's inputs while it shows; the user's own again on the live chart.
+        self.assertEqual(ticks[:8], [i in (0, 5) for i in range(8)])
+        self.assertEqual(ticks[8:], [i not in (1, 7) for i in range(8)])
+
+    def test_records_it_cannot_open_say_why_in_a_box_that_fits(self):
+        # A file of a thousand columns names a few of them, not all; a UTF-16 file is named
+        # as such.
+        files = ScenarioFiles(self)
+        wide = files.write("time_s," + ",".join(f"column_{i}" for i in range(1000)) + "\n0"
+                           + ",1" * 1000 + "\n", "wide.csv")
+        utf16 = files.write("time_s,A0_V\r\n0,1\r\n".encode("utf-16"), "utf16.csv")
+        script = ["start", f"wait {INPUT_POINTS} points"]
+        for path in (wide, utf16):
+            script += [f"click {OPEN}", f"dialog {windows_path(path)}", "box"]
+        session = self.drive(script + ["close", "exit"], env=self.scenario("input A0 raw 1"))
+        boxes = [box for box in session.starting_with("messagebox") if box]
+        self.assertEqual(len(boxes), 2, session)
+        self.assertIn("column_0, column_1", boxes[0])
+        self.assertNotIn("column_999", boxes[0])
+        self.assertLess(len(boxes[0]), 600, boxes[0])
+        self.assertTrue(boxes[0].endswith(", \u2026"), boxes[0])
+        self.assertIn("UTF-16", boxes[1])
 
     def test_records_opened_fill_the_chart(self):
         files = ScenarioFiles(self)

@@ -5,6 +5,8 @@
 //   start ARGUMENTS...      start the panel; "window" or "messagebox TEXT" once it shows one
 //   wait ID TEXT            until control ID's text holds TEXT (30 s at most): "text ID ..."
 //   wait-not ID TEXT        until it no longer holds TEXT
+//   wait-kept ID TEXT       as wait, reading the text the system keeps for the control
+//                           without asking the panel's thread, which may be busy
 //   wait-change ID          until its text differs from what was last printed of it
 //   text ID                 "text ID ..."
 //   set ID TEXT             WM_SETTEXT
@@ -19,6 +21,23 @@
 //                           Y (here and below) in thousandths of its client area's size
 //   wheel ID DELTA X Y      a wheel turn of DELTA (120 a notch, > 0 away from the user) at X, Y
 //   drag ID X1 X2 Y         the left button pressed at X1, moved to X2 and let go
+//   extent ID WHAT          where control ID, its pending paint done, has pixels of input
+//                           WHAT's trace colour (WHAT 0..7) or of the axes' ("axis"):
+//                           "extent LEFT TOP RIGHT BOTTOM" in pixels, or "extent none"
+//   tick ID                 ticks the box ID and tells its window, as a click does, and
+//                           returns once the window has handled it
+//   clock                   milliseconds since the driver started: "clock MS"
+//   position ID             a slider's position: "position N"
+//   checked ID              whether box ID is ticked: "checked 1" or "checked 0"
+//   png-profile INPUT PATH  the middle row of input INPUT's trace colour in every column of
+//                           the PNG file at PATH: "png-profile Y0 Y1 ...", -1 for a column
+//                           without it
+//   command ID              the window's command ID (a menu item, a button), returned once
+//                           handled: "command ID"
+//   select ID INDEX         chooses item INDEX of list ID and tells its window, returned
+//                           once handled: "select ID INDEX"
+//   key ID KEY              the key KEY (left, right, up, down) pressed on control ID,
+//                           returned once handled and its pending paint done: "key KEY"
 //   point-at ID INPUT X     the pointer moved onto input INPUT's trace as drawn in column X
 //                           of control ID (the middle of its colour's pixels there):
 //                           "point-at X Y" in pixels, or "point-at none"
@@ -33,6 +52,7 @@
 //   cpu                     the panel's processor time so far: "cpu SECONDS"
 //   dialog PATH             answers the panel's file dialog with PATH: "dialog PATH"
 //   wait-lines PATH N       until the file at PATH has N lines (30 s at most): "lines N"
+//   write PATH TEXT         writes TEXT to the file at PATH (\n in TEXT a line end): "wrote"
 //   close                   asks the window to close
 //   exit                    waits for the panel to end: "exit CODE"
 //   panel_ui_driver PANEL.EXE SCRIPT
@@ -51,6 +71,7 @@ using std::min;
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panel/chart_draw.h"
@@ -61,6 +82,7 @@ namespace {
 
 PROCESS_INFORMATION panel{};
 HWND main_window = nullptr;
+LARGE_INTEGER started;
 
 std::string utf8(const std::wstring& text) {
   int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -135,11 +157,14 @@ HWND window_of_panel(const wchar_t* window_class) {
 bool panel_ended() { return WaitForSingleObject(panel.hProcess, 0) == WAIT_OBJECT_0; }
 
 // A message box of the panel, if it shows one: its text.
+// The last box answered, here or by answer_box: one that takes a moment to go is not told
+// of twice.
+HWND answered_box = nullptr;
+
 bool message_box(std::wstring& text) {
-  static HWND answered = nullptr;  // a box already answered may take a moment to go
   HWND box = window_of_panel(L"#32770");
-  if (box == nullptr || box == answered) return false;
-  answered = box;
+  if (box == nullptr || box == answered_box) return false;
+  answered_box = box;
   text = text_of(GetDlgItem(box, 0xFFFF));
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   return true;
@@ -182,10 +207,18 @@ void say_text(int id, const std::wstring& text) {
   say("text " + std::to_string(id) + " " + utf8(text));
 }
 
-void wait_for(int id, const std::wstring& wanted, bool present) {
+// A control's text as the system keeps it, without asking the window's thread (which may be
+// busy): how GetWindowText reads a window of another process.
+std::wstring kept_text_of(HWND window) {
+  wchar_t text[4096] = L"";
+  GetWindowTextW(window, text, 4096);
+  return text;
+}
+
+void wait_for(int id, const std::wstring& wanted, bool present, bool ask = true) {
   std::wstring text;
   for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20)) {
-    text = text_of(control(id));
+    text = ask ? text_of(control(id)) : kept_text_of(control(id));
     if ((text.find(wanted) != std::wstring::npos) == present) {
       say_text(id, text);
       return;
@@ -235,6 +268,31 @@ void tabs() {
   }
 }
 
+HBITMAP capture(const RECT& r);
+
+// Waits until the thread of `window` has gone idle after what it was doing: Wine draws a
+// window into memory of its own process and hands what it drew to the display when its
+// thread next waits for messages. A message sent to it is answered only once that thread
+// waits again, so two round trips see the drawing handed on.
+void settle(HWND window) {
+  DWORD_PTR ignored;
+  for (int i = 0; i < 2; ++i) {
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+  }
+}
+
+// What `window` (with its children) shows on the screen, its pending paint done first: a
+// window invalidates what a change (a record opened, a reading) alters and tells of it in its
+// texts at once, but on a busy machine its WM_PAINT may not have come yet. RDW_UPDATENOW sends
+// the paint messages of what is invalid to the panel's thread and returns once they are
+// handled; nothing is invalidated here, so a change the window forgot to draw still shows.
+HBITMAP capture_window(HWND window, RECT& r) {
+  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  settle(window);
+  GetWindowRect(window, &r);
+  return capture(r);
+}
+
 HBITMAP capture(const RECT& r) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
@@ -268,34 +326,61 @@ std::string counts_text(const int counts[8]) {
 
 void colours(int id) {
   RECT r;
-  GetWindowRect(control(id), &r);
-  HBITMAP bitmap = capture(r);
+  HBITMAP bitmap = capture_window(control(id), r);
   int counts[8] = {};
   count_colours(bitmap, r.right - r.left, r.bottom - r.top, counts);
   DeleteObject(bitmap);
   say("colours" + counts_text(counts));
 }
 
-// A PNG file read back through GDI+: its size and the pixels of each trace colour.
-void png_colours(const std::wstring& path) {
+// A PNG file read back through GDI+ as a bitmap, or null.
+HBITMAP png_bitmap(const std::wstring& path, int& width, int& height) {
   HBITMAP bitmap = nullptr;
-  int width = 0, height = 0;
   Gdiplus::GdiplusStartupInput startup;
   ULONG_PTR token = 0;
   if (Gdiplus::GdiplusStartup(&token, &startup, nullptr) == Gdiplus::Ok) {
-    Gdiplus::Bitmap image(path.c_str());
-    if (image.GetLastStatus() == Gdiplus::Ok) {
-      width = static_cast<int>(image.GetWidth());
-      height = static_cast<int>(image.GetHeight());
-      image.GetHBITMAP(Gdiplus::Color(0, 0, 0), &bitmap);
+    {
+      Gdiplus::Bitmap image(path.c_str());
+      if (image.GetLastStatus() == Gdiplus::Ok) {
+        width = static_cast<int>(image.GetWidth());
+        height = static_cast<int>(image.GetHeight());
+        image.GetHBITMAP(Gdiplus::Color(0, 0, 0), &bitmap);
+      }
     }
+    Gdiplus::GdiplusShutdown(token);
   }
+  return bitmap;
+}
+
+// The middle row of a trace colour's pixels in every column of a bitmap: " Y0 Y1 ...", -1
+// for a column without it.
+std::string profile_of(HBITMAP bitmap, int width, int height, int input) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF colour = esao::panel::kTraceColours[input & 7];
+  std::string line;
+  for (int x = 0; x < width; ++x) {
+    int first = -1, last = -1;
+    for (int y = 0; y < height; ++y) {
+      if (GetPixel(dc, x, y) != colour) continue;
+      if (first < 0) first = y;
+      last = y;
+    }
+    line += " " + std::to_string(first < 0 ? -1 : (first + last) / 2);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return line;
+}
+
+// A PNG file read back through GDI+: its size and the pixels of each trace colour.
+void png_colours(const std::wstring& path) {
+  int width = 0, height = 0;
+  HBITMAP bitmap = png_bitmap(path, width, height);
   if (bitmap == nullptr) {
-    if (token != 0) Gdiplus::GdiplusShutdown(token);
     say("png-colours failed");
     return;
   }
-  Gdiplus::GdiplusShutdown(token);
   int counts[8] = {};
   count_colours(bitmap, width, height, counts);
   DeleteObject(bitmap);
@@ -341,7 +426,8 @@ void answer_box() {
   for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
     Box box{panel.dwProcessId, nullptr};
     EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
-    if (box.found == nullptr) continue;
+    if (box.found == nullptr || box.found == answered_box) continue;
+    answered_box = box.found;
     std::wstring text = text_of(GetDlgItem(box.found, 0xFFFF));
     PostMessageW(box.found, WM_COMMAND, IDOK, 0);
     say("messagebox " + utf8(text));
@@ -353,8 +439,7 @@ void answer_box() {
 // The middle row of a trace colour's pixels in one column of a control, as on the screen.
 int trace_row(HWND target, int input, int x) {
   RECT r;
-  GetWindowRect(target, &r);
-  HBITMAP bitmap = capture(r);
+  HBITMAP bitmap = capture_window(target, r);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bitmap);
   int first = -1, last = -1;
@@ -369,6 +454,28 @@ int trace_row(HWND target, int input, int x) {
   return first < 0 ? -1 : (first + last) / 2;
 }
 
+// The box around the pixels of one colour in a control, as on the screen.
+void extent(HWND target, COLORREF colour) {
+  RECT r;
+  HBITMAP bitmap = capture_window(target, r);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT box{r.right - r.left, r.bottom - r.top, -1, -1};
+  for (int y = 0; y < r.bottom - r.top; ++y) {
+    for (int x = 0; x < r.right - r.left; ++x) {
+      if (GetPixel(dc, x, y) != colour) continue;
+      box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x),
+             std::max<LONG>(box.bottom, y)};
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  say(box.right < 0 ? std::string("extent none")
+                    : "extent " + std::to_string(box.left) + " " + std::to_string(box.top) + " " +
+                          std::to_string(box.right) + " " + std::to_string(box.bottom));
+}
+
 LPARAM mouse_at(int x, int y) { return MAKELPARAM(x, y); }
 
 // Sent, not posted: the window has handled it when this returns.
@@ -381,8 +488,9 @@ void shot(const std::wstring& path) {
   RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   RECT window;
   // The panel's window, when it shows one; else the whole screen (a message box, say).
-  if (main_window != nullptr && IsWindow(main_window) && GetWindowRect(main_window, &window)) {
-    IntersectRect(&area, &area, &window);
+  if (main_window != nullptr && IsWindow(main_window)) {
+    RedrawWindow(main_window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (GetWindowRect(main_window, &window)) IntersectRect(&area, &area, &window);
   }
   HBITMAP bitmap = capture(area);
   say(esao::panel::save_png(bitmap, path) ? "shot " + utf8(path) : "shot failed");
@@ -481,6 +589,7 @@ std::vector<std::wstring> words_of(const std::wstring& line, size_t at_most) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  QueryPerformanceCounter(&started);
   if (argc != 3) {
     say("usage: panel_ui_driver PANEL.EXE SCRIPT");
     return 2;
@@ -508,6 +617,8 @@ int wmain(int argc, wchar_t** argv) {
       start(argv[1], line.size() > 6 ? line.substr(6) : L"");
     } else if (command == L"wait") {
       wait_for(id, rest, true);
+    } else if (command == L"wait-kept") {
+      wait_for(id, rest, true, false);
     } else if (command == L"wait-not") {
       wait_for(id, rest, false);
     } else if (command == L"text") {
@@ -566,6 +677,57 @@ int wmain(int argc, wchar_t** argv) {
         send(target, WM_LBUTTONUP, 0, mouse_at(x(3), y(4)));
       }
       say(utf8(command) + " done");
+    } else if (command == L"extent") {
+      extent(control(id), rest == L"axis" ? RGB(0x60, 0x60, 0x60)
+                                          : esao::panel::kTraceColours[_wtoi(rest.c_str()) & 7]);
+    } else if (command == L"tick") {
+      SendMessageW(control(id), BM_SETCHECK, BST_CHECKED, 0);
+      send(main_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+           reinterpret_cast<LPARAM>(control(id)));
+      say("tick " + std::to_string(id));
+    } else if (command == L"png-profile") {
+      std::vector<std::wstring> n = words_of(line, 3);
+      int width = 0, height = 0;
+      HBITMAP bitmap = n.size() > 2 ? png_bitmap(n[2], width, height) : nullptr;
+      say(bitmap == nullptr
+              ? std::string("png-profile failed")
+              : "png-profile" + profile_of(bitmap, width, height, _wtoi(n[1].c_str())));
+      if (bitmap != nullptr) DeleteObject(bitmap);
+    } else if (command == L"checked") {
+      DWORD_PTR state = 0;
+      SendMessageTimeoutW(control(id), BM_GETCHECK, 0, 0, SMTO_NORMAL, 10000, &state);
+      say(std::string("checked ") + (state == BST_CHECKED ? "1" : "0"));
+    } else if (command == L"position") {
+      DWORD_PTR position = 0;
+      SendMessageTimeoutW(control(id), TBM_GETPOS, 0, 0, SMTO_NORMAL, 10000, &position);
+      say("position " + std::to_string(static_cast<long>(position)));
+    } else if (command == L"command") {
+      send(main_window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+      say("command " + std::to_string(id));
+    } else if (command == L"select") {
+      send(control(id), CB_SETCURSEL, _wtoi(rest.c_str()), 0);
+      send(main_window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+           reinterpret_cast<LPARAM>(control(id)));
+      say("select " + std::to_string(id) + " " + utf8(rest));
+    } else if (command == L"key") {
+      const std::pair<const wchar_t*, WPARAM> keys[] = {
+          {L"left", VK_LEFT}, {L"right", VK_RIGHT}, {L"up", VK_UP}, {L"down", VK_DOWN}};
+      WPARAM key = 0;
+      for (const auto& k : keys) {
+        if (rest == k.first) key = k.second;
+      }
+      send(control(id), WM_KEYDOWN, key, 1);
+      RECT r;
+      DeleteObject(capture_window(control(id), r));
+      say("key " + utf8(rest));
+    } else if (command == L"clock") {
+      LARGE_INTEGER frequency, now;
+      QueryPerformanceFrequency(&frequency);
+      QueryPerformanceCounter(&now);
+      char text[64];
+      std::snprintf(text, sizeof text, "clock %.0f",
+                    (now.QuadPart - started.QuadPart) * 1000.0 / frequency.QuadPart);
+      say(text);
     } else if (command == L"point-at") {
       std::vector<std::wstring> n = words_of(line, 4);
       HWND target = control(id);
@@ -606,6 +768,16 @@ int wmain(int argc, wchar_t** argv) {
       answer_dialog(line.substr(7));
     } else if (command == L"wait-lines") {
       wait_lines(w.size() > 1 ? w[1] : L"", _wtoi(rest.c_str()));
+    } else if (command == L"write") {
+      std::string text;
+      for (wchar_t c : rest) text += static_cast<char>(c);  // ASCII
+      for (size_t k; (k = text.find("\\n")) != std::string::npos;) {
+        text = text.substr(0, k) + "\n" + text.substr(k + 2);
+      }
+      FILE* out = _wfopen(w.size() > 1 ? w[1].c_str() : L"", L"wb");
+      bool wrote = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+      if (out != nullptr) wrote = std::fclose(out) == 0 && wrote;
+      say(wrote ? "wrote" : "cannot write");
     } else if (command == L"close") {
       PostMessageW(main_window, WM_CLOSE, 0, 0);
     } else if (command == L"exit") {

@@ -122,6 +122,17 @@ TEST(CommandLine, WatchOptions) {
             (std::vector<int>{7}));
 }
 
+// Each number of watch at the bounds it accepts; the values just beyond are refused with the
+// other malformed command lines below.
+TEST(CommandLine, WatchOptionsAtTheirBounds) {
+  EXPECT_EQ(read({"watch", "--rate", "1000"}).commands[0].watch.rate, 1000.0);
+  EXPECT_EQ(read({"watch", "--rate", "1e-300"}).commands[0].watch.rate, 1e-300);
+  EXPECT_EQ(read({"watch", "--seconds", "1e-300"}).commands[0].watch.seconds, 1e-300);
+  EXPECT_EQ(read({"watch", "--seconds", "1e300"}).commands[0].watch.seconds, 1e300);
+  EXPECT_EQ(read({"watch", "--count", "1"}).commands[0].watch.count, 1u);
+  EXPECT_EQ(read({"watch", "--count", "1000000000"}).commands[0].watch.count, 1000000000u);
+}
+
 TEST(CommandLine, ChainsAndTheLibrary) {
   Invocation invocation = read({"--dll", "C:\\Mesures\\KELDOR_ESAOUSB_FP.dll", "set-volts", "1",
                                 "2.5", "then", "read", "C1", "then", "watch", "--seconds", "1"});

@@ -8,7 +8,9 @@ through scenario files and a frozen clock, so the readings are known in advance.
 """
 import contextlib
 import os
+import pty
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -21,7 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import wine_runner  # noqa: E402
 from wine_runner import LABELS, ScenarioFiles, field, probe, volts_of_points, wine  # noqa: E402
 
-STUB = NAMELESS_STUB = STRESS = None
+STUB = NAMELESS_STUB = STRESS = PLANTED = VOLTS_STUB = None
 
 
 class ProbeTests(unittest.TestCase):
@@ -33,10 +35,16 @@ class ProbeTests(unittest.TestCase):
     # ---- help ------------------------------------------------------------------------
 
     def test_help(self):
+        # The help word for word: every command, option, range, default, example and exit
+        # code as a user reads them (tests/probe/help.txt, to be changed with the help).
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "help.txt"),
+                  encoding="utf-8") as file:
+            expected = file.read()
         for flag in ["--help", "-h", "help", "HELP", "--Help"]:
             with self.subTest(flag=flag):
                 run = probe(flag)
                 self.assertRan(run)
+                self.assertEqual(run.out, expected)
                 self.assertIn("Usage: probe [--dll PATH] [--scenario FILE] COMMAND", run.out)
                 for command in ["panel", "read INPUT", "inputs", "read-back",
                                 "set-points OUTPUT POINTS", "set-volts OUTPUT VOLTS",
@@ -144,9 +152,10 @@ class ProbeTests(unittest.TestCase):
         warning = ("probe: warning: input {} ({}) reads {}, beyond the 12-bit converter's "
                    "0..4095 points: the interface may be unplugged")
         files = ScenarioFiles(self)
-        env = files.env("input 0 raw 4095\ninput 1 raw 4096\ninput 7 raw 65535\n")
+        env = files.env("input 0 raw 4095\ninput 1 raw 4096\ninput 2 raw 0\n"
+                        "input 7 raw 65535\n")
         for argument, number, shown in [("A0", 0, None), ("A1", 1, "4096 points"),
-                                        ("D1", 7, "65535 points")]:
+                                        ("B0", 2, None), ("D1", 7, "65535 points")]:
             with self.subTest(read=argument):
                 run = probe("read", argument, env=env)
                 self.assertRan(run)
@@ -228,6 +237,74 @@ class ProbeTests(unittest.TestCase):
             run = probe("panel")
             self.assertRegex(run.out, r"(?m)^     SA0 jaune \(0\.\.10volts\) +\+0\.0000 V$")
 
+    def test_what_the_driver_received_when_the_interface_takes_nothing(self):
+        # The simulator says what reached it; where nothing did, the probe says why: the
+        # output ignores its calls, or the interface is unplugged. The other output, and an
+        # interface that works, show the volts received.
+        files = ScenarioFiles(self)
+        ignores = "the call, but the output ignores it (the scenario says 'output {} ignores')"
+        unplugged = "nothing: the simulated interface is unplugged (the scenario says 'unplug')"
+        # (scenario, command, what the driver received)
+        cases = [("output 1 ignores", ["set-volts", "1", "2.5"], ignores.format(1)),
+                 ("output 1 ignores", ["set-volts", "0", "2.5"], "2.5 V (simulator)"),
+                 ("output 0 ignores", ["set-points", "0", "4095"], ignores.format(0)),
+                 ("output 0 ignores", ["set-points", "1", "4095"], "5 V (simulator)"),
+                 ("unplug", ["set-volts", "1", "2.5"], unplugged),
+                 ("unplug", ["set-points", "0", "0"], unplugged),
+                 ("", ["set-points", "0", "0"], "0 V (simulator)")]
+        for scenario, command, received in cases:
+            with self.subTest(scenario=scenario, command=command):
+                run = probe(*command, env=files.env(scenario + "\n"))
+                self.assertRan(run)
+                self.assertEqual(field(run.out, "driver received"), received)
+
+    def test_each_section_lists_its_channels_once_in_aligned_columns(self):
+        # The panel's sections, and the simulator's description, hold their channels and no
+        # more: the inputs and the outputs a line for points and one for volts.
+        files = ScenarioFiles(self)
+        run = probe("panel", env=files.env("latency 1 1\noutput 1 ignores\ninput 0 raw 0\n"))
+        self.assertRan(run)
+        sections = {}
+        for block in run.out.split("\n\n"):
+            title, *rows = block.splitlines()
+            sections[title] = rows
+
+        def numbers(title):
+            return [row[:5].strip() for row in sections[title]]
+
+        self.assertEqual(numbers("Analog inputs"), [n for i in range(8) for n in (str(i), "")])
+        self.assertEqual(numbers("Analog outputs (read-backs: what this process set; zero at "
+                                 "load)"), ["0", "", "1", ""])
+        self.assertEqual(numbers("Relays (states the library recorded: no driver call takes "
+                                 "relays)"), ["0", "1", "2", "3"])
+        self.assertEqual(numbers("Binary inputs"), ["0", "1"])
+        simulated = sections["Simulated inputs (the driver is the simulator)"]
+        self.assertEqual(simulated[:2], ["  latency 1 1", "  output 1 ignores"])
+        self.assertEqual([row.split()[1] for row in simulated[2:]], LABELS)
+        # A section shown alone: the names' column is 24 wide when every name is shorter, the
+        # values' 9, right-aligned.
+        run = probe("inputs")
+        self.assertRan(run)
+        self.assertEqual(run.out, "Binary inputs\n" + "".join(
+            f"  {b}  {'EB fictive ' + str(b):<24} {b:>9}\n" for b in (0, 1)))
+        run = probe("read-back")
+        self.assertRan(run)
+        self.assertIn("\n  3  " + f"{'relais D':<24} {'off':>9}\n", run.out)
+
+    def test_versions_as_the_files_give_them(self):
+        # The version's numbers, and its description after them when there is one.
+        run = probe("--dll", VOLTS_STUB, "panel")
+        self.assertRan(run)
+        lines = run.out.splitlines()
+        library = next(i for i, line in enumerate(lines) if line.startswith("Library "))
+        self.assertEqual(lines[library + 1], "          version 1.2.3.4")
+        run = probe("--dll", STUB, "panel")  # no version resource
+        self.assertRan(run)
+        self.assertNotIn("version", run.out)
+        run = probe("panel")
+        self.assertRegex(run.out, r"(?m)^Library .*\n          version \d+\.\d+\.\d+\.\d+: "
+                                  r"Measurement interface library for the ESAO4-USB")
+
     def test_relays(self):
         for relay, state, number, name in [("2", "on", 2, "relais C"), ("C", "off", 2, "relais C"),
                                            ("0", "ON", 0, "relais A"), ("d", "on", 3, "relais D")]:
@@ -285,17 +362,18 @@ class ProbeTests(unittest.TestCase):
             header = lines[9]
             self.assertEqual(header.split(), ["time", "s"] + [w for l in LABELS for w in (l, "V")])
             rows = lines[10:]
-            self.assertEqual(len(rows), 5, run.out)
+            self.assertEqual(len(rows), self.readings_within(run, 0.25, 5), run)
             for row in rows:
                 self.assertEqual(len(row), len(header), (row, header))
                 values = row.split()
                 self.assertEqual(values[1:3], ["-4.8730", "+5.0000"])
                 self.assertEqual(values[4], "+0.0110")
-            # Each reading is taken at its time or later, never sooner: the fifth was due
-            # 0.2 s after the first. No upper bound: a busy machine may be late.
+            # Each reading is taken at its time or later, never sooner: the n-th was due
+            # (n - 1) / 20 s after the first. No upper bound but the watch's end: a busy
+            # machine may be late.
             times = [float(row.split()[0]) for row in rows]
             self.assertEqual(times, sorted(times))
-            self.assertGreaterEqual(times[-1], 0.2)
+            self.assertGreaterEqual(times[-1], (len(rows) - 1) / 20)
         with self.subTest("the first reading comes at once, not after a period"):
             # At half a reading a second, a first reading after one period would come 2 s in
             # or later; one taken at once is stamped sooner however busy the machine is.
@@ -308,7 +386,7 @@ class ProbeTests(unittest.TestCase):
             self.assertRan(run)
             lines = run.out.splitlines()
             self.assertEqual(lines[0], "time_s,A0_V,A1_V,B1_V")
-            self.assertEqual(len(lines), 6, run.out)
+            self.assertEqual(len(lines) - 1, self.readings_within(run, 0.1, 5), run)
             for line in lines[1:]:
                 cells = line.split(",")
                 float(cells[0])
@@ -348,6 +426,79 @@ class ProbeTests(unittest.TestCase):
             run = probe("watch", "--timestamps", "--count", "1", "--inputs", "A0", env=env)
             self.assertRan(run)
             self.assertRegex(run.out.splitlines()[-1], r"^ +\d+\.\d{3}  " + iso + r" +-4\.8730$")
+
+    def test_the_watch_says_what_it_watches_and_for_how_long(self):
+        files = ScenarioFiles(self)
+        env = files.env("")
+        start = "Watching {} in {}, 100 readings a second, "
+        cases = [(["--count", "1", "--inputs", "A0"], start.format("1 input", "volts") +
+                  "1 reading"),
+                 (["--count", "2", "--points", "--inputs", "A0,B1"],
+                  start.format("2 inputs", "raw points") + "2 readings"),
+                 (["--seconds", "0.01", "--inputs", "A0"],
+                  start.format("1 input", "volts") + "for 0.01 s"),
+                 (["--seconds", "0.5", "--count", "1"],
+                  start.format("8 inputs", "volts") + "for 0.5 s or 1 reading")]
+        for args, first in cases:
+            with self.subTest(args=args):
+                run = probe("watch", "--rate", "100", *args, env=env)
+                self.assertRan(run)
+                self.assertEqual(run.out.splitlines()[0], first)
+
+    def readings_within(self, run, seconds, due):
+        """How many readings a watch of `seconds` with `due` readings due took: all of them, or,
+        when it says its time was over first, as many as it says it took, with the rest
+        missed; every reading but the first taken before its end."""
+        missed = re.findall(r"the watch's (\S+) s are over: it took (\d+) of the (\d+) "
+                            r"readings due, (\d+) were missed", run.err)
+        self.assertLessEqual(len(missed), 1, run.err)
+        lines = run.out.splitlines()
+        if lines and lines[0].startswith("time_s"):
+            times = [float(line.split(",")[0]) for line in lines[1:]]
+            self.assertTrue(all(t < seconds for t in times[1:]), run)
+        if not missed:
+            return due
+        shown, took, shown_due, lost = missed[0]
+        self.assertEqual((shown, int(shown_due), int(took) + int(lost)),
+                         (f"{seconds:g}", due, due), run.err)
+        return int(took)
+
+    def test_a_watch_of_s_seconds_ends_at_s_seconds_saying_what_it_missed(self):
+        # Each driver call takes 50 ms from the first reading on (the simulator's clock moves
+        # a second a call: the library's loading takes none of it), where 100 readings of
+        # one input a second were asked: in 1 s the library gives 21 at most. The watch ends
+        # at 1 s all the same, every reading but the first taken before, and says how many
+        # of those due it missed. With --count too, whichever ends first ends the watch.
+        # (arguments, readings due, whether the library is too slow for all of them
+        # whatever the machine)
+        cases = [(["--seconds", "1"], 100, True),
+                 (["--seconds", "1", "--count", "60"], 60, True),
+                 (["--seconds", "1", "--count", "3"], 3, False),
+                 (["--seconds", "0.001"], 1, False)]
+        files = ScenarioFiles(self)
+        env = files.env("at 2 latency 50\n", ESAOUSB_SIM_TICK="1")
+        with contextlib.ExitStack() as stack:
+            started = []
+            for args, _, _ in cases:
+                out = stack.enter_context(wine_runner.OutputFile())
+                err = stack.enter_context(wine_runner.OutputFile())
+                started.append((wine_runner.start(
+                    wine_runner.probe_path(), "watch", "--csv", "--rate", "100", "--inputs",
+                    "A0", *args, stdout=out.writer, stderr=err.writer, env=env), out, err))
+            runs = []
+            for process, out, err in started:
+                code = process.wait(timeout=120)
+                runs.append(wine_runner.Run(code, out.read(), err.read()))
+        for (args, due, too_slow), run in zip(cases, runs):
+            with self.subTest(args=args):
+                self.assertRan(run)
+                rows = len(run.out.splitlines()) - 1
+                self.assertGreaterEqual(rows, 1, run)
+                seconds = float(args[1])
+                self.assertEqual(rows, self.readings_within(run, seconds, due), run)
+                if too_slow:
+                    self.assertLessEqual(rows, 21, run)
+                    self.assertIn("the watch's 1 s are over", run.err)
 
     def test_a_watch_that_cannot_keep_its_rate_says_so_once(self):
         # Each driver call takes 50 ms: eight inputs take 0.4 s a row, where 100 rows a second
@@ -473,6 +624,75 @@ class ProbeTests(unittest.TestCase):
                 self.assertIn("Run 'probe --help' for the commands.", run.err)
                 self.assertEqual(run.out, "")
 
+    def test_a_driver_planted_in_the_current_folder_is_never_run(self):
+        # A driver planted in the current folder, which a search of the current folder would
+        # find before the PATH: it is never loaded (loading it leaves planted_driver_ran
+        # beside it; it reads 1111 points), not even when there is no other. The real driver,
+        # the simulator with a scenario beside it, is taken from where the library's loading
+        # looks: beside the library, else the system folders, else the PATH.
+        root = tempfile.mkdtemp(prefix="planted-", dir=wine_runner.WORK)
+        self.addCleanup(shutil.rmtree, root, True)
+        bin_dir = wine_runner.BIN
+        # (case, files beside the probe, the library given by --dll (folder), where the real
+        # driver is)
+        cases = [("the driver on the PATH", ["probe.exe", "KELDOR_ESAOUSB_FP.dll"], None,
+                  "on_path"),
+                 ("the driver beside the library",
+                  ["probe.exe", "KELDOR_ESAOUSB_FP.dll", "esaousb.dll"], None, "install"),
+                 ("--dll: a library elsewhere with its driver", ["probe.exe"], "elsewhere",
+                  "elsewhere"),
+                 ("no driver but the planted one", ["probe.exe", "KELDOR_ESAOUSB_FP.dll"], None,
+                  None)]
+        for number, (case, installed, library_folder, driver_folder) in enumerate(cases):
+            with self.subTest(case):
+                folder = os.path.join(root, str(number))
+                places = {name: os.path.join(folder, name)
+                          for name in ["install", "current", "on_path", "elsewhere"]}
+                for place in places.values():
+                    os.makedirs(place)
+                for name in installed:
+                    shutil.copy(os.path.join(bin_dir, name), places["install"])
+                if library_folder:
+                    shutil.copy(os.path.join(bin_dir, "KELDOR_ESAOUSB_FP.dll"),
+                                places[library_folder])
+                # The real driver; where it is beside the library, another on the PATH,
+                # which comes later in the search.
+                drivers = {driver_folder: 2052} if driver_folder else {}
+                if driver_folder and driver_folder != "on_path":
+                    drivers["on_path"] = 3000
+                for place, raw in drivers.items():
+                    shutil.copy(os.path.join(bin_dir, "esaousb.dll"), places[place])
+                    with open(os.path.join(places[place], "esaousb_scenario.txt"), "w") as file:
+                        file.write(f"input 0 sensor 18 raw {raw}\n")
+                shutil.copy(PLANTED, os.path.join(places["current"], "esaousb.dll"))
+                if "esaousb.dll" not in installed:
+                    # A folder of the driver's name is no driver.
+                    os.makedirs(os.path.join(places["install"], "esaousb.dll"))
+                dll = (["--dll", os.path.join(places[library_folder], "KELDOR_ESAOUSB_FP.dll")]
+                       if library_folder else [])
+                on_path = "Z:" + places["on_path"].replace("/", "\\")
+                with wine_runner.OutputFile() as out, wine_runner.OutputFile() as err:
+                    completed = subprocess.run(
+                        wine_runner.command(os.path.join(places["install"], "probe.exe"), *dll,
+                                            "read", "A0", "then", "panel"),
+                        stdin=subprocess.DEVNULL, stdout=out.writer, stderr=err.writer,
+                        env=wine_runner.environment({"WINEPATH": on_path}),
+                        cwd=places["current"], timeout=120)
+                    run = wine_runner.Run(completed.returncode, out.read(), err.read())
+                self.assertFalse(os.path.exists(os.path.join(places["current"],
+                                                             "planted_driver_ran")), run)
+                if not driver_folder:
+                    self.assertRan(run, 3)
+                    self.assertIn("Windows error 126", run.err)
+                    self.assertIn("needs the interface driver esaousb.dll", run.err)
+                    continue
+                self.assertRan(run)
+                self.assertEqual(field(run.out, "points (ea)"), "2052", run)
+                self.assertEqual(field(run.out, "name (nea)"),
+                                 "A0 Thermomètre -20..480, -10..190, -10..40°C")
+                self.assertRegex(run.out, r"(?m)^Driver +\S.*\\" + driver_folder +
+                                          r"\\esaousb\.dll$")
+
     def test_missing_library(self):
         folder = tempfile.mkdtemp(prefix="missing-", dir=wine_runner.WORK)
         self.addCleanup(shutil.rmtree, folder, True)
@@ -557,6 +777,19 @@ class ProbeTests(unittest.TestCase):
                              "[stdnea is not exported by this library]")
             self.assertIn("this library does not export stdnea, stdnead, which read needs",
                           run.err)
+        with self.subTest("read with the volts alone warns by the volts"):
+            # Without the points, a reading beyond the converter is told by its volts; one
+            # within the converter's range is not warned about.
+            for input, volts, warned in [(2, "-1", False), (5, "5", False), (6, "7", True)]:
+                run = probe("--dll", VOLTS_STUB, "read", str(input))
+                self.assertRan(run, 4)
+                self.assertEqual(field(run.out, "volts (ead)"), volts)
+                self.assertEqual(field(run.out, "points (ea)"),
+                                 "[stdea is not exported by this library]")
+                warning = (f"probe: warning: input {input} ({LABELS[input]}) reads {volts} V, "
+                           "beyond the 12-bit converter's")
+                (self.assertIn if warned else self.assertNotIn)(warning, run.err)
+                self.assertEqual(run.err.count("beyond"), int(warned), run.err)
         with self.subTest("watch in points needs only stdea"):
             run = probe(*stub, "watch", "--points", "--csv", "--seconds", "0.1", "--rate", "20",
                         "--inputs", "7")
@@ -639,6 +872,72 @@ class NoFalseSuccess(unittest.TestCase):
         self.assertNotIn("%1", run.err)
         self.assertGreaterEqual(run.err.count("fake.dll"), 2, run.err)  # %1 is the file
 
+    def test_a_file_windows_will_not_load_is_named_for_what_it_is(self):
+        # Windows refuses each with error 193; the probe says which kind of file it is, and
+        # calls it a 64-bit or another processor's DLL only when it is one.
+        files = ScenarioFiles(self)
+        with open(os.path.join(wine_runner.BIN, "KELDOR_ESAOUSB_FP.dll"), "rb") as file:
+            library = bytearray(file.read())
+        header = int.from_bytes(library[0x3C:0x40], "little")
+        arm = bytearray(library)
+        arm[header + 4:header + 6] = (0x01C4).to_bytes(2, "little")
+        not_ours = "it is not a Windows DLL at all: give the path of KELDOR_ESAOUSB_FP.dll"
+        needs = "the probe is a 32-bit program and needs the 32-bit DLL, KELDOR_ESAOUSB_FP.dll"
+        cases = [("a text file", files.write("not a library\n", "text.dll"), not_ours),
+                 ("an empty file", files.write(b"", "empty.dll"), not_ours),
+                 ("MZ without a PE header", files.write(b"MZ" + bytes(200), "mz.dll"), not_ours),
+                 ("the 64-bit library",
+                  os.path.join(wine_runner.BIN, "..", "x64", "bin", "KELDOR_ESAOUSB_FP64.dll"),
+                  "it is a 64-bit DLL; " + needs),
+                 ("a DLL for ARM", files.write(bytes(arm), "arm.dll"),
+                  "it is a DLL for another processor; " + needs),
+                 ("a 32-bit DLL cut short", files.write(bytes(library[:1024]), "cut.dll"),
+                  "it is a 32-bit Windows file that Windows will not load as a DLL: it may be "
+                  "damaged")]
+        for case, path, hint in cases:
+            with self.subTest(case):
+                self.assertTrue(os.path.exists(path), path)
+                run = probe("--dll", path, "panel")
+                self.assertRan(run, 3)
+                self.assertIn("Windows error 193", run.err)
+                self.assertIn(f"\n  ({hint})\n", run.err)
+                self.assertEqual(run.err.count("32-bit"), hint.count("32-bit"), run.err)
+
+    def test_a_console_shows_every_character(self):
+        # On a console (a terminal behind Wine) the probe writes UTF-16, so the names' accents
+        # and degree signs show whatever the console's code page, and a write the console
+        # takes whole is no failure.
+        files = ScenarioFiles(self)
+        master, slave = pty.openpty()
+        process = subprocess.Popen(
+            wine_runner.command(wine_runner.probe_path(), "read", "A0", "then", "inputs"),
+            stdin=slave, stdout=slave, stderr=subprocess.PIPE, cwd=wine_runner.WORK,
+            env=wine_runner.environment(files.env("input 0 sensor 18 raw 2052\n")))
+        os.close(slave)
+        shown = b""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.2)
+            if ready:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:  # every writer is gone
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+            elif process.poll() is not None:
+                break
+        os.close(master)
+        code = process.wait(timeout=60)
+        process.stderr.close()
+        # What the terminal shows, without its cursor controls and carriage returns.
+        text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", shown).replace(b"\r", b"").decode("utf-8")
+        self.assertEqual(code, 0, text)
+        self.assertIn("  name (nea)        A0 Thermomètre -20..480, -10..190, -10..40°C\n", text)
+        self.assertIn("  points (ea)       2052\n", text)
+        self.assertTrue(text.rstrip("\n").endswith(f"  1  {'EB fictive 1':<24} {1:>9}"), text)
+
     def interrupted_run(self, args, ready, env=None):
         """Runs the probe with `args`, sends it Ctrl+C (SIGINT, which Wine hands on as a
         console Ctrl+C) once its output holds `ready(output)`, and returns the run. The output
@@ -668,7 +967,8 @@ class NoFalseSuccess(unittest.TestCase):
                                    lambda output: output.count(b"\n") >= 12)
         self.assertRan(run, 130)
         self.assertIn("probe: interrupted; the rest of the chain was not run", run.err)
-        self.assertIn("Watching 8 inputs", run.out)
+        self.assertEqual(run.out.splitlines()[0],
+                         "Watching 8 inputs in volts, 20 readings a second, until Ctrl+C")
         self.assertNotIn("Analog inputs", run.out)  # the panel after it never ran
         # The rows are whole: nothing of the output was written over.
         rows = run.out.splitlines()[10:]
@@ -711,10 +1011,12 @@ class NoFalseSuccess(unittest.TestCase):
 
 def main():
     def take(args):
-        global STUB, NAMELESS_STUB, STRESS
-        STUB, NAMELESS_STUB, STRESS = args.stub, args.nameless_stub, args.stress
+        global STUB, NAMELESS_STUB, STRESS, PLANTED, VOLTS_STUB
+        STUB, NAMELESS_STUB, STRESS, PLANTED, VOLTS_STUB = (
+            args.stub, args.nameless_stub, args.stress, args.planted, args.volts_stub)
 
-    wine_runner.run_suite([ProbeTests, NoFalseSuccess], ["--stub", "--nameless-stub", "--stress"],
+    wine_runner.run_suite([ProbeTests, NoFalseSuccess],
+                          ["--stub", "--nameless-stub", "--stress", "--planted", "--volts-stub"],
                           take)
 
 

@@ -7,6 +7,12 @@ __declspec(dllexport) const char* __stdcall stdtitre(void) { return "Stub librar
 /* Each input reads 100 times its number, so a test can tell the inputs apart. */
 __declspec(dllexport) int32_t __stdcall stdea(int32_t channel) { return channel * 100; }
 
+#ifdef VOLTS_STUB
+/* The volts of the inputs and nothing else: input n reads 2 n - 5 V, above the converter's
+ * +5 V from input 6 on. */
+__declspec(dllexport) double __stdcall stdead(int32_t channel) { return channel * 2.0 - 5.0; }
+#endif
+
 #ifdef NAMELESS_STUB
 /* The readings and the volts of the outputs without any name: the probe must not call a read
  * complete without the names. Its outputs lose the sign of a zero, as a library that

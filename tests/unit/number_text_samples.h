@@ -58,31 +58,32 @@ inline std::string random_number_text(std::mt19937_64& g) {
 
 #if defined(ESAO_UNREADABLE_PAGES)
 // 256 writable bytes that end where an unreadable page begins: reading a 257th byte faults.
-// The readable page is an odd or an even one, as asked (its number's lowest bit), since a
-// page check that confuses the page's own bits with the offset's errs on one kind only.
+// `which` 0 and 1 put them on pages three apart, so that between them the readable page
+// takes both values of every address bit that selects a page (the one above a 4 KiB page's
+// offsets included): a check of whether a word stays within its page that looks at a wrong
+// bit misses on one of the two.
 class TextBeforeUnreadablePage {
  public:
-  explicit TextBeforeUnreadablePage(bool odd_page = false) : page_(page_size()) {
-    map_ = static_cast<char*>(map_pages(3 * page_));
-    if (map_ == nullptr) return;
-    const bool first_is_odd = (reinterpret_cast<uintptr_t>(map_) / page_) % 2 != 0;
-    base_ = first_is_odd == odd_page ? map_ : map_ + page_;
-    if (!forbid(base_ + page_, page_)) {
-      unmap_pages(map_, 3 * page_);
-      map_ = base_ = nullptr;
+  explicit TextBeforeUnreadablePage(int which = 0) : page_(page_size()) {
+    base_ = static_cast<char*>(map_pages(5 * page_));
+    if (base_ == nullptr) return;
+    readable_ = base_ + (which == 0 ? 0 : 3) * page_;
+    if (!forbid(base_ + page_, 2 * page_) || !forbid(base_ + 4 * page_, page_)) {
+      unmap_pages(base_, 5 * page_);
+      base_ = nullptr;
     }
   }
   ~TextBeforeUnreadablePage() {
-    if (map_ != nullptr) unmap_pages(map_, 3 * page_);
+    if (base_ != nullptr) unmap_pages(base_, 5 * page_);
   }
   TextBeforeUnreadablePage(const TextBeforeUnreadablePage&) = delete;
   TextBeforeUnreadablePage& operator=(const TextBeforeUnreadablePage&) = delete;
 
   bool ready() const { return base_ != nullptr; }
-  char* text() const { return base_ + page_ - 256; }
+  char* text() const { return readable_ + page_ - 256; }
   // Room for `text` and its NUL as the last readable bytes (at most 256 in all).
   const char* ending_at_the_page(const std::string& text) const {
-    char* at = base_ + page_ - text.size() - 1;
+    char* at = readable_ + page_ - text.size() - 1;
     std::memcpy(at, text.c_str(), text.size() + 1);
     return at;
   }
@@ -113,8 +114,8 @@ class TextBeforeUnreadablePage {
 #endif
 
   size_t page_;
-  char* map_ = nullptr;   // three pages
-  char* base_ = nullptr;  // the readable one of the two that follow each other
+  char* base_ = nullptr;  // five pages: the first and the fourth readable
+  char* readable_ = nullptr;
 };
 #endif
 

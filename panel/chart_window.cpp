@@ -1,0 +1,190 @@
+#include "panel/chart_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "panel/chart_draw.h"
+#include "panel/panel_state.h"
+#include "panel/resource.h"
+#include "panel/texts.h"
+#include "program_support/inputs.h"
+
+namespace esao::panel {
+
+ChartView chart_view(const Panel& p) {
+  ChartView view;
+  view.fitted = p.fitted;
+  if (p.viewing_record) {
+    view.from = p.view_from;
+    view.to = p.view_to;
+    for (const Trace& trace : p.record) {
+      if (!ticked(p, IDC_INPUT_SHOW + trace.input)) continue;
+      view.traces.push_back(
+          {trace.input, trace.seconds.data(), trace.volts.data(), trace.seconds.size()});
+    }
+    return view;
+  }
+  if (p.paused) {
+    view.from = p.view_from;
+    view.to = p.view_to;
+  } else {
+    Range live = live_time_span(p.history.latest_seconds(), p.window_seconds);
+    view.from = live.low;
+    view.to = live.high;
+  }
+  for (int i = 0; i < kInputCount; ++i) {
+    if (!ticked(p, IDC_INPUT_SHOW + i)) continue;
+    view.traces.push_back({i, p.history.seconds(), p.history.volts(i), p.history.size()});
+  }
+  return view;
+}
+
+// The chart drawn into a bitmap of its size, for painting and for saving.
+HBITMAP chart_bitmap(Panel& p, HDC reference, const RECT& bounds) {
+  HDC dc = CreateCompatibleDC(reference);
+  const int width = std::max<int>(bounds.right, 1), height = std::max<int>(bounds.bottom, 1);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  ChartView view = chart_view(p);
+  // Without its pixels (a bitmap that could not be made), the chart draws its axes alone.
+  const Pixels pixels{static_cast<uint32_t*>(bits), bits ? width : 0, bits ? height : 0, true};
+  p.frame = draw_chart(dc, bounds, view, p.font, pixels);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  // The chart's name tells a screen reader (and anyone reading the window) the time range
+  // drawn; it changes only when that range does.
+  set_text(
+      p, IDC_CHART,
+      format_text(p.text(IDS_CHART_SHOWN), {number(view.from, "%.3f"), number(view.to, "%.3f")}));
+  return bitmap;
+}
+
+// Pan and zoom act on a still view: a record, or the live chart paused.
+void hold_view(Panel& p) {
+  if (p.viewing_record || p.paused) return;
+  ChartView view = chart_view(p);
+  p.view_from = view.from;
+  p.view_to = view.to;
+  p.paused = true;
+  set_text(p, IDC_PAUSE, p.text(IDS_GO_ON));
+}
+
+void zoom(Panel& p, double factor, double around) {
+  hold_view(p);
+  double span = std::clamp((p.view_to - p.view_from) * factor, 0.01, 1e7);
+  double share = (around - p.view_from) / (p.view_to - p.view_from);
+  p.view_from = around - share * span;
+  p.view_to = p.view_from + span;
+  InvalidateRect(p.chart, nullptr, FALSE);
+}
+
+void pan(Panel& p, double seconds) {
+  hold_view(p);
+  p.view_from += seconds;
+  p.view_to += seconds;
+  InvalidateRect(p.chart, nullptr, FALSE);
+}
+
+namespace {
+
+void chart_on_paint(Panel& p, HWND chart) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(chart, &paint);
+  RECT bounds;
+  GetClientRect(chart, &bounds);
+  HBITMAP bitmap = chart_bitmap(p, dc, bounds);
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, bitmap);
+  BitBlt(dc, 0, 0, bounds.right, bounds.bottom, source, 0, 0, SRCCOPY);
+  if (GetFocus() == chart) DrawFocusRect(dc, &bounds);
+  SelectObject(source, old);
+  DeleteDC(source);
+  DeleteObject(bitmap);
+  EndPaint(chart, &paint);
+}
+
+double seconds_at(const Panel& p, int x) {
+  const RECT& plot = p.frame.plot;
+  double share = double(x - plot.left) / std::max<LONG>(1, plot.right - plot.left);
+  ChartView view = chart_view(p);
+  return view.from + share * (view.to - view.from);
+}
+
+void chart_on_mouse_move(Panel& p, int x, int y) {
+  if (p.drag_x >= 0) {
+    const RECT& plot = p.frame.plot;
+    double per_pixel = (p.view_to - p.view_from) / std::max<LONG>(1, plot.right - plot.left);
+    pan(p, (p.drag_x - x) * per_pixel);
+    p.drag_x = x;
+  }
+  const RECT& plot = p.frame.plot;
+  if (x < plot.left || x > plot.right || y < plot.top || y > plot.bottom) return;
+  double volts = p.frame.volts.high - double(y - plot.top) /
+                                          std::max<LONG>(1, plot.bottom - plot.top) *
+                                          (p.frame.volts.high - p.frame.volts.low);
+  set_text(p, IDC_POINTER,
+           format_text(p.text(IDS_STATUS_POINTER),
+                       {number(seconds_at(p, x), "%.2f"), number(volts, "%+.3f")}));
+}
+
+}  // namespace
+
+LRESULT CALLBACK chart_procedure(HWND chart, UINT message, WPARAM w, LPARAM l) {
+  Panel* p = panel_of(GetParent(chart));
+  if (p == nullptr) return DefWindowProcW(chart, message, w, l);
+  switch (message) {
+    case WM_PAINT:
+      chart_on_paint(*p, chart);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers it all
+    case WM_MOUSEMOVE:
+      chart_on_mouse_move(*p, GET_X_LPARAM(l), GET_Y_LPARAM(l));
+      return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(chart);
+      SetCapture(chart);
+      hold_view(*p);
+      p->drag_x = GET_X_LPARAM(l);
+      return 0;
+    case WM_LBUTTONUP:
+      ReleaseCapture();
+      p->drag_x = -1;
+      return 0;
+    case WM_MOUSEWHEEL: {
+      POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      ScreenToClient(chart, &at);
+      zoom(*p, GET_WHEEL_DELTA_WPARAM(w) > 0 ? 0.8 : 1.25, seconds_at(*p, at.x));
+      return 0;
+    }
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_KEYDOWN: {
+      if (w != VK_LEFT && w != VK_RIGHT && w != VK_UP && w != VK_DOWN) break;
+      // The keys act on a still view, as the wheel and a drag do: a live chart is held at
+      // what it shows first, and the keys then pan and zoom around what is held.
+      hold_view(*p);
+      double span = p->view_to - p->view_from, middle = (p->view_from + p->view_to) / 2;
+      if (w == VK_LEFT) pan(*p, -span / 10);
+      if (w == VK_RIGHT) pan(*p, span / 10);
+      if (w == VK_UP) zoom(*p, 0.8, middle);
+      if (w == VK_DOWN) zoom(*p, 1.25, middle);
+      return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(chart, nullptr, FALSE);
+      return 0;
+  }
+  return DefWindowProcW(chart, message, w, l);
+}
+
+}  // namespace esao::panel

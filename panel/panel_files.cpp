@@ -1,0 +1,234 @@
+#include "panel/panel_files.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "panel/chart_window.h"
+#include "panel/panel_state.h"
+#include "panel/png_file.h"
+#include "panel/record_file.h"
+#include "panel/resource.h"
+#include "panel/texts.h"
+#include "program_support/inputs.h"
+#include "program_support/watch_csv.h"
+#include "program_support/windows_text.h"
+
+namespace esao::panel {
+
+std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension) {
+  wchar_t path[MAX_PATH] = L"";
+  std::wstring filter = p.text(filter_id);
+  std::replace(filter.begin(), filter.end(), L'|', L'\0');
+  filter += L'\0';
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = p.window;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = MAX_PATH;
+  ofn.lpstrDefExt = extension;
+  ofn.Flags = save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST;
+  BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  return chosen ? std::wstring(path) : std::wstring();
+}
+
+void toggle_record(Panel& p) {
+  if (p.recording != nullptr) {
+    std::fclose(p.recording);
+    p.recording = nullptr;
+    set_text(p, IDC_RECORD, p.text(IDS_RECORD));
+    set_text(p, IDC_STATUS, p.text(IDS_STATUS_READY));
+    return;
+  }
+  std::wstring path = ask_file(p, true, IDS_CSV_FILTER, L"csv");
+  if (path.empty()) return;
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  if (file == nullptr) {
+    MessageBoxW(p.window, format_text(p.text(IDS_CANNOT_WRITE), {path}).c_str(),
+                p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  // The watch's CSV as a spreadsheet of the user's language reads it: semicolons and
+  // decimal commas where the decimal sign is a comma.
+  wchar_t decimal[8] = L".";
+  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
+  p.recording_layout = {};
+  p.recording_layout.separator = p.options.separator != 0 ? p.options.separator
+                                 : decimal[0] == L','     ? ';'
+                                                          : ',';
+  for (int i = 0; i < kInputCount; ++i) {
+    if (ticked(p, IDC_INPUT_SHOW + i)) p.recording_layout.inputs.push_back(i);
+  }
+  if (p.recording_layout.inputs.empty()) {
+    for (int i = 0; i < kInputCount; ++i) p.recording_layout.inputs.push_back(i);
+  }
+  std::string header = program_support::csv_header(p.recording_layout);
+  std::fwrite(header.data(), 1, header.size(), file);
+  p.recording = file;
+  p.recording_path = path;
+  p.recording_start = p.last.seconds;
+  set_text(p, IDC_RECORD, p.text(IDS_STOP_RECORD));
+  set_text(p, IDC_STATUS, format_text(p.text(IDS_STATUS_RECORDING), {path}));
+}
+
+void write_record_row(Panel& p, const Reading& reading) {
+  if (p.recording == nullptr) return;
+  std::vector<double> values;
+  for (int input : p.recording_layout.inputs) values.push_back(reading.volts[input]);
+  std::string row =
+      program_support::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values);
+  if (std::fwrite(row.data(), 1, row.size(), p.recording) != row.size() ||
+      std::fflush(p.recording) != 0) {
+    // Why, as the write left it (a full disk: Windows error 112), before closing changes it.
+    DWORD error = GetLastError();
+    std::wstring why = error != 0 ? wide(program_support::windows_error_text(error))
+                                  : std::wstring(_wcserror(errno));
+    std::fclose(p.recording);
+    p.recording = nullptr;
+    set_text(p, IDC_RECORD, p.text(IDS_RECORD));
+    std::wstring stopped = format_text(p.text(IDS_RECORDING_STOPPED), {p.recording_path, why});
+    set_text(p, IDC_STATUS, stopped);
+    MessageBoxW(p.window, stopped.c_str(), p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
+  }
+}
+
+namespace {
+
+// The largest record the panel opens: its text and its readings (16 bytes a reading of an
+// input) then fit the 32-bit process with room to spare.
+constexpr uint64_t kLargestRecordBytes = uint64_t{256} << 20;
+
+// The texts a reading off the window's thread may need, in the window's language.
+struct OpeningTexts {
+  std::wstring too_large, no_memory;
+};
+
+// The whole file at `path`, or why not.
+std::wstring read_whole_file(const std::wstring& path, const OpeningTexts& texts,
+                             std::string& text) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return wide(program_support::windows_error_text(GetLastError()));
+  }
+  std::wstring problem;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size)) {
+    problem = wide(program_support::windows_error_text(GetLastError()));
+  } else if (static_cast<uint64_t>(size.QuadPart) > kLargestRecordBytes) {
+    problem = format_text(texts.too_large, {std::to_wstring((size.QuadPart + (1 << 20) - 1) >> 20),
+                                            std::to_wstring(kLargestRecordBytes >> 20)});
+  } else {
+    // What the file holds as it is opened, every byte of it.
+    text.resize(static_cast<size_t>(size.QuadPart));
+    size_t got = 0;
+    DWORD read = 0;
+    while (got < text.size() &&
+           ReadFile(file, text.data() + got,
+                    static_cast<DWORD>(std::min<size_t>(text.size() - got, 1 << 20)), &read,
+                    nullptr) &&
+           read > 0) {
+      got += read;
+    }
+    if (got < text.size()) problem = wide(program_support::windows_error_text(GetLastError()));
+  }
+  CloseHandle(file);
+  return problem;
+}
+
+// Reads and parses a record off the window's thread (a large file takes seconds), and
+// posts what it found to the window.
+void read_record_file(HWND window, std::wstring path, OpeningTexts texts) {
+  auto opened = std::make_unique<OpenedRecord>();
+  opened->path = std::move(path);
+  try {
+    std::string text;
+    opened->problem = read_whole_file(opened->path, texts, text);
+    if (opened->problem.empty()) opened->problem = wide(read_record(text, opened->traces));
+  } catch (const std::bad_alloc&) {
+    opened->traces.clear();
+    opened->problem = texts.no_memory;
+  }
+  if (PostMessageW(window, kOpenedMessage, 0, reinterpret_cast<LPARAM>(opened.get()))) {
+    opened.release();
+  }
+}
+
+// A reader's message cut to what a message box shows on any screen (a file of a thousand
+// columns names them all): whole items of a list, then an ellipsis.
+std::wstring shortened(const std::wstring& message) {
+  constexpr size_t kLongest = 400;
+  if (message.size() <= kLongest) return message;
+  size_t cut = message.rfind(L", ", kLongest);
+  return message.substr(0, cut == std::wstring::npos || cut < kLongest / 2 ? kLongest : cut) +
+         L", \u2026";
+}
+
+}  // namespace
+
+void open_record(Panel& p, std::wstring path) {
+  if (path.empty()) path = ask_file(p, false, IDS_CSV_FILTER, L"csv");
+  if (path.empty()) return;
+  p.opening_path = path;
+  set_text(p, IDC_STATUS, format_text(p.text(IDS_STATUS_OPENING), {path}));
+  std::thread(read_record_file, p.window, path,
+              OpeningTexts{p.text(IDS_TOO_LARGE), p.text(IDS_NO_MEMORY)})
+      .detach();
+}
+
+void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened) {
+  // Of two records asked for one after the other, the later is shown.
+  if (opened->path != p.opening_path) return;
+  p.opening_path.clear();
+  const std::wstring& path = opened->path;
+  if (!opened->problem.empty()) {
+    set_text(p, IDC_STATUS, p.text(IDS_STATUS_READY));
+    MessageBoxW(p.window,
+                format_text(p.text(IDS_CANNOT_OPEN), {path, shortened(opened->problem)}).c_str(),
+                p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (!p.viewing_record) {
+    for (int i = 0; i < kInputCount; ++i) p.live_ticks[i] = ticked(p, IDC_INPUT_SHOW + i);
+  }
+  p.record = std::move(opened->traces);
+  p.viewing_record = true;
+  TimeSpan span = time_span(p.record);
+  TimeSpan view = opening_view(span);
+  p.view_from = view.from;
+  p.view_to = view.to;
+  for (int i = 0; i < kInputCount; ++i) {
+    SendMessageW(p.control(IDC_INPUT_SHOW + i), BM_SETCHECK, BST_UNCHECKED, 0);
+  }
+  for (const Trace& trace : p.record) {
+    SendMessageW(p.control(IDC_INPUT_SHOW + trace.input), BM_SETCHECK, BST_CHECKED, 0);
+  }
+  set_text(p, IDC_STATUS,
+           format_text(p.text(IDS_STATUS_OPENED),
+                       {path, number(span.from, "%.3f"), number(span.to, "%.3f")}));
+  InvalidateRect(p.chart, nullptr, FALSE);
+}
+
+void save_view(Panel& p) {
+  std::wstring path = ask_file(p, true, IDS_PNG_FILTER, L"png");
+  if (path.empty()) return;
+  RECT bounds;
+  GetClientRect(p.chart, &bounds);
+  HDC screen = GetDC(p.chart);
+  HBITMAP bitmap = chart_bitmap(p, screen, bounds);
+  ReleaseDC(p.chart, screen);
+  bool saved = save_png(bitmap, path);
+  DeleteObject(bitmap);
+  set_text(p, IDC_STATUS, format_text(p.text(saved ? IDS_STATUS_SAVED : IDS_CANNOT_WRITE), {path}));
+}
+
+}  // namespace esao::panel

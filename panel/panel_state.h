@@ -1,0 +1,79 @@
+// The panel's state: one struct for the main window and its chart, reached through the main
+// window's user data, and the small accessors every part of the window uses.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panel/chart_draw.h"
+#include "panel/controls.h"
+#include "panel/history.h"
+#include "panel/panel_window.h"
+#include "panel/readings.h"
+#include "panel/record_file.h"
+#include "panel/texts.h"
+#include "panel/worker.h"
+#include "program_support/inputs.h"
+#include "program_support/watch_csv.h"
+
+namespace esao::panel {
+
+struct Panel {
+  Options options;
+  HWND window = nullptr;
+  HWND chart = nullptr;
+  HFONT font = nullptr;
+  HBRUSH swatches[kInputCount] = {};
+  HACCEL accelerators = nullptr;
+  int dpi = 96;
+  int exit_code = 0;
+  std::unique_ptr<Worker> worker;
+  std::vector<ControlEntry> controls;
+
+  // The library: the file loaded, and while one chosen from the menu loads, the one to go
+  // back to if it cannot be used (empty: none).
+  std::wstring library_path;
+  bool reloading = false;
+  std::wstring fallback_path;
+
+  // What the library said.
+  bool loaded = false;
+  bool controls_follow = false;  // the next reading sets the outputs' and relays' controls
+  Reading last;
+  bool fresh = false;  // a reading not shown yet
+  History history;
+  bool paused = false;
+  double window_seconds = 10;
+  bool fitted = false;
+
+  // A record opened, shown in place of the live readings.
+  bool viewing_record = false;
+  std::vector<Trace> record;
+  double view_from = 0, view_to = 10;  // seconds shown, when paused or viewing a record
+  std::wstring opening_path;           // a record being read, or empty
+  bool live_ticks[kInputCount] = {};   // the inputs ticked on the live chart, while a record shows
+  ChartFrame frame{};
+  int drag_x = -1;
+
+  // Recording the live readings.
+  FILE* recording = nullptr;
+  std::wstring recording_path;
+  program_support::CsvLayout recording_layout;
+  double recording_start = 0;
+
+  std::wstring text(UINT id) const { return text_of(id, options.language); }
+  HWND control(int id) const { return GetDlgItem(window, id); }
+  int px(int dip) const { return MulDiv(dip, dpi, 96); }
+};
+// The state of the main window `window` (or of the chart's parent).
+Panel* panel_of(HWND window);
+// Writes a control's text, only when it changes.
+void set_text(Panel& p, int id, const std::wstring& text);
+// Whether a tick box is ticked.
+bool ticked(const Panel& p, int id);
+
+}  // namespace esao::panel
