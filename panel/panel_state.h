@@ -42,6 +42,7 @@ struct Panel {
 
   // What the library said.
   bool loaded = false;
+  bool controls_follow = false;  // the next reading sets the outputs' and relays' controls
   Reading last;
   bool fresh = false;  // a reading not shown yet
   History history;
@@ -53,6 +54,8 @@ struct Panel {
   bool viewing_record = false;
   std::vector<Trace> record;
   double view_from = 0, view_to = 10;  // seconds shown, when paused or viewing a record
+  std::wstring opening_path;           // a record being read, or empty
+  bool live_ticks[kInputCount] = {};   // the inputs ticked on the live chart, while a record shows
   ChartFrame frame{};
   int drag_x = -1;
 

@@ -57,6 +57,9 @@ void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
     return;
   }
   p.loaded = true;
+  // The outputs' and relays' controls show what this library holds once it first reads them
+  // (a library loaded in place of another starts with its outputs at 0 and relays off).
+  p.controls_follow = true;
   set_text(p, IDC_TITLE, report->title);
   set_text(p, IDC_DETAIL, report->detail);
   auto versioned = [&](const std::wstring& version) {
@@ -131,6 +134,23 @@ void show_reading(Panel& p, const Reading* reading) {
 // Every reading goes to the chart's history and the record; the rows and the chart are
 // shown again at most twenty times a second (on_timer), which is all an eye can follow
 // and spares the window most of its work at 100 readings a second.
+// The sliders, volts boxes and relay ticks set to what the library holds: the points it
+// reads back, no volts typed, the relays' recorded states.
+void show_held_settings(Panel& p, const Reading& reading) {
+  for (int o = 0; o < kOutputCount; ++o) {
+    SendMessageW(p.control(IDC_OUTPUT_SLIDER + o), TBM_SETPOS, TRUE,
+                 std::clamp<int32_t>(reading.output_points[o], 0, kOutputPointsMax));
+    set_text(p, IDC_OUTPUT_POINTS + o,
+             format_text(p.text(IDS_POINTS), {std::to_wstring(reading.output_points[o])}));
+    set_text(p, IDC_OUTPUT_VOLTS + o, L"");
+    set_text(p, IDC_OUTPUT_WARNING + o, L"");
+  }
+  for (int r = 0; r < kRelayCount; ++r) {
+    SendMessageW(p.control(IDC_RELAY + r), BM_SETCHECK,
+                 reading.relays[r] == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
 void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
   double volts[kInputCount];
   for (int i = 0; i < kInputCount; ++i) {
@@ -139,7 +159,13 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
     volts[i] = looks_unplugged(reading->points[i], reading->codes[i]) ? NAN : reading->volts[i];
   }
   write_record_row(p, *reading);
-  if (!p.paused) p.history.add(reading->seconds, volts);
+  if (p.controls_follow) {
+    p.controls_follow = false;
+    show_held_settings(p, *reading);
+  }
+  // Whatever the chart shows (held, a record), the history keeps every reading: Live and Go
+  // on show what came meanwhile.
+  p.history.add(reading->seconds, volts);
   p.last = std::move(*reading);
   p.fresh = true;
 }
@@ -174,9 +200,7 @@ void set_output_volts(Panel& p, int output) {
   std::replace(typed.begin(), typed.end(), ',', '.');  // a decimal comma, as typed in French
   double volts = 0;
   if (!program_support::read_double(typed, volts)) {
-    set_text(p, IDC_OUTPUT_WARNING + output,
-             format_text(p.text(IDS_WARN_SPAN), {text, number(output_low_volts(output), "%g"),
-                                                 number(output_high_volts(output), "%g")}));
+    set_text(p, IDC_OUTPUT_WARNING + output, format_text(p.text(IDS_WARN_NOT_NUMBER), {text}));
     return;
   }
   set_text(p, IDC_OUTPUT_WARNING + output,
@@ -266,8 +290,11 @@ void on_command(Panel& p, int id, int code, HWND from) {
     p.record.clear();
     p.paused = false;
     set_text(p, IDC_PAUSE, p.text(IDS_PAUSE));
-    for (int i = 0; i < kInputCount; ++i)
-      SendMessageW(p.control(IDC_INPUT_SHOW + i), BM_SETCHECK, BST_CHECKED, 0);
+    // The inputs ticked before the record was opened.
+    for (int i = 0; i < kInputCount; ++i) {
+      SendMessageW(p.control(IDC_INPUT_SHOW + i), BM_SETCHECK,
+                   p.live_ticks[i] ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
     InvalidateRect(p.chart, nullptr, FALSE);
   }
 }
@@ -385,6 +412,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case kOutputMessage:
     case kRelayMessage:
       on_report(*p, message, w, l);
+      return 0;
+    case kOpenedMessage:
+      on_opened(*p, report_of<OpenedRecord>(l));
       return 0;
     case WM_DESTROY:
       on_destroy(*p);

@@ -5,6 +5,8 @@
 //   start ARGUMENTS...      start the panel; "window" or "messagebox TEXT" once it shows one
 //   wait ID TEXT            until control ID's text holds TEXT (30 s at most): "text ID ..."
 //   wait-not ID TEXT        until it no longer holds TEXT
+//   wait-kept ID TEXT       as wait, reading the text the system keeps for the control
+//                           without asking the panel's thread, which may be busy
 //   wait-change ID          until its text differs from what was last printed of it
 //   text ID                 "text ID ..."
 //   set ID TEXT             WM_SETTEXT
@@ -26,6 +28,10 @@
 //                           returns once the window has handled it
 //   clock                   milliseconds since the driver started: "clock MS"
 //   position ID             a slider's position: "position N"
+//   checked ID              whether box ID is ticked: "checked 1" or "checked 0"
+//   png-profile INPUT PATH  the middle row of input INPUT's trace colour in every column of
+//                           the PNG file at PATH: "png-profile Y0 Y1 ...", -1 for a column
+//                           without it
 //   command ID              the window's command ID (a menu item, a button), returned once
 //                           handled: "command ID"
 //   select ID INDEX         chooses item INDEX of list ID and tells its window, returned
@@ -151,11 +157,14 @@ HWND window_of_panel(const wchar_t* window_class) {
 bool panel_ended() { return WaitForSingleObject(panel.hProcess, 0) == WAIT_OBJECT_0; }
 
 // A message box of the panel, if it shows one: its text.
+// The last box answered, here or by answer_box: one that takes a moment to go is not told
+// of twice.
+HWND answered_box = nullptr;
+
 bool message_box(std::wstring& text) {
-  static HWND answered = nullptr;  // a box already answered may take a moment to go
   HWND box = window_of_panel(L"#32770");
-  if (box == nullptr || box == answered) return false;
-  answered = box;
+  if (box == nullptr || box == answered_box) return false;
+  answered_box = box;
   text = text_of(GetDlgItem(box, 0xFFFF));
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   return true;
@@ -198,10 +207,18 @@ void say_text(int id, const std::wstring& text) {
   say("text " + std::to_string(id) + " " + utf8(text));
 }
 
-void wait_for(int id, const std::wstring& wanted, bool present) {
+// A control's text as the system keeps it, without asking the window's thread (which may be
+// busy): how GetWindowText reads a window of another process.
+std::wstring kept_text_of(HWND window) {
+  wchar_t text[4096] = L"";
+  GetWindowTextW(window, text, 4096);
+  return text;
+}
+
+void wait_for(int id, const std::wstring& wanted, bool present, bool ask = true) {
   std::wstring text;
   for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20)) {
-    text = text_of(control(id));
+    text = ask ? text_of(control(id)) : kept_text_of(control(id));
     if ((text.find(wanted) != std::wstring::npos) == present) {
       say_text(id, text);
       return;
@@ -316,26 +333,54 @@ void colours(int id) {
   say("colours" + counts_text(counts));
 }
 
-// A PNG file read back through GDI+: its size and the pixels of each trace colour.
-void png_colours(const std::wstring& path) {
+// A PNG file read back through GDI+ as a bitmap, or null.
+HBITMAP png_bitmap(const std::wstring& path, int& width, int& height) {
   HBITMAP bitmap = nullptr;
-  int width = 0, height = 0;
   Gdiplus::GdiplusStartupInput startup;
   ULONG_PTR token = 0;
   if (Gdiplus::GdiplusStartup(&token, &startup, nullptr) == Gdiplus::Ok) {
-    Gdiplus::Bitmap image(path.c_str());
-    if (image.GetLastStatus() == Gdiplus::Ok) {
-      width = static_cast<int>(image.GetWidth());
-      height = static_cast<int>(image.GetHeight());
-      image.GetHBITMAP(Gdiplus::Color(0, 0, 0), &bitmap);
+    {
+      Gdiplus::Bitmap image(path.c_str());
+      if (image.GetLastStatus() == Gdiplus::Ok) {
+        width = static_cast<int>(image.GetWidth());
+        height = static_cast<int>(image.GetHeight());
+        image.GetHBITMAP(Gdiplus::Color(0, 0, 0), &bitmap);
+      }
     }
+    Gdiplus::GdiplusShutdown(token);
   }
+  return bitmap;
+}
+
+// The middle row of a trace colour's pixels in every column of a bitmap: " Y0 Y1 ...", -1
+// for a column without it.
+std::string profile_of(HBITMAP bitmap, int width, int height, int input) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF colour = esao::panel::kTraceColours[input & 7];
+  std::string line;
+  for (int x = 0; x < width; ++x) {
+    int first = -1, last = -1;
+    for (int y = 0; y < height; ++y) {
+      if (GetPixel(dc, x, y) != colour) continue;
+      if (first < 0) first = y;
+      last = y;
+    }
+    line += " " + std::to_string(first < 0 ? -1 : (first + last) / 2);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return line;
+}
+
+// A PNG file read back through GDI+: its size and the pixels of each trace colour.
+void png_colours(const std::wstring& path) {
+  int width = 0, height = 0;
+  HBITMAP bitmap = png_bitmap(path, width, height);
   if (bitmap == nullptr) {
-    if (token != 0) Gdiplus::GdiplusShutdown(token);
     say("png-colours failed");
     return;
   }
-  Gdiplus::GdiplusShutdown(token);
   int counts[8] = {};
   count_colours(bitmap, width, height, counts);
   DeleteObject(bitmap);
@@ -381,9 +426,14 @@ void answer_box() {
   for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
     Box box{panel.dwProcessId, nullptr};
     EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
-    if (box.found == nullptr) continue;
+    if (box.found == nullptr || box.found == answered_box) continue;
+    answered_box = box.found;
     std::wstring text = text_of(GetDlgItem(box.found, 0xFFFF));
     PostMessageW(box.found, WM_COMMAND, IDOK, 0);
+    // Answered once it is gone: a box still on the screen would be taken by the next command
+    // that looks for one (exit, say) for another.
+    for (DWORD posted = GetTickCount(); IsWindow(box.found) && GetTickCount() - posted < 30000;)
+      Sleep(20);
     say("messagebox " + utf8(text));
     return;
   }
@@ -571,6 +621,8 @@ int wmain(int argc, wchar_t** argv) {
       start(argv[1], line.size() > 6 ? line.substr(6) : L"");
     } else if (command == L"wait") {
       wait_for(id, rest, true);
+    } else if (command == L"wait-kept") {
+      wait_for(id, rest, true, false);
     } else if (command == L"wait-not") {
       wait_for(id, rest, false);
     } else if (command == L"text") {
@@ -637,6 +689,18 @@ int wmain(int argc, wchar_t** argv) {
       send(main_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
            reinterpret_cast<LPARAM>(control(id)));
       say("tick " + std::to_string(id));
+    } else if (command == L"png-profile") {
+      std::vector<std::wstring> n = words_of(line, 3);
+      int width = 0, height = 0;
+      HBITMAP bitmap = n.size() > 2 ? png_bitmap(n[2], width, height) : nullptr;
+      say(bitmap == nullptr
+              ? std::string("png-profile failed")
+              : "png-profile" + profile_of(bitmap, width, height, _wtoi(n[1].c_str())));
+      if (bitmap != nullptr) DeleteObject(bitmap);
+    } else if (command == L"checked") {
+      DWORD_PTR state = 0;
+      SendMessageTimeoutW(control(id), BM_GETCHECK, 0, 0, SMTO_NORMAL, 10000, &state);
+      say(std::string("checked ") + (state == BST_CHECKED ? "1" : "0"));
     } else if (command == L"position") {
       DWORD_PTR position = 0;
       SendMessageTimeoutW(control(id), TBM_GETPOS, 0, 0, SMTO_NORMAL, 10000, &position);
