@@ -15,6 +15,8 @@
 #include "panel/resource.h"
 #include "panel/settings.h"
 #include "panel/texts.h"
+#include "panel/tools_menus.h"
+#include "panel/units_window.h"
 #include "panel/worker.h"
 #include "program_support/inputs.h"
 #include "program_support/text_layout.h"
@@ -108,6 +110,7 @@ void show_reading(Panel& p, const Reading* reading) {
     set_text(p, IDC_INPUT_POINTS + i,
              format_text(p.text(IDS_POINTS), {std::to_wstring(reading->points[i])}));
   }
+  show_values(p, *reading);
   for (int b = 0; b < kBinaryCount; ++b) {
     HWND label = p.control(IDC_BINARY + b);
     wchar_t name[128];
@@ -238,6 +241,7 @@ void load_library_file(Panel& p, const std::wstring& path, const std::wstring& f
   // beside it, not with the one already in the process.
   p.worker->unload();
   p.loaded = false;
+  p.reading_shown = false;
   p.reloading = true;
   p.fallback_path = fallback;
   p.library_path = path;
@@ -257,6 +261,7 @@ void choose_library(Panel& p) {
 }
 
 void on_command(Panel& p, int id, int code, HWND from) {
+  if (on_tool_command(p, id)) return;
   if (id >= IDC_INPUT_SHOW && id < IDC_INPUT_SHOW + kInputCount) {
     InvalidateRect(p.chart, nullptr, FALSE);
   } else if (id >= IDC_OUTPUT_SET && id < IDC_OUTPUT_SET + kOutputCount) {
@@ -326,9 +331,12 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   AppendMenuW(file, MF_STRING, IDM_LIBRARY, p->text(IDS_MENU_LIBRARY).c_str());
   HMENU bar = CreateMenu();
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), p->text(IDS_MENU_FILE).c_str());
+  add_tool_menus(*p, bar);
   SetMenu(window, bar);
   p->controls = control_table();
   create_controls(*p, create.hInstance);
+  load_settings(*p);
+  name_units_menu(*p);
   layout(*p);
   p->worker->attach(window);
   p->worker->set_rate(chosen_rate(*p));
