@@ -43,7 +43,8 @@ std::vector<ControlEntry> control_table() {
     t.push_back({IDC_INPUT_SHOW + i, L"BUTTON", 0, kTick, Place::kFixed, 8, y, 50, 22});
     t.push_back({IDC_INPUT_SWATCH + i, L"STATIC", 0, kLabel, Place::kFixed, 60, y + 4, 14, 14});
     t.push_back({IDC_INPUT_NAME + i, L"STATIC", 0, kLabel | SS_ENDELLIPSIS, Place::kFixed, 80,
-                 y + 3, 290, 20});
+                 y + 3, 196, 20});
+    t.push_back({IDC_INPUT_VALUE + i, L"STATIC", 0, kValue, Place::kFixed, 278, y + 3, 92, 20});
     t.push_back({IDC_INPUT_VOLTS + i, L"STATIC", 0, kValue, Place::kFixed, 372, y + 3, 96, 20});
     t.push_back({IDC_INPUT_POINTS + i, L"STATIC", 0, kValue, Place::kFixed, 470, y + 3, 82, 20});
   }
