@@ -353,23 +353,31 @@ TEST(NumberReader, EveryOtherByteEndsEachPartOfANumber) {
 }
 
 // The shortcut for exact products N × 10^s, at every scale it takes: N at its bound, where
-// the product is at most 2^53, and just past it, where it is not; short and general paths.
+// the product is at most 2^53, and past it, where the product is no double and only the
+// extended steps round it as defined; short and general paths, under every host setting (a
+// conversion of an inexact product would follow the host's rounding).
 TEST(NumberReader, ExactProductsOnEitherSideOfTheirBoundAtEveryScale) {
-  AgreementWithTheSteps agreement;
+  std::vector<std::string> texts;
   for (int scale = 0; scale <= 16; ++scale) {
     uint64_t power = 1;
     for (int k = 0; k < scale; ++k) power *= 10;
     const uint64_t bound = (uint64_t{1} << 53) / power;
-    for (const uint64_t n :
-         {bound - 1, bound, bound + 1, bound * 10 + 7, uint64_t{999999999999999999}}) {
+    for (const uint64_t n : {bound - 1, bound, bound + 1, bound * 3 + 1, bound * 10 + 7,
+                             uint64_t{999999999999999999}}) {
       if (n == 0) continue;
       const std::string digits = std::to_string(n);
-      for (const std::string& text :
-           {digits + "e" + std::to_string(scale), "-" + digits + "e+" + std::to_string(scale),
-            std::string(33, ' ') + digits + "e" + std::to_string(scale),
-            digits + "0e" + std::to_string(scale - 1)}) {
-        if (!agreement.holds_for(text)) return;
-      }
+      texts.push_back(digits + "e" + std::to_string(scale));
+      texts.push_back("-" + digits + "e+" + std::to_string(scale));
+      texts.push_back(std::string(33, ' ') + digits + "e" + std::to_string(scale));
+      texts.push_back(digits + "0e" + std::to_string(scale - 1));
+    }
+  }
+  for (const std::string& text : texts) {
+    const uint64_t expected = bits_of(reference::read_number(text.c_str()));
+    for (const uint16_t control : kHostControlWords) {
+      double value = 0;
+      call_under_control_word(control, [&] { value = NOMBREDECHAINE(text.c_str()); });
+      ASSERT_EQ(bits_of(value), expected) << '"' << text << "\" under " << std::hex << control;
     }
   }
 }
