@@ -857,9 +857,11 @@ class PanelTests(unittest.TestCase):
             f"{t:.3f},{v},1.5\n" for t, v in zip(times, a0)), "sine.csv")
         session = self.drive([
             f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
-            "accel ctrl+k", f"text {CURSOR_READOUT}", f"text {STATUS}",
+            # (The readout is written as the chart is drawn: the extent's capture has it
+            # drawn first.)
+            "accel ctrl+k", f"wait {CURSOR_READOUT} Cursor 1", f"text {STATUS}",
             f"grab {CHART} cursor1 250 500", f"grab {CHART} cursor2 120 500",
-            f"text {CURSOR_READOUT}",
+            f"extent {CHART} cursor1", f"text {CURSOR_READOUT}",
             # A drag elsewhere pans, and leaves the cursors where they stand.
             f"drag {CHART} 700 650 500", f"wait-change {CHART}", f"text {CURSOR_READOUT}",
             "close", "exit"], shot="cursors.png")
@@ -892,7 +894,7 @@ class PanelTests(unittest.TestCase):
         # value is none. Slow: they show before the first reading, the window answering.
         unplugged = self.drive([
             "start", f"wait {INPUT_VOLTS} pas de réponse", f"text {PAUSE}", "accel ctrl+k",
-            f"text {PAUSE}", f"text {CURSOR_READOUT}", "close", "exit"],
+            f"wait {PAUSE} &Reprendre", f"wait {CURSOR_READOUT} Curseur 1", "close", "exit"],
             env=self.scenario("unplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
             shot="cursors_unplugged_french.png")
         self.assertEqual(unplugged.texts(PAUSE), ["&Pause", "&Reprendre"])
@@ -901,7 +903,7 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         for cells in rows.values():
             self.assertEqual(cells, ["-"] * 7)
-        slow = self.drive(["start", "accel ctrl+k", "ping 10", f"text {CURSOR_READOUT}"],
+        slow = self.drive(["start", "accel ctrl+k", "ping 10", f"wait {CURSOR_READOUT} Cursor 1"],
                           env=self.scenario("latency 500"))
         (t1, t2, _), _, rows = readout(slow.text(CURSOR_READOUT))
         self.assertLess(t1, t2)
@@ -911,15 +913,16 @@ class PanelTests(unittest.TestCase):
     def test_an_input_against_an_output_live(self):
         # C1 wired to output 1, the output set in steps from -3 to +3 V: against the output,
         # C1's readings lie on the diagonal of the -5..+5 V axes, from (-3, -3) to (3, 3).
+        # (The chart's name follows what it draws once it has drawn it.)
         script = ["start", f"wait {INPUT_POINTS} points", f"command {X_OUTPUT + 1}",
-                  f"text {CHART}"]
+                  f"wait {CHART} XY chart"]
         for volts in [-3, -1, 1, 3]:
             script += [f"set {OUTPUT_VOLTS + 1} {volts}", f"click {OUTPUT_SET + 1}",
                        f"wait {OUTPUT_BACK + 1} read back: {volts} V",
                        f"wait {INPUT_POINTS + 5} {round((volts + 5) * 409.5)} points"]
         script += [f"extent {CHART} 5", f"extent {CHART} axis", f"move {CHART} 500 500",
                    f"text {POINTER}", f"shot {windows_path(os.path.join(SHOTS, 'xy_live.png'))}",
-                   f"command {X_TIME}", f"text {CHART}", "close", "exit"]
+                   f"command {X_TIME}", f"wait {CHART} Strip chart", "close", "exit"]
         session = self.drive(script, env=self.scenario("input C1 follows output 1"))
         self.assertEqual(session.texts(CHART)[0],
                          "XY chart against output 1 (V), readings from 0.000 s to 10.000 s")
@@ -945,7 +948,8 @@ class PanelTests(unittest.TestCase):
             f"{i * 0.1:.3f},{v:.4f},{v * v / 4:.4f}\n" for i, v in enumerate(a0)), "curve.csv")
         session = self.drive([
             f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
-            f"command {X_INPUT}", f"text {CHART}", f"extent {CHART} 3", f"extent {CHART} axis",
+            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent {CHART} 3",
+            f"extent {CHART} axis",
             f"colours {CHART}", f"shot {windows_path(os.path.join(SHOTS, 'xy_record.png'))}",
             f"command {X_INPUT + 7}", f"text {STATUS}", f"colours {CHART}",
             f"command {X_OUTPUT}", f"text {STATUS}", "close", "exit"])
@@ -970,7 +974,7 @@ class PanelTests(unittest.TestCase):
         # answers while the driver takes its time.
         session = self.drive([
             "start", f"command {X_INPUT}", "ping 10", f"wait {INPUT_VOLTS} pas de réponse",
-            f"colours {CHART}", f"text {CHART}"],
+            f"colours {CHART}", f"wait {CHART} Graphique XY"],
             env=self.scenario("latency 200\nunplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
             shot="xy_unplugged_french.png")
         self.assertLess(float(session.starting_with("ping")[0]), 150.0, session)
