@@ -951,7 +951,8 @@ class PanelTests(unittest.TestCase):
             f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent {CHART} 3",
             f"extent {CHART} axis",
             f"colours {CHART}", f"shot {windows_path(os.path.join(SHOTS, 'xy_record.png'))}",
-            f"command {X_INPUT + 7}", f"text {STATUS}", f"colours {CHART}",
+            f"command {X_INPUT + 7}", f"text {STATUS}", f"wait {CHART} against D1",
+            f"colours {CHART}",
             f"command {X_OUTPUT}", f"text {STATUS}", "close", "exit"])
         self.assertRegex(session.texts(CHART)[0],
                          r"^XY chart against A0 \(V\), readings from -0\.\d+ s to 8\.\d+ s$")
