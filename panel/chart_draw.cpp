@@ -14,7 +14,8 @@ const COLORREF kTraceColours[program_support::kInputCount] = {
 
 namespace {
 
-void text_at(HDC dc, int x, int y, const std::string& text, UINT align) {
+void text_at(HDC dc, int x, int y, std::string text, UINT align, char decimal = '.') {
+  std::replace(text.begin(), text.end(), '.', decimal);
   SetTextAlign(dc, align);
   TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
@@ -36,7 +37,8 @@ struct Scale {
 };
 
 // The grid, the ticks and their labels, the units and the two axes, through GDI.
-void draw_axes(HDC dc, const Scale& scale, const TEXTMETRICW& metrics, const RECT& bounds) {
+void draw_axes(HDC dc, const Scale& scale, const TEXTMETRICW& metrics, const RECT& bounds,
+               char decimal) {
   const RECT& plot = scale.plot;
   const int line = metrics.tmHeight;
   const int width = plot.right - plot.left, height = plot.bottom - plot.top;
@@ -50,14 +52,16 @@ void draw_axes(HDC dc, const Scale& scale, const TEXTMETRICW& metrics, const REC
     int y = scale.y_of(v);
     MoveToEx(dc, plot.left, y, nullptr);
     LineTo(dc, plot.right, y);
-    text_at(dc, plot.left - 4, y - line / 2, tick_label(v, volt_ticks.decimals), TA_RIGHT | TA_TOP);
+    text_at(dc, plot.left - 4, y - line / 2, tick_label(v, volt_ticks.decimals), TA_RIGHT | TA_TOP,
+            decimal);
   }
   Ticks time_ticks = ticks_for({scale.from, scale.to}, width / (8 * metrics.tmAveCharWidth));
   for (double t : time_ticks.values) {
     int x = scale.x_of(t);
     MoveToEx(dc, x, plot.top, nullptr);
     LineTo(dc, x, plot.bottom);
-    text_at(dc, x, plot.bottom + 2, tick_label(t, time_ticks.decimals), TA_CENTER | TA_TOP);
+    text_at(dc, x, plot.bottom + 2, tick_label(t, time_ticks.decimals), TA_CENTER | TA_TOP,
+            decimal);
   }
   text_at(dc, plot.right, plot.bottom + 2 + line, "s", TA_RIGHT | TA_TOP);
   text_at(dc, bounds.left + 2, plot.top - line / 2, "V", TA_LEFT | TA_TOP);
@@ -141,7 +145,7 @@ ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT f
   }
   if (view.fitted) frame.volts = fitted_range(extremes);
   const Scale scale{frame.plot, frame.volts, view.from, view.to};
-  draw_axes(dc, scale, metrics, bounds);
+  draw_axes(dc, scale, metrics, bounds, view.decimal);
   // The pixels are written after what GDI drew is in them.
   GdiFlush();
   for (size_t k = 0; k < view.traces.size(); ++k) {

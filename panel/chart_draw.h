@@ -25,6 +25,7 @@ struct TraceView {
 struct ChartView {
   double from = 0, to = 10;  // seconds
   bool fitted = false;       // the volts axis fitted to what is shown, else -5..+5 V
+  char decimal = '.';        // the decimal sign of the ticks' labels
   std::vector<TraceView> traces;
 };
 

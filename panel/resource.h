@@ -65,6 +65,8 @@
 #define IDS_LIBRARY_REFUSED 159  // a library chosen from the menu that cannot be used
 #define IDS_NO_LIBRARY 160
 #define IDS_GOES_ON 161
+#define IDS_SCENARIO_NONE 162  // the simulator on its built-in inputs
+#define IDS_SCENARIO_KEPT 163  // a scenario changed with errors: its last good version in use
 
 // Controls.
 #define IDC_TITLE 1000

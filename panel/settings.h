@@ -1,5 +1,5 @@
 // The panel's settings, in the user's own profile only (never beside the library): the
-// window's place and size, and the rate.
+// window's place and size (and the DPI it was measured at), and the rate.
 #pragma once
 
 #include <windows.h>
