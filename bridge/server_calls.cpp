@@ -92,39 +92,38 @@ constexpr SetWay way_of(std::string_view operation) {
                               : SetWay::kNone;
 }
 
-// What a call that sets an output stored, read from its result: the low 16 bits of the
-// points `sa` returns, the bits of the volts `sad` returns (a single widened, as `sad` stores
-// it). False when the result does not tell (a text) or is the invalid-channel value.
-template <typename Result>
-bool stored_value(const Reply& reply, uint64_t& value) {
-  constexpr uint64_t kInvalidVolts = 0xC088480000000000;  // -777.0
-  if constexpr (std::is_same_v<Result, I32>) {
-    value = reply.value & 0xFFFF;
-    return static_cast<int32_t>(static_cast<uint32_t>(reply.value)) != 777;
-  } else if constexpr (std::is_same_v<Result, F64> || std::is_same_v<Result, PF64>) {
-    value = reply.value;
-    return value != kInvalidVolts;
-  } else if constexpr (std::is_same_v<Result, F32> || std::is_same_v<Result, PF32>) {
-    value = std::bit_cast<uint64_t>(
-        static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(reply.value))));
-    return value != kInvalidVolts;
-  } else {
-    return false;
-  }
-}
+// How an export takes its channel: the kind of its first argument.
+template <typename Signature>
+struct ChannelOf {
+  static constexpr ChannelKind kind = ChannelKind::kNone;
+};
+template <typename Result, typename First, typename... Rest>
+struct ChannelOf<Result(First, Rest...)> {
+  static constexpr ChannelKind kind = std::is_same_v<First, I32>   ? ChannelKind::kInteger
+                                      : std::is_same_v<First, F64> ? ChannelKind::kDouble
+                                      : std::is_same_v<First, TXT> ? ChannelKind::kText
+                                                                   : ChannelKind::kNone;
+};
+
+// True when the export's value is a pointer to a double (psad): a null one sets nothing.
+template <typename Signature>
+struct ValueIsPointer : std::false_type {};
+template <typename Result, typename First, typename Second>
+struct ValueIsPointer<Result(First, Second)> : std::is_same<Second, PF64> {};
 
 struct Export {
   const char* name;
   ServeFunction serve;
   SetWay way;  // the memories the export sets, if any
-  bool (*stored)(const Reply&, uint64_t&);
+  ChannelKind channel;
+  bool value_is_pointer;
 };
 
 // `result arguments` spells the function type, e.g. F64 (I32, F64).
 constexpr Export kExports[] = {
 #define ESAO_EXPORT(name, operation, convention, result, arguments, removed)            \
   {#name, &Serve<ESAO_BRIDGE_##convention, result arguments>::call, way_of(#operation), \
-   &stored_value<result>},
+   ChannelOf<result arguments>::kind, ValueIsPointer<result arguments>::value},
 #include "frame/export_table.h"
 #undef ESAO_EXPORT
 };
@@ -205,46 +204,53 @@ ServerState LibraryCalls::load(const std::wstring& folder, uint32_t& error) {
   points_ = library_function<ReadPoints>(library, "crsa");
   volts_ = library_function<ReadVolts>(library, "stdrsad");
   relay_ = library_function<ReadRelay>(library, "stdrsb");
+  output_name_ = library_function<OutputName>(library, "stdnsad");
+  output_name_double_ = library_function<OutputNameDouble>(library, "stdnsadouble");
+  output_name_text_ = library_function<OutputNameText>(library, "stdnsadstr");
   image_.describe(library);
   return ServerState::kReady;
 }
 
-void LibraryCalls::read_memories(Memories& memories, SetWay way, bool told, uint64_t stored) {
-  Memories now = memories;
+int LibraryCalls::addressed_output(const Request& request, ChannelKind channel) {
+  if (channel == ChannelKind::kInteger) {
+    const auto number = static_cast<int32_t>(static_cast<uint32_t>(request.arguments[0]));
+    return number == 0 || number == 1 ? number : -1;
+  }
+  // A channel given as a double or a text: the library's name of the output it reads it as
+  // (under the request's rounding mode, already set), or the empty text for none.
+  const char* name = nullptr;
+  if (channel == ChannelKind::kDouble) {
+    name = output_name_double_(std::bit_cast<double>(request.arguments[0]));
+  } else if (channel == ChannelKind::kText) {
+    name = output_name_text_(request.null_pointer[0] ? nullptr : request.texts[0]);
+  }
+  if (name == nullptr || *name == 0) return -1;
   for (int output = 0; output < 2; ++output) {
-    now.volts[output] = std::bit_cast<uint64_t>(volts_(output));
-    now.points[output] = static_cast<uint32_t>(points_(output));
-    if (now.volts[output] != memories.volts[output]) {
-      now.changed |= 1u << output;
-      now.volts_last |= 1u << output;
-    }
-    if (now.points[output] != memories.points[output]) {
-      now.changed |= 4u << output;
-      now.volts_last &= ~(1u << output);
-    }
+    if (std::strcmp(name, output_name_(output)) == 0) return output;
+  }
+  return -1;
+}
+
+void LibraryCalls::read_memories(Memories& memories, SetWay way, int output) {
+  for (int each = 0; each < 2; ++each) {
+    memories.volts[each] = std::bit_cast<uint64_t>(volts_(each));
+    memories.points[each] = static_cast<uint32_t>(points_(each));
   }
   for (int relay = 0; relay < 4; ++relay) {
-    now.relays[relay] = static_cast<uint32_t>(relay_(relay));
-    if (now.relays[relay] != memories.relays[relay]) now.changed |= 16u << relay;
+    const auto state = static_cast<uint32_t>(relay_(relay));
+    if (state != memories.relays[relay]) memories.changed |= 16u << relay;
+    memories.relays[relay] = state;
   }
-  // A call that set an output to the value its memory already held changed nothing, yet it
-  // sent that value to the output: when its result names one output alone, that output was
-  // last set this way.
-  const bool volts = way == SetWay::kVolts;
-  if (told && (way == SetWay::kPoints || volts)) {
-    int changes = 0, matches = 0, which = 0;
-    for (int output = 0; output < 2; ++output) {
-      const uint64_t was = volts ? memories.volts[output] : memories.points[output];
-      const uint64_t is = volts ? now.volts[output] : now.points[output];
-      if (is != was) ++changes;
-      if (is == stored) ++matches, which = output;
-    }
-    if (changes == 0 && matches == 1) {
-      now.changed |= (volts ? 1u : 4u) << which;
-      now.volts_last = volts ? now.volts_last | (1u << which) : now.volts_last & ~(1u << which);
-    }
+  // A call that set an output sent its value to it, even one its memory already held: that
+  // output was last set this way, and holds that value.
+  if (output < 0) return;
+  if (way == SetWay::kVolts) {
+    memories.changed |= 1u << output;
+    memories.volts_last |= 1u << output;
+  } else if (way == SetWay::kPoints) {
+    memories.changed |= 4u << output;
+    memories.volts_last &= ~(1u << output);
   }
-  memories = now;
 }
 
 void LibraryCalls::restore(const Memories& memories) {
@@ -283,9 +289,11 @@ void LibraryCalls::serve(const Request& request, Reply& reply, Memories& memorie
   const Export& entry = kExports[request.row];
   entry.serve(addresses_[request.row], request, image_, reply);
   if (entry.way != SetWay::kNone) {
-    uint64_t stored = 0;
-    const bool told = entry.stored(reply, stored);
-    read_memories(memories, entry.way, told, stored);
+    // A null pointer to the volts sets nothing, whatever the channel.
+    const bool sets_nothing = entry.value_is_pointer && request.null_pointer[1] != 0;
+    const int output =
+        entry.way == SetWay::kRelay || sets_nothing ? -1 : addressed_output(request, entry.channel);
+    read_memories(memories, entry.way, output);
   }
 }
 

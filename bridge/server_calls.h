@@ -30,6 +30,9 @@ class LibraryImage {
 // (`sb`), or none.
 enum class SetWay { kNone, kPoints, kVolts, kRelay };
 
+// How an export takes its channel: as an integer, a double, a text, or not at all.
+enum class ChannelKind { kNone, kInteger, kDouble, kText };
+
 class LibraryCalls {
  public:
   // Loads KELDOR_ESAOUSB_FP.dll from `folder` (its driver from the same folder, else the
@@ -46,9 +49,11 @@ class LibraryCalls {
 
  private:
   void set_rounding(uint32_t rounding);
-  // After a call that sets memories the `way` given (`stored`: what its result says it
-  // stored, when `told`).
-  void read_memories(Memories& memories, SetWay way, bool told, uint64_t stored);
+  // The output (0 or 1) a request's channel names, as the library reads it; -1 for none.
+  int addressed_output(const Request& request, ChannelKind channel);
+  // After a call that sets memories the `way` given: the library's memories now, and which
+  // a host has set (`output`: the output the call set, -1 when it set none).
+  void read_memories(Memories& memories, SetWay way, int output);
 
   void* addresses_[static_cast<uint32_t>(Row::kCount)] = {};
   using SetPoints = int32_t(ESAO_STDCALL*)(int32_t, int32_t);
@@ -57,12 +62,18 @@ class LibraryCalls {
   using ReadPoints = int32_t(ESAO_CDECL*)(int32_t);
   using ReadVolts = double(ESAO_STDCALL*)(int32_t);
   using ReadRelay = int32_t(ESAO_STDCALL*)(int32_t);
+  using OutputName = const char*(ESAO_STDCALL*)(int32_t);
+  using OutputNameDouble = const char*(ESAO_STDCALL*)(double);
+  using OutputNameText = const char*(ESAO_STDCALL*)(const char*);
   SetPoints set_points_ = nullptr;
   SetVolts set_volts_ = nullptr;
   SetRelay set_relay_ = nullptr;
   ReadPoints points_ = nullptr;
   ReadVolts volts_ = nullptr;
   ReadRelay relay_ = nullptr;
+  OutputName output_name_ = nullptr;
+  OutputNameDouble output_name_double_ = nullptr;
+  OutputNameText output_name_text_ = nullptr;
   LibraryImage image_;
   uint32_t rounding_ = 0;
 };

@@ -80,7 +80,7 @@ struct Memories {
   // A bit per memory that a call has set: volts 0, 1 (bits 0, 1), points 0, 1 (bits 2, 3),
   // relays 0..3 (bits 4..7).
   uint32_t changed;
-  // Bit N: output N was last changed in volts, not in points (so it holds those volts).
+  // Bit N: output N was last set in volts, not in points (so it holds those volts).
   uint32_t volts_last;
 };
 

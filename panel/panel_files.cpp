@@ -3,12 +3,19 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cwchar>
+#include <memory>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include "panel/chart_window.h"
 #include "panel/panel_state.h"
 #include "panel/png_file.h"
+#include "panel/record_file.h"
 #include "panel/resource.h"
 #include "panel/texts.h"
 #include "program_support/inputs.h"
@@ -81,43 +88,124 @@ void write_record_row(Panel& p, const Reading& reading) {
       program_support::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values);
   if (std::fwrite(row.data(), 1, row.size(), p.recording) != row.size() ||
       std::fflush(p.recording) != 0) {
+    // Why, as the write left it (a full disk: Windows error 112), before closing changes it.
+    DWORD error = GetLastError();
+    std::wstring why = error != 0 ? wide(program_support::windows_error_text(error))
+                                  : std::wstring(_wcserror(errno));
     std::fclose(p.recording);
     p.recording = nullptr;
     set_text(p, IDC_RECORD, p.text(IDS_RECORD));
-    MessageBoxW(p.window, format_text(p.text(IDS_CANNOT_WRITE), {p.recording_path}).c_str(),
-                p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
+    std::wstring stopped = format_text(p.text(IDS_RECORDING_STOPPED), {p.recording_path, why});
+    set_text(p, IDC_STATUS, stopped);
+    MessageBoxW(p.window, stopped.c_str(), p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
   }
 }
+
+namespace {
+
+// The largest record the panel opens: its text and its readings (16 bytes a reading of an
+// input) then fit the 32-bit process with room to spare.
+constexpr uint64_t kLargestRecordBytes = uint64_t{256} << 20;
+
+// The texts a reading off the window's thread may need, in the window's language.
+struct OpeningTexts {
+  std::wstring too_large, no_memory;
+};
+
+// The whole file at `path`, or why not.
+std::wstring read_whole_file(const std::wstring& path, const OpeningTexts& texts,
+                             std::string& text) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return wide(program_support::windows_error_text(GetLastError()));
+  }
+  std::wstring problem;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size)) {
+    problem = wide(program_support::windows_error_text(GetLastError()));
+  } else if (static_cast<uint64_t>(size.QuadPart) > kLargestRecordBytes) {
+    problem = format_text(texts.too_large, {std::to_wstring((size.QuadPart + (1 << 20) - 1) >> 20),
+                                            std::to_wstring(kLargestRecordBytes >> 20)});
+  } else {
+    // What the file holds as it is opened, every byte of it.
+    text.resize(static_cast<size_t>(size.QuadPart));
+    size_t got = 0;
+    DWORD read = 0;
+    while (got < text.size() &&
+           ReadFile(file, text.data() + got,
+                    static_cast<DWORD>(std::min<size_t>(text.size() - got, 1 << 20)), &read,
+                    nullptr) &&
+           read > 0) {
+      got += read;
+    }
+    if (got < text.size()) problem = wide(program_support::windows_error_text(GetLastError()));
+  }
+  CloseHandle(file);
+  return problem;
+}
+
+// Reads and parses a record off the window's thread (a large file takes seconds), and
+// posts what it found to the window.
+void read_record_file(HWND window, std::wstring path, OpeningTexts texts) {
+  auto opened = std::make_unique<OpenedRecord>();
+  opened->path = std::move(path);
+  try {
+    std::string text;
+    opened->problem = read_whole_file(opened->path, texts, text);
+    if (opened->problem.empty()) opened->problem = wide(read_record(text, opened->traces));
+  } catch (const std::bad_alloc&) {
+    opened->traces.clear();
+    opened->problem = texts.no_memory;
+  }
+  if (PostMessageW(window, kOpenedMessage, 0, reinterpret_cast<LPARAM>(opened.get()))) {
+    opened.release();
+  }
+}
+
+// A reader's message cut to what a message box shows on any screen (a file of a thousand
+// columns names them all): whole items of a list, then an ellipsis.
+std::wstring shortened(const std::wstring& message) {
+  constexpr size_t kLongest = 400;
+  if (message.size() <= kLongest) return message;
+  size_t cut = message.rfind(L", ", kLongest);
+  return message.substr(0, cut == std::wstring::npos || cut < kLongest / 2 ? kLongest : cut) +
+         L", \u2026";
+}
+
+}  // namespace
 
 void open_record(Panel& p, std::wstring path) {
   if (path.empty()) path = ask_file(p, false, IDS_CSV_FILTER, L"csv");
   if (path.empty()) return;
-  std::string text, problem;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) {
-    problem = program_support::windows_error_text(GetLastError());
-  } else {
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < (64u << 20)) {
-      text.append(buffer, got);
-    }
-    std::fclose(file);
-  }
-  std::vector<Trace> traces;
-  if (problem.empty()) problem = read_record(text, traces);
-  if (!problem.empty()) {
-    MessageBoxW(p.window, format_text(p.text(IDS_CANNOT_OPEN), {path, wide(problem)}).c_str(),
+  p.opening_path = path;
+  set_text(p, IDC_STATUS, format_text(p.text(IDS_STATUS_OPENING), {path}));
+  std::thread(read_record_file, p.window, path,
+              OpeningTexts{p.text(IDS_TOO_LARGE), p.text(IDS_NO_MEMORY)})
+      .detach();
+}
+
+void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened) {
+  // Of two records asked for one after the other, the later is shown.
+  if (opened->path != p.opening_path) return;
+  p.opening_path.clear();
+  const std::wstring& path = opened->path;
+  if (!opened->problem.empty()) {
+    set_text(p, IDC_STATUS, p.text(IDS_STATUS_READY));
+    MessageBoxW(p.window,
+                format_text(p.text(IDS_CANNOT_OPEN), {path, shortened(opened->problem)}).c_str(),
                 p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
     return;
   }
-  p.record = std::move(traces);
+  if (!p.viewing_record) {
+    for (int i = 0; i < kInputCount; ++i) p.live_ticks[i] = ticked(p, IDC_INPUT_SHOW + i);
+  }
+  p.record = std::move(opened->traces);
   p.viewing_record = true;
   TimeSpan span = time_span(p.record);
-  // The whole record, with a little room at the ends.
-  double room = std::max((span.to - span.from) * 0.02, 0.05);
-  p.view_from = span.from - room;
-  p.view_to = span.to + room;
+  TimeSpan view = opening_view(span);
+  p.view_from = view.from;
+  p.view_to = view.to;
   for (int i = 0; i < kInputCount; ++i) {
     SendMessageW(p.control(IDC_INPUT_SHOW + i), BM_SETCHECK, BST_UNCHECKED, 0);
   }

@@ -4,7 +4,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "panel/record_file.h"
 
 namespace esao::panel {
 
@@ -17,8 +21,18 @@ std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extens
 void toggle_record(Panel& p);
 // A reading's row, when recording; a row that cannot be written ends the recording.
 void write_record_row(Panel& p, const Reading& reading);
-// Opens `path` (or a file the user chooses) in the chart.
+// Opens `path` (or a file the user chooses) in the chart: the file is read and parsed off
+// the window's thread, and comes back as kOpenedMessage.
 void open_record(Panel& p, std::wstring path);
+
+// A record read: its traces, or why it cannot be shown.
+inline constexpr UINT kOpenedMessage = WM_APP + 16;  // LPARAM owns an OpenedRecord
+struct OpenedRecord {
+  std::wstring path;
+  std::vector<Trace> traces;
+  std::wstring problem;
+};
+void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened);
 // The chart as shown, saved as a PNG the user chooses.
 void save_view(Panel& p);
 

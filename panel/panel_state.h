@@ -53,6 +53,8 @@ struct Panel {
   bool viewing_record = false;
   std::vector<Trace> record;
   double view_from = 0, view_to = 10;  // seconds shown, when paused or viewing a record
+  std::wstring opening_path;           // a record being read, or empty
+  bool live_ticks[kInputCount] = {};   // the inputs ticked on the live chart, while a record shows
   ChartFrame frame{};
   int drag_x = -1;
 

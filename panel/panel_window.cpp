@@ -200,9 +200,7 @@ void set_output_volts(Panel& p, int output) {
   std::replace(typed.begin(), typed.end(), ',', '.');  // a decimal comma, as typed in French
   double volts = 0;
   if (!program_support::read_double(typed, volts)) {
-    set_text(p, IDC_OUTPUT_WARNING + output,
-             format_text(p.text(IDS_WARN_SPAN), {text, number(output_low_volts(output), "%g"),
-                                                 number(output_high_volts(output), "%g")}));
+    set_text(p, IDC_OUTPUT_WARNING + output, format_text(p.text(IDS_WARN_NOT_NUMBER), {text}));
     return;
   }
   set_text(p, IDC_OUTPUT_WARNING + output,
@@ -292,8 +290,11 @@ void on_command(Panel& p, int id, int code, HWND from) {
     p.record.clear();
     p.paused = false;
     set_text(p, IDC_PAUSE, p.text(IDS_PAUSE));
-    for (int i = 0; i < kInputCount; ++i)
-      SendMessageW(p.control(IDC_INPUT_SHOW + i), BM_SETCHECK, BST_CHECKED, 0);
+    // The inputs ticked before the record was opened.
+    for (int i = 0; i < kInputCount; ++i) {
+      SendMessageW(p.control(IDC_INPUT_SHOW + i), BM_SETCHECK,
+                   p.live_ticks[i] ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
     InvalidateRect(p.chart, nullptr, FALSE);
   }
 }
@@ -443,6 +444,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case kOutputMessage:
     case kRelayMessage:
       on_report(*p, message, w, l);
+      return 0;
+    case kOpenedMessage:
+      on_opened(*p, report_of<OpenedRecord>(l));
       return 0;
     case WM_DESTROY:
       on_destroy(*p);

@@ -1,6 +1,7 @@
 #include "panel/record_file.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "channels/analog_inputs.h"
 #include "program_support/inputs.h"
@@ -14,6 +15,12 @@ double volts_of_points(uint32_t points) {
 
 std::string read_record(std::string_view text, std::vector<Trace>& traces) {
   traces.clear();
+  // UTF-16 (as some editors save a CSV): two bytes a character, a zero in every other one
+  // of plain text; the readers take one byte a character.
+  if (text.substr(0, 2) == "\xff\xfe" || text.substr(0, 2) == "\xfe\xff" ||
+      text.substr(0, text.find('\n')).find('\0') != std::string_view::npos) {
+    return "the file is UTF-16 text (two bytes a character): save it as UTF-8 or ANSI text";
+  }
   std::string first_problem;
   for (int input = 0; input < program_support::kInputCount; ++input) {
     sim::Track track;
@@ -28,7 +35,21 @@ std::string read_record(std::string_view text, std::vector<Trace>& traces) {
     for (uint32_t value : track.values) trace.volts.push_back(volts_of_points(value));
     traces.push_back(std::move(trace));
   }
-  return traces.empty() ? first_problem : std::string();
+  if (traces.empty()) return first_problem;
+  TimeSpan span = time_span(traces);
+  if (span.to > kLatestRecordSeconds) {
+    traces.clear();
+    char text[96];
+    std::snprintf(text, sizeof text, "its times reach %.6g s, past the %.0f s a record may span",
+                  span.to, kLatestRecordSeconds);
+    return text;
+  }
+  return {};
+}
+
+TimeSpan opening_view(const TimeSpan& span) {
+  double room = std::max((span.to - span.from) * 0.02, 0.05);
+  return {span.from - room, span.to + room};
 }
 
 TimeSpan time_span(const std::vector<Trace>& traces) {

@@ -27,6 +27,15 @@ struct TimeSpan {
 };
 TimeSpan time_span(const std::vector<Trace>& traces);
 
+// The latest time a record may reach, in seconds (about 31 years): the chart tells times
+// apart to its pixels and writes them to the millisecond, which times far beyond would not
+// allow (near 5e15 s a double's step is a second). read_record refuses a record past it.
+inline constexpr double kLatestRecordSeconds = 1e9;
+
+// The chart's span on opening a record: all of it, with room at each end (2 % of the span,
+// at least 0.05 s), so that a record of one instant still shows.
+TimeSpan opening_view(const TimeSpan& span);
+
 // The volts the library gives for a driver's result: its low 16 bits as converter points,
 // converted as the library converts them, to the last bit.
 double volts_of_points(uint32_t points);

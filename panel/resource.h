@@ -65,8 +65,13 @@
 #define IDS_LIBRARY_REFUSED 159  // a library chosen from the menu that cannot be used
 #define IDS_NO_LIBRARY 160
 #define IDS_GOES_ON 161
-#define IDS_SCENARIO_NONE 162  // the simulator on its built-in inputs
-#define IDS_SCENARIO_KEPT 163  // a scenario changed with errors: its last good version in use
+#define IDS_RECORDING_STOPPED 162  // a recording that could not be written: where, and why
+#define IDS_STATUS_OPENING 163
+#define IDS_TOO_LARGE 164  // a record past the largest file the panel opens
+#define IDS_NO_MEMORY 165
+#define IDS_WARN_NOT_NUMBER 166  // what was typed in a volts box is no number
+#define IDS_SCENARIO_NONE 180  // the simulator on its built-in inputs
+#define IDS_SCENARIO_KEPT 181  // a scenario changed with errors: its last good version in use
 
 // Controls.
 #define IDC_TITLE 1000

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "panel/readings.h"
+#include "panel/record_file.h"
 #include "program_support/library.h"
 #include "program_support/windows_text.h"
 
@@ -243,8 +244,10 @@ Reading* Worker::take_reading() {
     // calls at most.
     while (run_queued_command()) {
     }
+    // One reading of the driver: the points, and their volts as the library converts them
+    // (a second call would read the input again, and a noisy input would disagree).
     reading->points[i] = e.stdea ? e.stdea(i) : 0;
-    reading->volts[i] = e.stdead ? e.stdead(i) : 0;
+    reading->volts[i] = volts_of_points(static_cast<uint32_t>(reading->points[i]));
     const char* name = e.stdnea ? e.stdnea(i) : nullptr;
     reading->names[i] = wide_of_cp850(name);
     reading->codes[i] = name ? sensor_code_of_name(name) : -1;

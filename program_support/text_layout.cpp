@@ -73,6 +73,46 @@ LocalTime local_time_of(int64_t utc_ticks, int64_t local_ticks) {
           static_cast<int>(offset)};
 }
 
+std::string system_message_text(std::string_view raw, std::string_view insert) {
+  std::string message;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '%' || i + 1 >= raw.size()) {
+      message += raw[i];
+      continue;
+    }
+    char next = raw[i + 1];
+    if (next >= '1' && next <= '9') {
+      // %1 is the file or module the message is about; the others (%2, %12) have nothing to
+      // stand for.
+      size_t digits = 1;
+      while (i + 1 + digits < raw.size() && raw[i + 1 + digits] >= '0' &&
+             raw[i + 1 + digits] <= '9') {
+        ++digits;
+      }
+      if (digits == 1 && next == '1') {
+        message += insert.empty() ? std::string_view("the file") : insert;
+      }
+      i += digits;
+      // "%1!s!" carries a format after the number.
+      if (i + 1 < raw.size() && raw[i + 1] == '!') {
+        size_t close = raw.find('!', i + 2);
+        if (close != std::string_view::npos) i = close;
+      }
+    } else if (next == '%' || next == 'n' || next == 'r' || next == '0') {
+      if (next == '%') message += '%';
+      if (next == 'n' || next == 'r') message += ' ';
+      ++i;
+    } else {
+      message += raw[i];
+    }
+  }
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message;
+}
+
 std::string with_decimal_comma(std::string number) {
   for (char& c : number) {
     if (c == '.') c = ',';

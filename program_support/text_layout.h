@@ -31,6 +31,11 @@ std::string iso8601(const LocalTime& time);
 // UTC, east of Greenwich positive, in whole minutes.
 LocalTime local_time_of(int64_t utc_ticks, int64_t local_ticks);
 
+// A system message's text as one line of ours: "%1" (and "%1!s!") filled with `insert` ("the
+// file" when it is empty), the other numbered placeholders dropped, "%%" a percent sign, "%n"
+// and "%r" spaces, "%0" nothing; trailing line ends, spaces and its final period taken off.
+std::string system_message_text(std::string_view raw, std::string_view insert);
+
 // A number for a spreadsheet set to a decimal comma: "2.5" becomes "2,5".
 std::string with_decimal_comma(std::string number);
 

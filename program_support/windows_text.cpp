@@ -1,5 +1,7 @@
 #include "program_support/windows_text.h"
 
+#include "program_support/text_layout.h"
+
 namespace esao::program_support {
 
 std::string utf8_of_wide(std::wstring_view text) {
@@ -56,35 +58,7 @@ std::string windows_error_text(DWORD code, std::string_view insert) {
   std::string raw;
   if (length > 0 && text != nullptr) raw = utf8_of_wide(std::wstring_view(text, length));
   if (text != nullptr) LocalFree(text);
-  std::string message;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '%' || i + 1 >= raw.size()) {
-      message += raw[i];
-      continue;
-    }
-    char next = raw[i + 1];
-    if (next >= '1' && next <= '9') {
-      // %1 is the file or module the message is about; the others have nothing to stand for.
-      if (next == '1') message += insert.empty() ? std::string_view("the file") : insert;
-      ++i;
-      while (i + 1 < raw.size() && raw[i + 1] >= '0' && raw[i + 1] <= '9') ++i;
-      // "%1!s!" carries a format after the number.
-      if (i + 1 < raw.size() && raw[i + 1] == '!') {
-        size_t close = raw.find('!', i + 2);
-        if (close != std::string::npos) i = close;
-      }
-    } else if (next == '%' || next == 'n' || next == 'r' || next == '0') {
-      if (next == '%') message += '%';
-      if (next == 'n' || next == 'r') message += ' ';
-      ++i;
-    } else {
-      message += raw[i];
-    }
-  }
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.')) {
-    message.pop_back();
-  }
+  std::string message = system_message_text(raw, insert);
   std::string text_of_code = "Windows error " + std::to_string(code);
   return message.empty() ? text_of_code : text_of_code + ": " + message;
 }

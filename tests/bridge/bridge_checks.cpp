@@ -4,8 +4,8 @@
 // fault shared by the server and the 32-bit side of the differential test still shows).
 //
 //   bridge_checks64 CASE       CASE: semantics threads killed no-server no-library no-driver
-//                              planted-driver slow-start handles restart-record crash hang
-//                              unload host-exit
+//                              planted-driver slow-start handles restart-record
+//                              restart-setters crash hang unload host-exit
 //
 // Each case works in a folder of its own beside the program, holding the 64-bit library and
 // those 32-bit parts the case wants, copied from the program's folder. The simulator reads
@@ -25,8 +25,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
+#include "frame/export_types.h"
 #include "tests/bridge/host_support.h"
 
 namespace {
@@ -49,7 +51,9 @@ const wchar_t kDriver[] = L"esaousb.dll";
 // A folder for the case holding the 64-bit library and `parts`.
 std::wstring case_folder(const char* name, const std::vector<const wchar_t*>& parts) {
   const std::wstring from = own_folder();
-  std::wstring folder = from + L"case_";
+  // A space in every case's folder, as in Program Files: the server's command line quotes
+  // its path.
+  std::wstring folder = from + L"case ";
   for (const char* c = name; *c; ++c) folder += static_cast<wchar_t>(*c);
   folder += L"\\";
   CreateDirectoryW(folder.c_str(), nullptr);
@@ -565,6 +569,147 @@ void restart_record() {
   caught.echo();
 }
 
+// ---- Every export that sets an output or a relay, through a restart ------------------------
+
+using namespace esao::export_types;
+
+// An argument of a setting export made from a number: a channel or a value.
+template <typename T>
+T setting_argument(double value, std::string& text, double& pointee) {
+  if constexpr (std::is_same_v<T, I32>) {
+    return static_cast<int32_t>(value);
+  } else if constexpr (std::is_same_v<T, F64>) {
+    return value;
+  } else if constexpr (std::is_same_v<T, F32>) {
+    return static_cast<float>(value);
+  } else if constexpr (std::is_same_v<T, TXT>) {
+    char digits[40];
+    std::snprintf(digits, sizeof digits, "%.17g", value);
+    text = digits;
+    return text.c_str();
+  } else {
+    static_assert(std::is_same_v<T, PF64>);
+    pointee = value;
+    return &pointee;
+  }
+}
+
+// Calls an export of two arguments, its channel and its value, through its address.
+template <typename Signature>
+struct Setting {
+  static void call(FARPROC, double, double) {}
+};
+template <typename Result, typename First, typename Second>
+struct Setting<Result(First, Second)> {
+  static void call(FARPROC address, double channel, double value) {
+    std::string texts[2];
+    double pointees[2];
+    reinterpret_cast<Result (*)(First, Second)>(reinterpret_cast<void*>(address))(
+        setting_argument<First>(channel, texts[0], pointees[0]),
+        setting_argument<Second>(value, texts[1], pointees[1]));
+  }
+};
+
+struct Setter {
+  const char* name;
+  const char* operation;
+  void (*call)(FARPROC, double, double);
+};
+
+const Setter kSetters[] = {
+#define ESAO_EXPORT(name, operation, convention, result, arguments, removed) \
+  {#name, #operation, &Setting<result arguments>::call},
+#include "frame/export_table.h"
+#undef ESAO_EXPORT
+};
+
+// What a host can read of the memories: the read-backs, and the inputs wired to the outputs
+// (C1 follows output 0, C0 output 1), which show what each output holds.
+std::string memories_seen(Bridge& bridge) {
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "rsa %d %d, rsad %016llx %016llx, rsb %d %d %d %d, C1 %016llx, C0 %016llx",
+                bridge.rsa(0), bridge.rsa(1),
+                static_cast<unsigned long long>(std::bit_cast<uint64_t>(bridge.rsad(0))),
+                static_cast<unsigned long long>(std::bit_cast<uint64_t>(bridge.rsad(1))),
+                bridge.rsb(0), bridge.rsb(1), bridge.rsb(2), bridge.rsb(3),
+                static_cast<unsigned long long>(std::bit_cast<uint64_t>(bridge.stdead(5))),
+                static_cast<unsigned long long>(std::bit_cast<uint64_t>(bridge.stdead(4))));
+  return text;
+}
+
+// Each export that sets an output or a relay, in every family and form (integer, double,
+// single, pointer and text results and arguments): a restarted server holds every memory as
+// the host left it, the export's call the last before the server was killed. An output is set
+// by the export, then the other way (volts after points, points after volts), then by the
+// export to the same value again: that changes no memory, yet the output holds that value
+// once more. For an export of volts the other output holds the same volts, set before.
+// What the host reads after the restart must be what it reads after the same calls on the
+// running server.
+void restart_setters() {
+  const std::wstring folder = case_folder("restart_setters", {kServer, kLibrary, kDriver});
+  Bridge bridge;
+  check(bridge.load(folder) && serves(bridge), "serves");
+  int tried = 0, held = 0;
+  std::string differing;
+  for (const Setter& setter : kSetters) {
+    const std::string operation = setter.operation;
+    if (operation != "sa" && operation != "sad" && operation != "sb") continue;
+    const FARPROC address = GetProcAddress(bridge.module, setter.name);
+    if (address == nullptr) {
+      differing += std::string(" ") + setter.name + " (not exported)";
+      continue;
+    }
+    const int k = tried++;
+    // A relay is switched over, so that the call changes it.
+    const int relay = k % 4, state = operation == "sb" && bridge.rsb(relay) == 0 ? 1 : 0;
+    // The same calls each time: what they leave does not depend on what was there before.
+    auto set = [&] {
+      if (operation == "sb") {
+        setter.call(address, relay, state);
+        return;
+      }
+      const int output = k % 2;
+      if (operation == "sa") {
+        const double points = 1000 + 37 * k;
+        setter.call(address, output, points);
+        bridge.sadouble(output, output == 0 ? 7.25 : 3.75);
+        setter.call(address, output, points);
+      } else {
+        const double volts = 0.5 + 0.375 * k;
+        bridge.sadouble(1 - output, volts);
+        setter.call(address, output, volts);
+        bridge.sa(output, 3000 - 41 * k);
+        setter.call(address, output, volts);
+      }
+    };
+    set();
+    const bool killed = kill_server() && bridge.ea(1) == 777;
+    const std::string restarted = memories_seen(bridge);
+    set();
+    const std::string running = memories_seen(bridge);
+    if (killed && restarted == running) {
+      ++held;
+    } else {
+      differing += std::string(" ") + setter.name + " [" + restarted + "] for [" + running + "]";
+    }
+  }
+  check(tried == 22 && held == tried, std::to_string(held) + " of " + std::to_string(tried) +
+                                          " setting exports held through a restart:" + differing);
+  // psad with a null pointer sets nothing: output 1 still holds its points after a restart.
+  auto set_points_then_null = [&] {
+    bridge.sa(1, 2500);
+    bridge.psad(1, nullptr);
+  };
+  set_points_then_null();
+  const bool killed = kill_server() && bridge.ea(1) == 777;
+  const std::string restarted = memories_seen(bridge);
+  set_points_then_null();
+  const std::string running = memories_seen(bridge);
+  check(killed && restarted == running,
+        "psad(1, null) sets nothing, through a restart: [" + restarted + "] for [" + running + "]");
+}
+
 // Run with every floating-point exception unmasked in MXCSR, from the server's start on: the
 // library must raise none into its host, even for signalling NaNs (a raised one would end
 // this program).
@@ -579,20 +724,22 @@ int broken_library(bool hangs) {
   Bridge bridge;
   check(bridge.load(folder), "loads");
   check(bridge.ea(1) == 1, "the stand-in library answers");
+  const std::vector<DWORD> servers = own_servers();
+  HANDLE server = servers.size() == 1 ? OpenProcess(SYNCHRONIZE, FALSE, servers[0]) : nullptr;
+  check(server != nullptr, "one server runs");
   const double start = seconds_now();
   check(bridge.ea(hangs ? 98 : 99) == 777, "the broken call gets the invalid-channel value");
   const double elapsed = seconds_now() - start;
+  // Ended, not only told to end: what it held (a record file, the interface) is free for the
+  // next one.
+  check(server != nullptr && WaitForSingleObject(server, 0) == WAIT_OBJECT_0,
+        "the broken server has ended when the call returns");
+  if (server != nullptr) CloseHandle(server);
   // A crash is seen as the server's end, far below the call's time limit (10 s); a hang is
   // ended at that limit.
   const double limit = hangs ? 15.0 : 5.0;
   check(elapsed < limit,
         "within " + std::to_string(limit) + " s (" + std::to_string(elapsed) + " s)");
-  bool gone = false;
-  for (const ULONGLONG until = GetTickCount64() + 5000; !gone && GetTickCount64() < until;) {
-    gone = own_servers().empty();
-    if (!gone) Sleep(20);
-  }
-  check(gone, "the broken server is gone");
   check(bridge.ea(1) == 1, "the next call starts a new server");
   return 0;
 }
@@ -692,14 +839,37 @@ int threads() {
 }
 
 // Unloading the library ends its server.
+// The values of the handles this process has open.
+std::vector<uintptr_t> open_handles() {
+  std::vector<uintptr_t> found;
+  for (uintptr_t value = 4; value < 65536; value += 4) {
+    DWORD flags;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) found.push_back(value);
+  }
+  return found;
+}
+
+// Unloading the library ends its server, and leaves none of the handles it took open (the
+// shared memory, the events, the server's process), through two loads.
 int unload() {
   const std::wstring folder = case_folder("unload", {kServer, kLibrary, kDriver});
-  Bridge bridge;
-  check(bridge.load(folder) && serves(bridge), "serves");
-  const std::vector<DWORD> servers = own_servers();
-  check(servers.size() == 1, "one server runs");
-  FreeLibrary(bridge.module);
-  check(servers.size() == 1 && ends_within(servers[0], 5000), "unloading ends it");
+  const std::vector<uintptr_t> before = open_handles();
+  for (int load = 1; load <= 2; ++load) {
+    const std::string which = " (load " + std::to_string(load) + ")";
+    Bridge bridge;
+    check(bridge.load(folder) && serves(bridge), "serves" + which);
+    const std::vector<DWORD> servers = own_servers();
+    check(servers.size() == 1, "one server runs" + which);
+    FreeLibrary(bridge.module);
+    check(servers.size() == 1 && ends_within(servers[0], 5000), "unloading ends it" + which);
+  }
+  std::string left;
+  for (uintptr_t value : open_handles()) {
+    if (std::find(before.begin(), before.end(), value) == before.end()) {
+      left += " " + std::to_string(value);
+    }
+  }
+  check(left.empty(), "no handle left open:" + left);
   return 0;
 }
 
@@ -753,6 +923,8 @@ int main(int argc, char** argv) {
     handles();
   } else if (which == "restart-record") {
     restart_record();
+  } else if (which == "restart-setters") {
+    restart_setters();
   } else if (which == "crash" || which == "hang") {
     broken_library(which == "hang");
   } else if (which == "unload") {
@@ -762,7 +934,8 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr,
                  "usage: bridge_checks64 semantics|threads|killed|no-server|no-library|"
-                 "no-driver|planted-driver|slow-start|handles|restart-record|crash|hang|unload|"
+                 "no-driver|planted-driver|slow-start|handles|restart-record|restart-setters|crash|"
+                 "hang|unload|"
                  "host-exit\n");
     return 2;
   }

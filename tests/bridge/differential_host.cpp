@@ -112,6 +112,9 @@ const std::string kText255 = spaces_then(254, "3");
 const std::string kText256 = spaces_then(255, "3");
 const std::string kText1000 = spaces_then(999, "3");
 const std::string kVolts256 = spaces_then(255, "2");
+// 256 bytes whose first 255 read as a number (2, and 2.5): the whole reads as 0.
+const std::string kDigits256 = "2." + std::string(254, '0');
+const std::string kVoltDigits256 = "2.5" + std::string(253, '0');
 const std::vector<TXT> kChannelTexts = {"0",
                                         "1",
                                         "2",
@@ -140,10 +143,21 @@ const std::vector<TXT> kChannelTexts = {"0",
                                         "-7.77000000000000E+002",
                                         kText255.c_str(),
                                         kText256.c_str(),
+                                        kDigits256.c_str(),
                                         kText1000.c_str(),
                                         nullptr};
-const std::vector<TXT> kSecondTexts = {
-    "2.5", "-0", "abc", "1", "0.6", "1.5", "1e400", "-1e-3", "", kVolts256.c_str(), nullptr};
+const std::vector<TXT> kSecondTexts = {"2.5",
+                                       "-0",
+                                       "abc",
+                                       "1",
+                                       "0.6",
+                                       "1.5",
+                                       "1e400",
+                                       "-1e-3",
+                                       "",
+                                       kVolts256.c_str(),
+                                       kVoltDigits256.c_str(),
+                                       nullptr};
 
 const double kPointees[] = {2.5, -2.0, 0.1, f64_bits(0x7FF4000000000000),
                             std::numeric_limits<double>::infinity()};

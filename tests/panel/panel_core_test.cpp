@@ -2,6 +2,7 @@
 // probe's format) and the records it reads, the read-back rule and the unplugged interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -415,12 +416,60 @@ TEST(Csv, PointsBecomeTheLibrarysVolts) {
   EXPECT_EQ(differing, 0);
 }
 
+// Times a chart can tell apart to its pixels and write to the millisecond open; times far
+// from zero (a double's step near 5e15 s is a second) are refused, saying why.
+TEST(Csv, TimesFarFromZeroAreRefused) {
+  struct Case {
+    const char* last_time;
+    bool opens;
+  } cases[] = {{"0", true},     {"604800", true},
+               {"1e9", true},   {"1000000000.5", false},
+               {"5e15", false}, {"5000000000000001", false},
+               {"1e300", false}};
+  for (const Case& c : cases) {
+    std::string text = std::string("time_s,A0_points\n0,1\n") + c.last_time + ",2\n";
+    std::vector<Trace> traces;
+    std::string problem = read_record(text, traces);
+    EXPECT_EQ(problem.empty(), c.opens) << c.last_time << ": " << problem;
+    EXPECT_EQ(traces.empty(), !c.opens) << c.last_time;
+    if (!c.opens) EXPECT_NE(problem.find("past the 1000000000 s"), std::string::npos) << problem;
+  }
+}
+
+// On opening, the chart shows the whole record with room at both ends, a record of one
+// instant too, up to the latest time a record may reach.
+TEST(Csv, TheOpeningViewHoldsTheRecordWithRoom) {
+  struct Case {
+    double from, to, view_from, view_to;
+  } cases[] = {{0, 3.25, -0.065, 3.315}, {0, 0, -0.05, 0.05},
+               {5, 5, 4.95, 5.05},       {0, 100, -2, 102},
+               {10, 10.5, 9.95, 10.55},  {1e9, 1e9, 1e9 - 0.05, 1e9 + 0.05}};
+  for (const Case& c : cases) {
+    TimeSpan view = opening_view({c.from, c.to});
+    EXPECT_NEAR(view.from, c.view_from, 1e-9 * std::max(1.0, c.to)) << c.from << " " << c.to;
+    EXPECT_NEAR(view.to, c.view_to, 1e-9 * std::max(1.0, c.to)) << c.from << " " << c.to;
+    EXPECT_LT(view.from, c.from);
+    EXPECT_GT(view.to, c.to);
+  }
+}
+
 TEST(Csv, WhatCannotBeReadSaysWhy) {
   std::vector<Trace> traces;
   EXPECT_EQ(read_record("", traces), "the file is empty");
   EXPECT_NE(read_record("a,b\n1,2\n", traces).find("time_s"), std::string::npos);
   EXPECT_NE(read_record("time_s,A0_V\nx,1\n", traces).find("line 2"), std::string::npos);
   EXPECT_TRUE(traces.empty());
+  // UTF-16, with or without its byte-order mark, either byte order.
+  const std::string a0 = "time_s,A0_V\n0,1\n";
+  std::string little, big;
+  for (char c : a0) {
+    little += std::string{c, '\0'};
+    big += std::string{'\0', c};
+  }
+  for (const std::string& text : {"\xff\xfe" + little, "\xfe\xff" + big, little, big}) {
+    EXPECT_NE(read_record(text, traces).find("UTF-16"), std::string::npos);
+    EXPECT_TRUE(traces.empty());
+  }
 }
 
 }  // namespace

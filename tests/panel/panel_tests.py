@@ -249,19 +249,40 @@ class PanelTests(unittest.TestCase):
                            f"wait {OUTPUT_BACK + output} read back: {volts} V",
                            f"text {OUTPUT_WARNING + output}",
                            f"position {OUTPUT_SLIDER + output}"]
+        # What is no number says so, an empty box too; the next value clears it.
+        for text in ["abc", "", "2,5,1"]:
+            script += [f"set {OUTPUT_VOLTS} {text}", f"click {OUTPUT_SET}",
+                       f'wait {OUTPUT_WARNING} "{text}" is not a number']
+        script += [f"set {OUTPUT_VOLTS} 1", f"click {OUTPUT_SET}",
+                   f"wait {OUTPUT_BACK} read back: 1 V", f"text {OUTPUT_WARNING}"]
         session = self.drive(script + ["close", "exit"],
                              env=self.scenario("input A0 constant 0"))
-        warnings = session.texts(OUTPUT_WARNING) + session.texts(OUTPUT_WARNING + 1)
+        not_numbers = session.texts(OUTPUT_WARNING)[-4:]
+        self.assertEqual(not_numbers, [f'Warning: "{t}" is not a number of volts'
+                                       for t in ["abc", "", "2,5,1"]] + [""], session)
+        warnings = session.texts(OUTPUT_WARNING)[:-4] + session.texts(OUTPUT_WARNING + 1)
         expected = [f"Warning: {text} V is outside the output's span, {spans[output]}"
                     if outside else "" for output, typed in steps.items()
                     for text, _, outside in typed]
         self.assertEqual(warnings, expected, session)
         # The slider shows the points read back, held to its 0..4095.
-        backs = session.texts(OUTPUT_BACK) + session.texts(OUTPUT_BACK + 1)
+        backs = session.texts(OUTPUT_BACK)[:-1] + session.texts(OUTPUT_BACK + 1)
         points = [int(re.search(r", (-?\d+) points", b).group(1)) for b in backs]
         self.assertIn(0, points)
         positions = [int(n) for n in session.starting_with("position")]
         self.assertEqual(positions, [min(max(n, 0), 4095) for n in points], session)
+
+    def test_a_row_shows_one_reading(self):
+        # A noisy input, read slowly: each row's volts are those of the points it shows, as
+        # the library converts them (volts and points from one reading of the driver).
+        env = self.scenario("latency 100\ninput D0 noise 1 0.5")
+        script = ["start", f"wait {INPUT_POINTS + 6} points"]
+        for _ in range(3):
+            script += [f"wait-change {INPUT_POINTS + 6}", f"text {INPUT_VOLTS + 6}"]
+        session = self.drive(script + ["close", "exit"], env=env)
+        points = [int(t.split()[0]) for t in session.texts(INPUT_POINTS + 6)[1:]]
+        self.assertEqual(session.texts(INPUT_VOLTS + 6),
+                         [f"{volts_of_points(n):+.4f} V" for n in points], session)
 
     def test_a_slow_driver_never_freezes_the_window(self):
         env = self.scenario("latency 500\ninput A0 sensor 31 raw 1000")
@@ -294,8 +315,9 @@ class PanelTests(unittest.TestCase):
         self.assertLess(after - before, 6000, session)
 
     def test_the_live_chart_ends_at_the_newest_reading(self):
-        # Past its window (10 s), the live chart shows the last 10 s: the newest reading in
-        # its last column, and readings from the window's first second on.
+        # Past its window (10 s), the live chart shows the last 10 s, the newest reading in
+        # its last column (how far back the readings go depends on how soon the library
+        # loaded: the history's own test holds it to the window).
         session = self.drive([
             "start", f"wait-not {CHART} to 10.000 s", f"extent {CHART} 0",
             f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
@@ -308,7 +330,6 @@ class PanelTests(unittest.TestCase):
         trace, axes = session.extents()
         self.assertIsNotNone(trace, session)
         self.assertGreaterEqual(trace[2], axes[2] - 1, session)
-        self.assertLessEqual(trace[0], axes[0] + (axes[2] - axes[0]) // 10, session)
         # At A0's volts on the -5..+5 V axis, one row of pixels.
         share = (volts_of_points(1000) + 5) / 10
         self.assertAlmostEqual(trace[1], axes[3] - share * (axes[3] - axes[1]), delta=2)
@@ -679,6 +700,87 @@ class PanelTests(unittest.TestCase):
                 rows = [line.split(",") for line in file.read().splitlines()]
             self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in labels])
             self.assertEqual(len(rows[1]), len(rows[0]))
+
+    def test_a_recording_that_cannot_be_written(self):
+        # A full disk (a file that takes no byte): the recording stops, and the status line
+        # says so and why, as the message does.
+        files = ScenarioFiles(self)
+        full = files.path("full.csv")
+        os.symlink("/dev/full", full)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points", f"click {RECORD}",
+            f"dialog {windows_path(full)}", "box", f"wait {STATUS} Recording stopped",
+            f"text {RECORD}", "close", "exit"], env=self.scenario("input A0 raw 1"))
+        (box,) = session.starting_with("messagebox")
+        self.assertEqual(session.text(STATUS), box.replace("\\n", "\n"))
+        self.assertTrue(box.startswith(f"Recording stopped: cannot write {windows_path(full)}: "
+                                       "Windows error 112: "), box)
+        self.assertEqual(session.text(RECORD), "&Record...")
+
+    def test_large_records_open_whole_off_the_windows_thread(self):
+        # A record past 64 MiB, whose readings change after that byte, opens whole while the
+        # window goes on answering; one past the largest the panel opens (a sparse file of
+        # 300 MiB) is refused with its size.
+        files = ScenarioFiles(self)
+        big, huge = files.path("big.csv"), files.path("huge.csv")
+        rows = 5_300_000
+        with open(big, "w", encoding="ascii") as file:
+            file.write("time_s,A0_points\n")
+            file.write("".join(f"{i / 100:.2f},{1000 if i < rows // 2 else 3000}\n"
+                               for i in range(rows)))
+        self.assertGreater(os.path.getsize(big), 64 << 20)
+        with open(huge, "wb") as file:
+            file.truncate(300 << 20)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points",
+            # The file dialog itself holds the window a moment as it closes: the pings
+            # begin once the panel says it is reading the file.
+            f"click {OPEN}", f"dialog {windows_path(big)}", f"wait-kept {STATUS} Opening",
+            "ping 10",
+            f"wait {STATUS} Opened", f"colours {CHART}",
+            f"click {OPEN}", f"dialog {windows_path(huge)}", "box", "close", "exit"],
+            env=self.scenario("input A0 raw 1"))
+        (ping,) = session.starting_with("ping")
+        self.assertLess(float(ping), 250.0, session)
+        self.assertEqual(session.text(STATUS),
+                         f"Opened {windows_path(big)}: 0.000 s to {(rows - 1) / 100:.3f} s")
+        # (A file dialog going away may show as a box without a text.)
+        self.assertEqual([box for box in session.starting_with("messagebox") if box], [
+            f"Cannot open {windows_path(huge)}:\\nthe file is 300 MB; the panel opens records "
+            "of up to 256 MB"])
+
+    def test_live_after_a_record_keeps_the_inputs_ticked(self):
+        files = ScenarioFiles(self)
+        record = files.write("time_s;A0_V;C1_V\n0,000;-4,5;3\n1,500;4,5;-3\n", "watch.csv")
+        script = ["start", f"wait {INPUT_POINTS} points", f"click {INPUT_SHOW + 1}",
+                  f"click {INPUT_SHOW + 7}", f"click {OPEN}", f"dialog {windows_path(record)}",
+                  f"wait {STATUS} Opened"]
+        script += [f"checked {INPUT_SHOW + i}" for i in range(8)]
+        script += [f"command {LIVE}"] + [f"checked {INPUT_SHOW + i}" for i in range(8)]
+        session = self.drive(script + ["close", "exit"], env=self.scenario("input A0 raw 1"))
+        ticks = [c == "1" for c in session.starting_with("checked")]
+        # The record's inputs while it shows; the user's own again on the live chart.
+        self.assertEqual(ticks[:8], [i in (0, 5) for i in range(8)])
+        self.assertEqual(ticks[8:], [i not in (1, 7) for i in range(8)])
+
+    def test_records_it_cannot_open_say_why_in_a_box_that_fits(self):
+        # A file of a thousand columns names a few of them, not all; a UTF-16 file is named
+        # as such.
+        files = ScenarioFiles(self)
+        wide = files.write("time_s," + ",".join(f"column_{i}" for i in range(1000)) + "\n0"
+                           + ",1" * 1000 + "\n", "wide.csv")
+        utf16 = files.write("time_s,A0_V\r\n0,1\r\n".encode("utf-16"), "utf16.csv")
+        script = ["start", f"wait {INPUT_POINTS} points"]
+        for path in (wide, utf16):
+            script += [f"click {OPEN}", f"dialog {windows_path(path)}", "box"]
+        session = self.drive(script + ["close", "exit"], env=self.scenario("input A0 raw 1"))
+        boxes = [box for box in session.starting_with("messagebox") if box]
+        self.assertEqual(len(boxes), 2, session)
+        self.assertIn("column_0, column_1", boxes[0])
+        self.assertNotIn("column_999", boxes[0])
+        self.assertLess(len(boxes[0]), 600, boxes[0])
+        self.assertTrue(boxes[0].endswith(", \u2026"), boxes[0])
+        self.assertIn("UTF-16", boxes[1])
 
     def test_records_opened_fill_the_chart(self):
         files = ScenarioFiles(self)

@@ -5,6 +5,8 @@
 //   start ARGUMENTS...      start the panel; "window" or "messagebox TEXT" once it shows one
 //   wait ID TEXT            until control ID's text holds TEXT (30 s at most): "text ID ..."
 //   wait-not ID TEXT        until it no longer holds TEXT
+//   wait-kept ID TEXT       as wait, reading the text the system keeps for the control
+//                           without asking the panel's thread, which may be busy
 //   wait-change ID          until its text differs from what was last printed of it
 //   text ID                 "text ID ..."
 //   set ID TEXT             WM_SETTEXT
@@ -26,6 +28,7 @@
 //                           returns once the window has handled it
 //   clock                   milliseconds since the driver started: "clock MS"
 //   position ID             a slider's position: "position N"
+//   checked ID              whether box ID is ticked: "checked 1" or "checked 0"
 //   command ID              the window's command ID (a menu item, a button), returned once
 //                           handled: "command ID"
 //   select ID INDEX         chooses item INDEX of list ID and tells its window, returned
@@ -220,10 +223,18 @@ void say_text(int id, const std::wstring& text) {
   say("text " + std::to_string(id) + " " + utf8(text));
 }
 
-void wait_for(int id, const std::wstring& wanted, bool present) {
+// A control's text as the system keeps it, without asking the window's thread (which may be
+// busy): how GetWindowText reads a window of another process.
+std::wstring kept_text_of(HWND window) {
+  wchar_t text[4096] = L"";
+  GetWindowTextW(window, text, 4096);
+  return text;
+}
+
+void wait_for(int id, const std::wstring& wanted, bool present, bool ask = true) {
   std::wstring text;
   for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20)) {
-    text = text_of(control(id));
+    text = ask ? text_of(control(id)) : kept_text_of(control(id));
     if ((text.find(wanted) != std::wstring::npos) == present) {
       say_text(id, text);
       return;
@@ -809,6 +820,8 @@ int wmain(int argc, wchar_t** argv) {
       start(argv[1], line.size() > 6 ? line.substr(6) : L"");
     } else if (command == L"wait") {
       wait_for(id, rest, true);
+    } else if (command == L"wait-kept") {
+      wait_for(id, rest, true, false);
     } else if (command == L"wait-not") {
       wait_for(id, rest, false);
     } else if (command == L"text") {
@@ -875,6 +888,10 @@ int wmain(int argc, wchar_t** argv) {
       send(main_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
            reinterpret_cast<LPARAM>(control(id)));
       say("tick " + std::to_string(id));
+    } else if (command == L"checked") {
+      DWORD_PTR state = 0;
+      SendMessageTimeoutW(control(id), BM_GETCHECK, 0, 0, SMTO_NORMAL, 10000, &state);
+      say(std::string("checked ") + (state == BST_CHECKED ? "1" : "0"));
     } else if (command == L"position") {
       DWORD_PTR position = 0;
       SendMessageTimeoutW(control(id), TBM_GETPOS, 0, 0, SMTO_NORMAL, 10000, &position);

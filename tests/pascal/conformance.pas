@@ -4,13 +4,13 @@
   the convention the unit declares, on the simulator's constant inputs (constant_inputs.txt
   beside this file, named by ESAOUSB_SIM_SCENARIO), and checks each result against the value
   expected: integers, doubles and singles to the bit as they come back in ST(0), texts byte
-  for byte, number texts, invalid-channel values, and what reached the simulated driver. It
-  runs everything under three x87 control words: Free Pascal's default (invalid operation,
-  zero divide and overflow unmasked), $037F (all masked) and a word that rounds toward zero
-  at 53-bit precision with Free Pascal's unmasked exceptions. Around every call it checks
-  that ESP is where it was, that the control word is unchanged, that the x87 stack is as
-  deep as before and that no unmasked exception is pending; an exception raised anywhere
-  fails the run.
+  for byte, number texts, invalid-channel values (the unit's constants), and what reached
+  the simulated driver. It runs everything under three x87 control words: Free Pascal's
+  default (invalid operation, zero divide and overflow unmasked), $037F (all masked) and a
+  word that rounds toward zero at 53-bit precision with Free Pascal's unmasked exceptions.
+  Around every call it checks that ESP is where it was, that the control word is unchanged,
+  that the x87 stack is as deep as before and that no unmasked exception is pending; an
+  exception raised anywhere fails the run.
 
     conformance PATH-OF-THE-DLL   dynamic binding: KeldorEsaoLoad(PATH)
     conformance                   built with STATIC_BINDING: the unit's static import
@@ -437,12 +437,12 @@ end;
 
 function RawOf(Channel: LongInt): LongInt;
 begin
-  if IsInput(Channel) then Result := Inputs[Channel].Raw else Result := 777;
+  if IsInput(Channel) then Result := Inputs[Channel].Raw else Result := KeldorEsaoInvalidAnalog;
 end;
 
 function VoltsOf(Channel: LongInt): QWord;
 begin
-  if IsInput(Channel) then Result := Inputs[Channel].Volts else Result := BitsOf(-777.0);
+  if IsInput(Channel) then Result := Inputs[Channel].Volts else Result := BitsOf(KeldorEsaoInvalidVolts);
 end;
 
 function VoltsTextOf(Channel: LongInt): AnsiString;
@@ -481,17 +481,17 @@ end;
 
 function ReadBackPoints(Channel: LongInt): LongInt;
 begin
-  if IsOutput(Channel) then Result := ExpectedPoints[Channel] and $FFFF else Result := 777;
+  if IsOutput(Channel) then Result := ExpectedPoints[Channel] and $FFFF else Result := KeldorEsaoInvalidAnalog;
 end;
 
 function ReadBackVolts(Channel: LongInt): QWord;
 begin
-  if IsOutput(Channel) then Result := ExpectedVolts[Channel] else Result := BitsOf(-777.0);
+  if IsOutput(Channel) then Result := ExpectedVolts[Channel] else Result := BitsOf(KeldorEsaoInvalidVolts);
 end;
 
 function BinaryInputOf(Channel: LongInt): LongInt;
 begin
-  if (Channel = 0) or (Channel = 1) then Result := Channel else Result := -777;
+  if (Channel = 0) or (Channel = 1) then Result := Channel else Result := KeldorEsaoInvalidBinary;
 end;
 
 function BinaryInputTextOf(Channel: LongInt): AnsiString;
@@ -512,7 +512,7 @@ end;
 
 function RelayOf(Channel: LongInt): LongInt;
 begin
-  if IsRelay(Channel) then Result := Ord(ExpectedRelays[Channel]) else Result := -777;
+  if IsRelay(Channel) then Result := Ord(ExpectedRelays[Channel]) else Result := KeldorEsaoInvalidBinary;
 end;
 
 { What the simulated driver was last given on each output matches the model. }
@@ -720,7 +720,7 @@ begin
         1: begin Enter('stdsa'); Got := Lib.stdsa(Cases[I].Channel, Cases[I].Points); Leave; end;
         else begin Enter('csa'); Got := Lib.csa(Cases[I].Channel, Cases[I].Points); Leave; end;
       end;
-      Expected := 777;
+      Expected := KeldorEsaoInvalidAnalog;
       if IsOutput(Cases[I].Channel) then
       begin
         Expected := Cases[I].Points;
@@ -776,7 +776,7 @@ begin
         Channel := Channels[J];
         Volts := FromBits(VoltsCases[I]);
         CaseText := Format('output %d, volts %.16x', [Channel, VoltsCases[I]]);
-        Expected := BitsOf(-777.0);
+        Expected := BitsOf(KeldorEsaoInvalidVolts);
         if IsOutput(Channel) then
         begin
           Expected := VoltsCases[I];
@@ -809,7 +809,7 @@ begin
   { psad with nil sets nothing and points to -777.0. }
   CaseText := 'output 0, nil volts';
   Enter('psad'); P := Lib.psad(0, nil); Leave;
-  SameStoredDouble(P, BitsOf(-777.0));
+  SameStoredDouble(P, BitsOf(KeldorEsaoInvalidVolts));
   DriverHas(CaseText);
 end;
 
@@ -828,7 +828,7 @@ begin
       { A volts value of its own for each case, so a swapped argument shows. }
       Volts := 1.25 + I / 8 + Member / 64;
       CaseText := 'channel ' + DoubleText(DoubleChannels[I].Value) + ', volts ' + DoubleText(Volts);
-      Expected := BitsOf(-777.0);
+      Expected := BitsOf(KeldorEsaoInvalidVolts);
       if IsOutput(Channel) then
       begin
         Expected := BitsOf(Volts);
@@ -1126,7 +1126,7 @@ begin
         ExpectedRelays[Cases[I].Channel] := Cases[I].State = 1;
       end
       else
-        SameInt(N, -777);
+        SameInt(N, KeldorEsaoInvalidBinary);
       CheckRelayReadBacks;
     end;
 
@@ -1166,7 +1166,7 @@ begin
         ExpectedRelays[Channel] := State = 1;
       end
       else
-        SameDouble(X, BitsOf(-777.0));
+        SameDouble(X, BitsOf(KeldorEsaoInvalidVolts));
       CheckRelayReadBacks;
     end;
 

@@ -13,7 +13,8 @@
   the library lacks. OTHER-WIDTH-LIBRARY is a library of the other width
   (KELDOR_ESAOUSB_FP64.dll for a 32-bit build, KELDOR_ESAOUSB_FP.dll for a 64-bit one),
   which Windows refuses: the error must say which width the program needs. A path that
-  holds no library must give the error that says so.
+  holds no library must give the error that says so, and a path relative to the current
+  folder the error that names the full path. No load may change the process's error mode.
 
   Exit status 0 when every check passed, 1 otherwise. }
 program load_guard;
@@ -39,6 +40,20 @@ end;
 
 function SetEnvironmentVariableA(Name, Value: PAnsiChar): LongBool;
   stdcall; external 'kernel32.dll' name 'SetEnvironmentVariableA';
+function SetErrorMode(Mode: LongWord): LongWord;
+  stdcall; external 'kernel32.dll' name 'SetErrorMode';
+function GetErrorMode: LongWord;
+  stdcall; external 'kernel32.dll' name 'GetErrorMode';
+
+const
+  { The host's own error mode, which no load may change: no general-protection fault box. }
+  HostErrorMode = $0002;
+
+procedure CheckErrorMode(const What: AnsiString);
+begin
+  Check(GetErrorMode = HostErrorMode, Format('%s: the error mode changed from %.4x to %.4x',
+    [What, HostErrorMode, GetErrorMode]));
+end;
 
 const
 {$IFDEF CPUX86_64}
@@ -141,6 +156,7 @@ begin
   end;
   After := Setting;
   Remask;
+  CheckErrorMode(Name);
   Check(not Raised, 'loading ' + Name + ' raised ' + Why);
   Check(not Loaded, Name + ': a library without the functions was taken as loaded');
   Check(Raised or (Pos('does not export', Lib.Error) > 0),
@@ -154,6 +170,9 @@ begin
   KeldorEsaoUnload(Lib);
 end;
 
+const
+  Relative = 'no such folder\' + KeldorEsaoDll;
+
 var
   Lib: TKeldorEsaoLibrary;
   Loaded: Boolean;
@@ -165,6 +184,7 @@ begin
     Halt(2);
   end;
 
+  SetErrorMode(HostErrorMode);
   for I := 2 to ParamCount do
     for K := Low(Exceptions) to High(Exceptions) do
       LoadRaising(ParamStr(I), Exceptions[K]);
@@ -178,6 +198,7 @@ begin
     on E: Exception do
       Check(False, 'loading a library of the other width raised ' + E.ClassName);
   end;
+  CheckErrorMode('loading a library of the other width');
   KeldorEsaoUnload(Lib);
 
   { A library that is not there: Windows error 126, which on x86-64 can only mean the
@@ -191,6 +212,15 @@ begin
     on E: Exception do
       Check(False, 'loading a library that is not there raised ' + E.ClassName);
   end;
+  CheckErrorMode('loading a library that is not there');
+  KeldorEsaoUnload(Lib);
+
+  { A path relative to the current folder is loaded, and named in the error, as the full
+    path it stands for. }
+  Loaded := KeldorEsaoLoad(Relative, Lib);
+  Check(not Loaded, 'a relative path to no library was taken as loaded');
+  Check(Pos('cannot load ' + ExpandFileName(Relative) + ' (Windows error ', Lib.Error) = 1,
+    'loading ' + Relative + ': "' + Lib.Error + '"');
   KeldorEsaoUnload(Lib);
 
   if Failures = 0 then

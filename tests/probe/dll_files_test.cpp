@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "program_support/inputs.h"
-
 namespace esao::program_support {
 namespace {
 
@@ -83,16 +81,6 @@ TEST(DllFiles, ThePeHeaderSaysWhichProcessor) {
   for (const char* signature : {"PE\0\1", "PF\0\0", "QE\0\0", "PE \0"}) {
     EXPECT_EQ(pe_file_kind(std::string(signature, 4) + "\x4C\x01"), WindowsFileKind::kNotWindows)
         << signature;
-  }
-}
-
-TEST(Inputs, AWordThatNamesNoInputIsMinusOne) {
-  for (const char* word : {"8", "-1", "A2", "E0", "", "0.5", "A", "0x1"}) {
-    EXPECT_EQ(input_of(word), -1) << word;
-  }
-  for (int i = 0; i < kInputCount; ++i) {
-    EXPECT_EQ(input_of(kInputLabels[i]), i);
-    EXPECT_EQ(input_of(std::to_string(i)), i);
   }
 }
 

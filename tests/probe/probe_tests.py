@@ -291,6 +291,20 @@ class ProbeTests(unittest.TestCase):
         self.assertRan(run)
         self.assertIn("\n  3  " + f"{'relais D':<24} {'off':>9}\n", run.out)
 
+    def test_versions_as_the_files_give_them(self):
+        # The version's numbers, and its description after them when there is one.
+        run = probe("--dll", VOLTS_STUB, "panel")
+        self.assertRan(run)
+        lines = run.out.splitlines()
+        library = next(i for i, line in enumerate(lines) if line.startswith("Library "))
+        self.assertEqual(lines[library + 1], "          version 1.2.3.4")
+        run = probe("--dll", STUB, "panel")  # no version resource
+        self.assertRan(run)
+        self.assertNotIn("version", run.out)
+        run = probe("panel")
+        self.assertRegex(run.out, r"(?m)^Library .*\n          version \d+\.\d+\.\d+\.\d+: "
+                                  r"Measurement interface library for the ESAO4-USB")
+
     def test_relays(self):
         for relay, state, number, name in [("2", "on", 2, "relais C"), ("C", "off", 2, "relais C"),
                                            ("0", "ON", 0, "relais A"), ("d", "on", 3, "relais D")]:

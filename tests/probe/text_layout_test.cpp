@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace esao::program_support {
 namespace {
@@ -65,6 +66,7 @@ TEST(TextLayout, LocalTimesCarryTheZonesOffsetWithItsSign) {
       {kDecember22, -660, "2026-12-21T23:11:12.345-11:00"},   // west, the day before
       {kLeapDayLate, 60, "2024-03-01T00:59:59.999+01:00"},    // a leap day's end
       {kLeapDayLate, -210, "2024-02-29T20:29:59.999-03:30"},  // half-hour zone, west
+      {0, -60, "1600-12-31T23:00:00.000-01:00"},              // before the file times' start
   };
   for (const auto& c : cases) {
     const int64_t local = c.utc + c.offset_minutes * kMinute;
@@ -75,6 +77,73 @@ TEST(TextLayout, LocalTimesCarryTheZonesOffsetWithItsSign) {
   // The two times are read one after the other: a few ticks apart still give whole minutes.
   EXPECT_EQ(local_time_of(kDecember22, kDecember22 + 60 * kMinute + 3).offset_minutes, 60);
   EXPECT_EQ(local_time_of(kDecember22, kDecember22 - 60 * kMinute + 3).offset_minutes, -60);
+}
+
+// The calendar of every day from 1601-01-01 to 2400-12-31 (centuries that are leap years and
+// centuries that are not, every month's first and last day), each at one of the times of day
+// where an hour, a minute, a second or the day turns, against a count of its own: day after
+// day, with the Gregorian calendar's month lengths and leap years.
+TEST(TextLayout, EveryDayOfEightCenturiesHasItsDate) {
+  auto leap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
+  const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int64_t times_of_day[] = {0,       1,       999,      1000,     59999,   60000,
+                                  3599999, 3600000, 43200000, 82800000, 86399999};
+  constexpr int64_t kTicksPerMillisecond = 10000, kMillisecondsPerDay = 86400000;
+  int year = 1601, month = 1, day = 1;
+  int64_t days = 0;
+  for (; year < 2401; ++days) {
+    const int64_t in_day = times_of_day[days % std::size(times_of_day)];
+    const int64_t ticks = (days * kMillisecondsPerDay + in_day) * kTicksPerMillisecond;
+    const LocalTime t = local_time_of(ticks, ticks);
+    const LocalTime expected{year,
+                             month,
+                             day,
+                             static_cast<int>(in_day / 3600000),
+                             static_cast<int>(in_day / 60000 % 60),
+                             static_cast<int>(in_day / 1000 % 60),
+                             static_cast<int>(in_day % 1000),
+                             0};
+    if (t.year != expected.year || t.month != expected.month || t.day != expected.day ||
+        t.hour != expected.hour || t.minute != expected.minute || t.second != expected.second ||
+        t.milliseconds != expected.milliseconds || t.offset_minutes != 0) {
+      ADD_FAILURE() << "day " << days << ": " << iso8601(t) << ", not " << iso8601(expected);
+      break;
+    }
+    if (++day > lengths[month - 1] + (month == 2 && leap(year))) {
+      day = 1;
+      if (++month > 12) {
+        month = 1;
+        ++year;
+      }
+    }
+  }
+  EXPECT_EQ(days, 292194);  // 800 years of 365.2425 days
+}
+
+TEST(TextLayout, SystemMessagesBecomeOneLineWithTheFileNamed) {
+  const struct {
+    const char* raw;
+    const char* insert;
+    const char* text;
+  } cases[] = {
+      {"The system cannot find the file specified.\r\n", "",
+       "The system cannot find the file specified"},
+      {"Bad EXE format for %1.\r\n", "x.dll", "Bad EXE format for x.dll"},
+      {"Bad EXE format for %1", "x.dll", "Bad EXE format for x.dll"},
+      {"%1 is not a valid Win32 application.", "", "the file is not a valid Win32 application"},
+      {"%1!s! needs %2!d! bytes", "a", "a needs  bytes"},
+      {"%1!s needs", "a", "a!s needs"},
+      {"%2 and %9 stand for nothing", "a", " and  stand for nothing"},
+      {"%12a %10b %1c", "f", "a b fc"},
+      {"100%% done", "", "100% done"},
+      {"one%ntwo%rthree%0", "", "one two three"},
+      {"no end%0.", "", "no end"},
+      {"50%", "", "50%"},
+      {"%x %", "", "%x %"},
+      {"a.\n. \r\n", "", "a"},
+      {"", "f", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(system_message_text(c.raw, c.insert), c.text) << c.raw;
 }
 
 TEST(TextLayout, DecimalCommasForSpreadsheetsThatWantThem) {

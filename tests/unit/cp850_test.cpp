@@ -174,23 +174,29 @@ TEST(Cp850, CountsCharactersNotBytes) {
 }
 
 // The check that the glyph string behind the converter is a whole upper half: it refuses
-// one character too few or too many, an ASCII character, a character given twice and bytes
-// that are not UTF-8.
+// one character too few or too many, an ASCII character (the largest, U+007F, too), a
+// character given twice and bytes that are not UTF-8; it takes any other 128 distinct
+// characters, the first one outside ASCII (U+0080) and the last of Unicode among them.
 TEST(Cp850, UpperHalfCheckRefusesEveryWrongTable) {
   const std::u8string_view half(cp850::kUpperHalf, sizeof cp850::kUpperHalf - 1);
   EXPECT_TRUE(cp850::is_upper_half(half));
   const std::u8string_view all_but_last = half.substr(0, half.size() - 2);  // no-break space
   const std::u8string_view all_but_first = half.substr(2);                  // Ç
-  const std::u8string_view wrong[][2] = {
-      {all_but_last, u8""},      {half, u8"€"}, {u8"A", all_but_first},  // an ASCII letter
-      {u8"ü", all_but_first},                                            // ü twice
-      {all_but_last, u8"Ç"},                                             // Ç twice
-      {u8"\xC3", all_but_first},  // a truncated sequence first
+  const struct {
+    std::u8string_view first, rest;
+    bool upper_half;
+  } tables[] = {
+      {all_but_last, u8"", false},       {half, u8"€", false},
+      {u8"A", all_but_first, false},     {u8"\u007F", all_but_first, false},
+      {u8"ü", all_but_first, false},     // ü twice
+      {all_but_last, u8"Ç", false},      // Ç twice
+      {u8"\xC3", all_but_first, false},  // a truncated sequence first
+      {u8"\u0080", all_but_first, true}, {all_but_last, u8"\U0010FFFF", true},
   };
-  for (size_t i = 0; i < std::size(wrong); ++i) {
+  for (size_t i = 0; i < std::size(tables); ++i) {
     std::u8string table;
-    table.append(wrong[i][0]).append(wrong[i][1]);
-    EXPECT_FALSE(cp850::is_upper_half(table)) << "wrong table " << i;
+    table.append(tables[i].first).append(tables[i].rest);
+    EXPECT_EQ(cp850::is_upper_half(table), tables[i].upper_half) << "table " << i;
   }
 }
 

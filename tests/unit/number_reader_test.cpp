@@ -158,27 +158,31 @@ TEST(NumberReader, Text255BytesIsReadAnd256BytesIsNot) {
 // A text of 256 non-NUL bytes that ends right at an unreadable page: reading byte 257
 // would fault.
 TEST(NumberReader, NeverReadsPastByte256) {
-  const samples::TextBeforeUnreadablePage page;
-  ASSERT_TRUE(page.ready());
-  char* text = page.text();
-  for (const char fill : {'5', ' ', '0'}) {
-    std::memset(text, fill, 256);
-    EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << fill;
+  // On two pages, so that the page bit of the address takes both values.
+  for (const int which : {0, 1}) {
+    const samples::TextBeforeUnreadablePage page(which);
+    ASSERT_TRUE(page.ready());
+    SCOPED_TRACE(which == 0 ? "the first page" : "the second page");
+    char* text = page.text();
+    for (const char fill : {'5', ' ', '0'}) {
+      std::memset(text, fill, 256);
+      EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << fill;
+    }
+    // Digit runs of every part of a number up to the page, short beginnings included.
+    for (const char* start : {"1e", "-1E+", "1.", " .5", "12345678.9e-", "+0"}) {
+      std::memset(text, '7', 256);
+      std::memcpy(text, start, std::strlen(start));
+      EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << start;
+    }
+    std::memset(text, ' ', 256);
+    std::memcpy(text + 250, "1e-5", 4);  // "1e-5" then two spaces
+    EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u);
+    // 255 bytes and the NUL as the last readable byte.
+    std::memset(text, '0', 255);
+    text[254] = '8';
+    text[255] = '\0';
+    EXPECT_EQ(NOMBREDECHAINE(text), 8.0);
   }
-  // Digit runs of every part of a number up to the page, short beginnings included.
-  for (const char* start : {"1e", "-1E+", "1.", " .5", "12345678.9e-", "+0"}) {
-    std::memset(text, '7', 256);
-    std::memcpy(text, start, std::strlen(start));
-    EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u) << start;
-  }
-  std::memset(text, ' ', 256);
-  std::memcpy(text + 250, "1e-5", 4);  // "1e-5" then two spaces
-  EXPECT_EQ(bits_of(NOMBREDECHAINE(text)), 0u);
-  // 255 bytes and the NUL as the last readable byte.
-  std::memset(text, '0', 255);
-  text[254] = '8';
-  text[255] = '\0';
-  EXPECT_EQ(NOMBREDECHAINE(text), 8.0);
 }
 #endif
 
@@ -234,6 +238,24 @@ TEST(NumberReader, RandomTextsAgreeWithTheSteps) {
   }
 }
 
+// Around the 255-byte bound, whatever the text's last bytes are: blanks or zeros up to byte
+// 252..255, then a sign, a point, an exponent or digits. Those of 255 bytes or fewer read as
+// the steps read them, the longer ones as +0, even when only their 256th byte or later would
+// make them a number.
+TEST(NumberReader, EveryEndingOnEitherSideOfTheLengthBound) {
+  const char* const endings[] = {"+1",   "-1",     ".5", "5.", "5", "15", "1e1",
+                                 "1e+1", "1.5e-1", "e1", "+",  ".", " "};
+  AgreementWithTheSteps agreement;
+  for (const char fill : {' ', '0', '\t'}) {
+    for (size_t before = 250; before <= 256; ++before) {
+      for (const char* ending : endings) {
+        const std::string text = std::string(before, fill) + ending;
+        if (!agreement.holds_for(text)) return;
+      }
+    }
+  }
+}
+
 // Short texts are read by a path of their own, which hands longer ones to the general scan:
 // texts on either side of each hand-over (32 blanks, 18 digits, 12 exponent digits, a power
 // of ten of 10^±27, nine digits of an integer, 2^53 of an exact one), each with a random
@@ -281,6 +303,70 @@ TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
   AgreementWithTheSteps agreement;
   for (const std::string& text : texts) {
     if (!agreement.holds_for(text)) return;
+  }
+}
+
+// Each part of a number ends at the first byte that is not its own, whatever that byte: every
+// byte but the number's punctuation, put after integer digits, after fraction digits, after
+// the first, second, third or a later exponent digit, and before the digits of each part, for
+// runs that the short path takes and runs it hands to the general scan, at every alignment.
+// Read as the steps read them: mostly +0, the blanks before a number skipped.
+TEST(NumberReader, EveryOtherByteEndsEachPartOfANumber) {
+  alignas(16) char area[96];
+  const std::string runs[] = {"7", "12", "123456789", "1234567890123456789012"};
+  const std::string exponent_digits = "1234567890123";
+  AgreementWithTheSteps agreement;
+  for (int byte = 1; byte < 256; ++byte) {
+    const auto c = static_cast<char>(byte);
+    if (c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-') continue;
+    std::vector<std::string> texts;
+    for (const std::string& run : runs) {
+      texts.push_back(run + c);
+      texts.push_back(c + run);
+      texts.push_back("-1." + run + c);
+      texts.push_back(std::string("1.") + c + run);
+      texts.push_back(std::string(33, ' ') + run + c);
+      texts.push_back(std::string(33, ' ') + "1." + run + c);
+    }
+    for (const size_t count : {0, 1, 2, 3, 9, 10, 12, 13}) {
+      texts.push_back("1e" + exponent_digits.substr(0, count) + c);
+      texts.push_back("-2.5E-" + exponent_digits.substr(0, count) + c);
+      texts.push_back(std::string(33, ' ') + "1e+" + exponent_digits.substr(0, count) + c);
+    }
+    for (const std::string& text : texts) {
+      for (size_t start = 0; start < 8; ++start) {
+        std::memcpy(area + start, text.c_str(), text.size() + 1);
+        const uint64_t expected = bits_of(reference::read_number(text.c_str()));
+        const uint64_t got = bits_of(NOMBREDECHAINE(area + start));
+        if (got != expected) {
+          ADD_FAILURE() << "byte " << byte << " in \"" << text << "\" at " << start << " read 0x"
+                        << std::hex << got << ", steps give 0x" << expected;
+          return;
+        }
+      }
+    }
+  }
+}
+
+// The shortcut for exact products N × 10^s, at every scale it takes: N at its bound, where
+// the product is at most 2^53, and just past it, where it is not; short and general paths.
+TEST(NumberReader, ExactProductsOnEitherSideOfTheirBoundAtEveryScale) {
+  AgreementWithTheSteps agreement;
+  for (int scale = 0; scale <= 16; ++scale) {
+    uint64_t power = 1;
+    for (int k = 0; k < scale; ++k) power *= 10;
+    const uint64_t bound = (uint64_t{1} << 53) / power;
+    for (const uint64_t n :
+         {bound - 1, bound, bound + 1, bound * 10 + 7, uint64_t{999999999999999999}}) {
+      if (n == 0) continue;
+      const std::string digits = std::to_string(n);
+      for (const std::string& text :
+           {digits + "e" + std::to_string(scale), "-" + digits + "e+" + std::to_string(scale),
+            std::string(33, ' ') + digits + "e" + std::to_string(scale),
+            digits + "0e" + std::to_string(scale - 1)}) {
+        if (!agreement.holds_for(text)) return;
+      }
+    }
   }
 }
 
@@ -420,24 +506,92 @@ TEST(NumberReader, LongMantissasOverTheWholeRange) {
   }
 }
 
+// The decimal digits of n × 2^twos × 5^fives, exactly.
+std::string exact_digits(uint64_t n, int twos, int fives) {
+  std::vector<uint32_t> limbs;  // base 10^9, least significant first
+  for (; n != 0; n /= 1000000000) limbs.push_back(static_cast<uint32_t>(n % 1000000000));
+  auto times = [&](uint32_t factor) {
+    uint64_t carry = 0;
+    for (uint32_t& limb : limbs) {
+      const uint64_t product = uint64_t{limb} * factor + carry;
+      limb = static_cast<uint32_t>(product % 1000000000);
+      carry = product / 1000000000;
+    }
+    if (carry != 0) limbs.push_back(static_cast<uint32_t>(carry));
+  };
+  for (int i = 0; i < twos; ++i) times(2);
+  for (int i = 0; i < fives; ++i) times(5);
+  std::string digits = std::to_string(limbs.back());
+  for (size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string limb = std::to_string(limbs[i]);
+    digits.append(9 - limb.size(), '0').append(limb);
+  }
+  return digits;
+}
+
+// Long digit strings, whose last digits only multiply by ten, at the ties of the rounding to
+// double where the doubles' spacing is not that of the extended value's own binade: among the
+// subnormals, at the bottom of the normal range, and at the overflow threshold. Each tie's
+// exact decimal expansion cut to 25 to 240 digits, and the same cut rounded up, on either side
+// of the tie by far less than the roundings of the steps.
+TEST(NumberReader, LongMantissasAtTheTiesOfSubnormalsAndOverflow) {
+  struct Tie {
+    uint64_t odd;  // the tie is odd × 2^-exponent, or odd × 2^970 for the overflow threshold
+    int exponent;
+  };
+  const Tie ties[] = {{1, 1075},
+                      {3, 1075},
+                      {5, 1075},
+                      {2001, 1075},
+                      {(uint64_t{1} << 52) - 1, 1075},
+                      {(uint64_t{1} << 52) + 1, 1075},
+                      {(uint64_t{1} << 53) - 1, 1075},
+                      {(uint64_t{1} << 53) + 1, 1075},
+                      {(uint64_t{1} << 53) + 1, 1074},
+                      {(uint64_t{1} << 54) - 1, -970}};
+  AgreementWithTheSteps agreement;
+  for (const Tie& tie : ties) {
+    const bool overflow = tie.exponent < 0;
+    // odd × 2^-e = odd × 5^e / 10^e.
+    const std::string digits =
+        overflow ? exact_digits(tie.odd, -tie.exponent, 0) : exact_digits(tie.odd, 0, tie.exponent);
+    const int scale = overflow ? 0 : -tie.exponent;
+    for (const size_t kept : {25, 40, 80, 160, 240}) {
+      std::string cut = digits.substr(0, kept);
+      const std::string exponent =
+          "e" + std::to_string(scale + static_cast<int>(digits.size() - kept));
+      if (!agreement.holds_for(cut + exponent)) return;
+      size_t last = cut.size();
+      while (last > 0 && cut[last - 1] == '9') cut[--last] = '0';
+      if (last == 0) continue;
+      ++cut[last - 1];
+      if (!agreement.holds_for("-" + cut + exponent)) return;
+    }
+  }
+}
+
 #if defined(__linux__)
 // Short texts whose NUL is the last readable byte: the digits read several at a time must
 // not reach into the next page, whatever the length of each run.
 TEST(NumberReader, ShortTextsEndingAtAPageReadNothingPastIt) {
-  const samples::TextBeforeUnreadablePage page;
-  ASSERT_TRUE(page.ready());
-  std::vector<std::string> texts = {"-7.77000000000000E+002", "1e-2147483647",          "2.5",
-                                    "12345678901234567e8",    "1.2345678901234567e-12", " 3"};
-  for (size_t length = 1; length <= 20; ++length) {
-    const std::string digits = std::string("98765432109876543210").substr(0, length);
-    texts.push_back(digits);
-    texts.push_back("0." + digits);
-    texts.push_back("1e" + digits.substr(0, std::min<size_t>(length, 12)));
-  }
-  for (const std::string& text : texts) {
-    EXPECT_EQ(bits_of(NOMBREDECHAINE(page.ending_at_the_page(text))),
-              bits_of(reference::read_number(text.c_str())))
-        << text;
+  // On two pages, so that the page bit of the address takes both values.
+  for (const int which : {0, 1}) {
+    const samples::TextBeforeUnreadablePage page(which);
+    ASSERT_TRUE(page.ready());
+    SCOPED_TRACE(which == 0 ? "the first page" : "the second page");
+    std::vector<std::string> texts = {"-7.77000000000000E+002", "1e-2147483647",          "2.5",
+                                      "12345678901234567e8",    "1.2345678901234567e-12", " 3"};
+    for (size_t length = 1; length <= 20; ++length) {
+      const std::string digits = std::string("98765432109876543210").substr(0, length);
+      texts.push_back(digits);
+      texts.push_back("0." + digits);
+      texts.push_back("1e" + digits.substr(0, std::min<size_t>(length, 12)));
+    }
+    for (const std::string& text : texts) {
+      EXPECT_EQ(bits_of(NOMBREDECHAINE(page.ending_at_the_page(text))),
+                bits_of(reference::read_number(text.c_str())))
+          << text;
+    }
   }
 }
 #endif

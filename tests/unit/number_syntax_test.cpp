@@ -151,26 +151,30 @@ TEST(NumberSyntax, Text255BytesIsScannedAnd256BytesIsNot) {
 #if defined(__linux__)
 // 256 bytes with no NUL right before an unreadable page: any read of a 257th byte faults.
 TEST(NumberSyntax, NeverReadsPastByte256) {
-  const samples::TextBeforeUnreadablePage page;
-  ASSERT_TRUE(page.ready());
-  char* text = page.text();
-  for (const char fill : {'5', ' ', '0', '\t'}) {
-    std::memset(text, fill, 256);
-    expect_unreadable(text, std::string(1, fill) + " x 256");
+  // On two pages, so that the page bit of the address takes both values.
+  for (const int which : {0, 1}) {
+    const samples::TextBeforeUnreadablePage page(which);
+    ASSERT_TRUE(page.ready());
+    SCOPED_TRACE(which == 0 ? "the first page" : "the second page");
+    char* text = page.text();
+    for (const char fill : {'5', ' ', '0', '\t'}) {
+      std::memset(text, fill, 256);
+      expect_unreadable(text, std::string(1, fill) + " x 256");
+    }
+    std::memset(text, '1', 256);
+    std::memcpy(text + 1, ".", 1);
+    expect_unreadable(text, "1.1111...");
+    std::memset(text, ' ', 256);
+    std::memcpy(text + 250, "1e-5", 4);
+    expect_unreadable(text, "spaces, 1e-5 and two spaces");
+    std::memcpy(text + 250, "1e-555", 6);
+    expect_unreadable(text, "spaces and 1e-555");
+    std::memset(text, '0', 255);
+    text[255] = '\0';
+    const NumberSyntax scanned = scan_number(text);
+    EXPECT_TRUE(scanned.readable);
+    EXPECT_EQ(scanned.integer_digits.size(), 255u);
   }
-  std::memset(text, '1', 256);
-  std::memcpy(text + 1, ".", 1);
-  expect_unreadable(text, "1.1111...");
-  std::memset(text, ' ', 256);
-  std::memcpy(text + 250, "1e-5", 4);
-  expect_unreadable(text, "spaces, 1e-5 and two spaces");
-  std::memcpy(text + 250, "1e-555", 6);
-  expect_unreadable(text, "spaces and 1e-555");
-  std::memset(text, '0', 255);
-  text[255] = '\0';
-  const NumberSyntax scanned = scan_number(text);
-  EXPECT_TRUE(scanned.readable);
-  EXPECT_EQ(scanned.integer_digits.size(), 255u);
 }
 #endif
 

@@ -49,29 +49,35 @@ inline std::string random_number_text(std::mt19937_64& g) {
 
 #if defined(__linux__)
 // 256 writable bytes that end where an unreadable page begins: reading a 257th byte faults.
+// `which` 0 and 1 put them on pages three apart, so that between them the readable page
+// takes both values of every address bit that selects a page (the one above a 4 KiB page's
+// offsets included): a check of whether a word stays within its page that looks at a wrong
+// bit misses on one of the two.
 class TextBeforeUnreadablePage {
  public:
-  TextBeforeUnreadablePage() : page_(sysconf(_SC_PAGESIZE)) {
+  explicit TextBeforeUnreadablePage(int which = 0) : page_(sysconf(_SC_PAGESIZE)) {
     void* map =
-        mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        mmap(nullptr, 5 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED) return;
     base_ = static_cast<char*>(map);
-    if (mprotect(base_ + page_, page_, PROT_NONE) != 0) {
-      munmap(base_, 2 * page_);
+    readable_ = base_ + (which == 0 ? 0 : 3) * page_;
+    if (mprotect(base_ + page_, 2 * page_, PROT_NONE) != 0 ||
+        mprotect(base_ + 4 * page_, page_, PROT_NONE) != 0) {
+      munmap(base_, 5 * page_);
       base_ = nullptr;
     }
   }
   ~TextBeforeUnreadablePage() {
-    if (base_ != nullptr) munmap(base_, 2 * page_);
+    if (base_ != nullptr) munmap(base_, 5 * page_);
   }
   TextBeforeUnreadablePage(const TextBeforeUnreadablePage&) = delete;
   TextBeforeUnreadablePage& operator=(const TextBeforeUnreadablePage&) = delete;
 
   bool ready() const { return base_ != nullptr; }
-  char* text() const { return base_ + page_ - 256; }
+  char* text() const { return readable_ + page_ - 256; }
   // Room for `text` and its NUL as the last readable bytes (at most 256 in all).
   const char* ending_at_the_page(const std::string& text) const {
-    char* at = base_ + page_ - text.size() - 1;
+    char* at = readable_ + page_ - text.size() - 1;
     std::memcpy(at, text.c_str(), text.size() + 1);
     return at;
   }
@@ -79,6 +85,7 @@ class TextBeforeUnreadablePage {
  private:
   size_t page_;
   char* base_ = nullptr;
+  char* readable_ = nullptr;
 };
 #endif
 

@@ -114,6 +114,23 @@ TEST(NumberWriter, ExampleAndEdgeCases) {
   }
 }
 
+// Every kind of text, the 23 characters of the carry case included, ends with its NUL inside
+// the area and writes nothing past it.
+TEST(NumberWriter, EveryTextEndsWithinItsArea) {
+  struct Guarded {
+    NumberText area;
+    unsigned char after[8];
+  };
+  for (const WriteCase& c : kWriteCases) {
+    Guarded guarded;
+    std::memset(&guarded, 0x5A, sizeof guarded);
+    write_bits(c.bits, guarded.area);
+    EXPECT_LT(strnlen(guarded.area.text, sizeof guarded.area.text), sizeof guarded.area.text)
+        << c.what << ": no NUL within the area";
+    for (const unsigned char byte : guarded.after) EXPECT_EQ(byte, 0x5A) << c.what;
+  }
+}
+
 TEST(NumberWriter, ReferenceAgreesWithTheExampleAndEdgeCases) {
   for (const WriteCase& c : kWriteCases) {
     EXPECT_EQ(reference::write_number(double_of(c.bits)), c.text) << c.what;

@@ -76,6 +76,10 @@ const NarrowingCase kNarrowing[] = {
     {"-2^-150", 0xB690000000000000, kSign, kSign | 1, kSign, kSign},
     {"smallest subnormal double", 0x0000000000000001, 0, 0, 1, 0},
     {"-smallest subnormal double", 0x8000000000000001, kSign, kSign | 1, kSign, kSign},
+    {"largest subnormal double", 0x000FFFFFFFFFFFFF, 0, 0, 1, 0},
+    {"smallest normal double, 2^-1022: no fraction bit", 0x0010000000000000, 0, 0, 1, 0},
+    {"-2^-1022", 0x8010000000000000, kSign, kSign | 1, kSign, kSign},
+    {"2^-1021", 0x0020000000000000, 0, 0, 1, 0},
     // NaNs keep their sign and the top of their payload, and come out quiet.
     {"quiet NaN", 0x7FF8000000000000, 0x7FC00000, 0x7FC00000, 0x7FC00000, 0x7FC00000},
     {"-quiet NaN", 0xFFF8000000000000, 0xFFC00000, 0xFFC00000, 0xFFC00000, 0xFFC00000},
