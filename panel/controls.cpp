@@ -401,8 +401,9 @@ constexpr int kChartMinimum = 150;  // DIP
 }  // namespace
 
 void layout(Panel& p) {
-  RECT client;
-  GetClientRect(p.window, &client);
+  p.layout_pending = false;
+  RECT client{};
+  if (!IsWindow(p.window) || !GetClientRect(p.window, &client)) return;
   if (client.right <= 0 || client.bottom <= 0 || IsIconic(p.window)) return;
   // A window that a text now makes too small (a scenario's errors) grows, as far as the
   // screen lets it; its WM_SIZE lays it out.
@@ -476,7 +477,14 @@ void text_changed(Panel& p, int id) {
       id == IDC_SCENARIO || (id >= IDC_OUTPUT_WARNING && id < IDC_OUTPUT_WARNING + kOutputCount);
   if (!vanishes) needed = std::max(needed, at.line);
   if (needed == r.bottom) return;
-  layout(p);
+  p.layout_pending = true;
+  if (p.layout_batches == 0) layout(p);
+}
+
+LayoutBatch::LayoutBatch(Panel& p) : p_(p) { ++p_.layout_batches; }
+
+LayoutBatch::~LayoutBatch() {
+  if (--p_.layout_batches == 0 && p_.layout_pending) layout(p_);
 }
 
 POINT minimum_window_size(Panel& p) {

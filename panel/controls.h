@@ -27,8 +27,22 @@ void apply_font(Panel& p);
 // lines as it needs at the width it gets; the outputs go under the chart when the left column
 // would not hold them.
 void layout(Panel& p);
-// After a control's text changed: the layout again if the text now needs another height.
+// After a control's text changed: the layout again if the text now needs another height (at
+// the end of the batch, if one is open).
+
 void text_changed(Panel& p, int id);
+// While one lives, texts changed lay the window out once, when the last batch ends (a
+// library loaded changes a dozen texts, a reading several).
+class LayoutBatch {
+ public:
+  explicit LayoutBatch(Panel& p);
+  ~LayoutBatch();
+  LayoutBatch(const LayoutBatch&) = delete;
+  LayoutBatch& operator=(const LayoutBatch&) = delete;
+
+ private:
+  Panel& p_;
+};
 // The smallest window the layout holds, in DIP.
 inline constexpr int kMinimumWidth = 800, kMinimumHeight = 540;
 // The smallest window the layout holds, within the work area of the window's monitor.

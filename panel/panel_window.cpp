@@ -28,6 +28,7 @@ constexpr wchar_t kWindowClass[] = L"EsaoPanelWindow";
 void load_library_file(Panel& p, const std::wstring& path, const std::wstring& fallback);
 
 void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
+  LayoutBatch batch(p);
   if (report->exit_code != 0 && p.reloading) {
     // A library chosen from the menu: said as at start-up, and the panel goes on with the
     // one it had, or says it has none.
@@ -128,6 +129,7 @@ std::wstring scenario_text(const Panel& p, const Reading& reading) {
 
 // The rows as the latest reading has them.
 void show_reading(Panel& p, const Reading* reading) {
+  LayoutBatch batch(p);
   for (int i = 0; i < kInputCount; ++i) {
     bool unplugged = looks_unplugged(reading->points[i], reading->codes[i]);
     std::wstring code = reading->codes[i] >= 0 ? std::to_wstring(reading->codes[i]) : L"?";
@@ -178,6 +180,7 @@ void on_timer(Panel& p) {
 }
 
 void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
+  LayoutBatch batch(p);
   show_output(p, r->output, r->back_volts, r->back_points);
   if (r->differs) {
     std::wstring asked = r->in_volts

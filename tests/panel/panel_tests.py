@@ -955,7 +955,8 @@ class LayoutTests(unittest.TestCase):
                     self.assertGreater(maximized.client[0], normal.client[0] - 1, what)
                     self.assertEqual(restored.window, normal.window, what)
                     # Nothing of the window as it was before is left on the screen.
-                    self.assertEqual(session.starting_with("stale"), ["0", "0"], (what, session))
+                    stale = [s.split()[0] for s in session.starting_with("stale")]
+                    self.assertEqual(stale, ["0", "0"], (what, session))
                     # The sensor of every input, its code as the library names it.
                     self.assertRegex(session.text(INPUT_NAME + 7),
                                      r"^code 8 ?: D1 Voltmètre \+-250mV, \+-2,5V, \+-25V$")

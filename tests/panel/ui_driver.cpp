@@ -57,7 +57,8 @@
 //   resize W H              the window asked to take that size (SetWindowPos), returned once
 //                           it has been drawn again: "resize W H" with the size it took
 //   stale [FILE]            pixels of the window that differ from what it draws when all
-//                           of it is drawn again: "stale N"; what it showed before saved
+//                           of it is drawn again, but for the controls whose text changed
+//                           meanwhile: "stale N CHANGED"; what it showed before saved
 //                           in FILE as a PNG, and after in FILE.after.png
 //   dpi N                   tells the window its DPI is now N (WM_DPICHANGED, no suggested
 //                           place), returned once handled
@@ -172,12 +173,15 @@ HWND window_of_panel(const wchar_t* window_class) {
 
 bool panel_ended() { return WaitForSingleObject(panel.hProcess, 0) == WAIT_OBJECT_0; }
 
+// The box answered last, which may take a moment to go: it is not answered again (by
+// message_box or answer_box, whichever finds it).
+HWND answered_box = nullptr;
+
 // A message box of the panel, if it shows one: its text.
 bool message_box(std::wstring& text) {
-  static HWND answered = nullptr;  // a box already answered may take a moment to go
   HWND box = window_of_panel(L"#32770");
-  if (box == nullptr || box == answered) return false;
-  answered = box;
+  if (box == nullptr || box == answered_box) return false;
+  answered_box = box;
   text = text_of(GetDlgItem(box, 0xFFFF));
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   return true;
@@ -402,8 +406,9 @@ BOOL CALLBACK find_box(HWND window, LPARAM l) {
   auto* box = reinterpret_cast<Box*>(l);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid == box->pid && class_of(window) == L"#32770" && IsWindowVisible(window) &&
-      GetDlgItem(window, 0xFFFF) != nullptr && !text_of(GetDlgItem(window, 0xFFFF)).empty()) {
+  if (pid == box->pid && window != answered_box && class_of(window) == L"#32770" &&
+      IsWindowVisible(window) && GetDlgItem(window, 0xFFFF) != nullptr &&
+      !text_of(GetDlgItem(window, 0xFFFF)).empty()) {
     box->found = window;
     return FALSE;
   }
@@ -416,6 +421,7 @@ void answer_box() {
     EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
     if (box.found == nullptr) continue;
     std::wstring text = text_of(GetDlgItem(box.found, 0xFFFF));
+    answered_box = box.found;
     PostMessageW(box.found, WM_COMMAND, IDOK, 0);
     say("messagebox " + utf8(text));
     return;
@@ -710,21 +716,6 @@ void say_layout() {
   EnumChildWindows(main_window, say_control, 0);
 }
 
-// The pixels of `bitmap` that differ from those of `other`, both `width` by `height`.
-long differing_pixels(HBITMAP bitmap, HBITMAP other, int width, int height) {
-  HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
-  HGDIOBJ old_a = SelectObject(a, bitmap), old_b = SelectObject(b, other);
-  long differing = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) differing += GetPixel(a, x, y) != GetPixel(b, x, y);
-  }
-  SelectObject(a, old_a);
-  SelectObject(b, old_b);
-  DeleteDC(a);
-  DeleteDC(b);
-  return differing;
-}
-
 // The client area as the screen shows it, once what is invalid has been painted (nothing
 // is invalidated here: what the window forgot to invalidate shows as it was).
 HBITMAP capture_client(RECT& r) {
@@ -737,19 +728,68 @@ HBITMAP capture_client(RECT& r) {
   return capture(r);
 }
 
+// Each visible control's text and place in the client area.
+struct Shown {
+  std::wstring text;
+  RECT place;
+};
+
+BOOL CALLBACK note_control(HWND control, LPARAM l) {
+  if (GetParent(control) != main_window || !IsWindowVisible(control)) return TRUE;
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, main_window, reinterpret_cast<POINT*>(&r), 2);
+  (*reinterpret_cast<std::map<int, Shown>*>(l))[GetDlgCtrlID(control)] = {text_of(control), r};
+  return TRUE;
+}
+
+std::map<int, Shown> controls_shown() {
+  std::map<int, Shown> shown;
+  EnumChildWindows(main_window, note_control, reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+// The pixels that differ between the screen as it is and as the window draws all of itself
+// again, but for the controls whose text changed meanwhile (a reading, the pointer's values):
+// those are drawn again by right.
 void stale(const std::wstring& path) {
   RECT before_rect, after_rect;
+  std::map<int, Shown> texts_before = controls_shown();
   HBITMAP before = capture_client(before_rect);
   if (!path.empty()) esao::panel::save_png(before, path);
   RedrawWindow(main_window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   HBITMAP after = capture_client(after_rect);
   if (!path.empty()) esao::panel::save_png(after, path + L".after.png");
-  long differing = differing_pixels(before, after, before_rect.right - before_rect.left,
-                                    before_rect.bottom - before_rect.top);
+  std::map<int, Shown> texts_after = controls_shown();
+  std::vector<RECT> changed;
+  for (const auto& [id, shown] : texts_after) {
+    auto was = texts_before.find(id);
+    // The chart's text is its name, which it does not draw.
+    if (id == IDC_CHART) continue;
+    if (was == texts_before.end() || was->second.text != shown.text) changed.push_back(shown.place);
+  }
+  const int width = before_rect.right - before_rect.left;
+  const int height = before_rect.bottom - before_rect.top;
+  HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+  HGDIOBJ old_a = SelectObject(a, before), old_b = SelectObject(b, after);
+  long differing = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (GetPixel(a, x, y) == GetPixel(b, x, y)) continue;
+      POINT at{x, y};
+      bool explained = false;
+      for (const RECT& r : changed) explained = explained || PtInRect(&r, at);
+      differing += !explained;
+    }
+  }
+  SelectObject(a, old_a);
+  SelectObject(b, old_b);
+  DeleteDC(a);
+  DeleteDC(b);
   DeleteObject(before);
   DeleteObject(after);
-  say("stale " + std::to_string(differing));
+  say("stale " + std::to_string(differing) + " " + std::to_string(changed.size()));
 }
 
 void box_shot(const std::wstring& path) {
