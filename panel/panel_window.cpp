@@ -167,7 +167,9 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
     volts[i] = looks_unplugged(reading->points[i], reading->codes[i]) ? NAN : reading->volts[i];
   }
   write_record_row(p, *reading);
-  if (!p.paused) p.history.add(reading->seconds, volts);
+  // Whatever the chart shows (held, a record), the history keeps every reading: Live and Go
+  // on show what came meanwhile.
+  p.history.add(reading->seconds, volts);
   p.last = std::move(*reading);
   p.fresh = true;
 }

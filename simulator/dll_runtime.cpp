@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "fpu/x87.h"
@@ -12,6 +12,7 @@
 #include "program_support/windows_text.h"
 #include "simulator/record_format.h"
 #include "simulator/scenario_reader.h"
+#include "simulator/scenario_watch.h"
 
 namespace esao::sim {
 namespace {
@@ -261,21 +262,7 @@ bool file_in_use = false;  // some version of the file is applied
 Messages errors("errors"), warnings("warnings");
 std::string the_errors, the_warnings;
 
-// What the file was when last read: to tell a change without reading it.
-struct Stamp {
-  bool exists = false;
-  uint64_t size = 0;
-  uint64_t written = 0;
-  bool operator==(const Stamp&) const = default;
-};
-Stamp read_stamp;
-Stamp seen_stamp;  // at the last look, to tell a file still being written
-// Milliseconds of GetTickCount64, which reads a counter in memory: cheaper than the
-// performance counter, and fine enough for a few looks a second.
-uint64_t last_check = 0;
-constexpr uint64_t kCheckIntervalMs = 250;
-
-Stamp stamp_of(const std::wstring& path) {
+FileStamp stamp_of(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
   return {
@@ -288,16 +275,7 @@ void keep_messages() {
   the_warnings = warnings.text();
 }
 
-// One reading of the scenario file, made without touching anything the driver calls use,
-// so that a reread can be made on a thread of its own.
-struct Reading {
-  bool applied = false;
-  Scenario scenario;
-  Messages errors{"errors"}, warnings{"warnings"};
-  double seconds_taken = 0.0;  // of the performance counter
-};
-
-void read_into(Reading& reading) {
+void read_into(ScenarioReading& reading) {
   LARGE_INTEGER started;
   QueryPerformanceCounter(&started);
   std::string text, why;
@@ -315,7 +293,7 @@ void read_into(Reading& reading) {
 
 // Puts a reading in place; `first` at load, else a reread. Nothing of a file with errors is
 // used: at load the built-in inputs stay, on a reread the last good version.
-void take_reading(Reading& reading, bool first) {
+void take_reading(ScenarioReading& reading, bool first) {
   errors = reading.errors;
   warnings = reading.warnings;
   keep_messages();
@@ -348,57 +326,43 @@ void take_reading(Reading& reading, bool first) {
   }
 }
 
-// A reread runs on a thread of its own, so that a large file (a replay of many megabytes
-// takes seconds to read) stalls no driver call: the calls go on with the scenario in use,
-// and the first call after the reading is done puts it in place.
-Reading* pending_reading = nullptr;     // the reread under way or done; owned by the calls
-std::atomic<bool> reading_done{false};  // set by the reading thread when it has finished
+// A reread runs on a thread of its own, which holds the DLL loaded while it runs: a host
+// that frees the driver meanwhile would otherwise leave it running in unloaded code.
+struct Job {
+  std::function<void()> run;
+};
 
-DWORD WINAPI reread_thread(LPVOID reading) {
+DWORD WINAPI job_thread(LPVOID parameter) {
   {
+    std::unique_ptr<Job> job(static_cast<Job*>(parameter));
     x87::ExtendedPrecision guard;
-    read_into(*static_cast<Reading*>(reading));
+    job->run();
   }
-  reading_done.store(true, std::memory_order_release);
-  // The thread holds the DLL loaded while it runs: a host that frees the driver meanwhile
-  // would otherwise leave it running in unloaded code.
   HMODULE self = nullptr;
   GetModuleHandleExW(
       GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&reread_thread), &self);
+      reinterpret_cast<LPCWSTR>(&job_thread), &self);
   FreeLibraryAndExitThread(self, 0);
 }
 
-void start_reread(const Stamp& stamp) {
-  auto reading = std::make_unique<Reading>();
+bool run_apart(std::function<void()> run) {
   HMODULE held = nullptr;  // released by the thread as it ends
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                          reinterpret_cast<LPCWSTR>(&reread_thread), &held)) {
-    return;
+                          reinterpret_cast<LPCWSTR>(&job_thread), &held)) {
+    return false;
   }
-  reading_done.store(false, std::memory_order_relaxed);
-  HANDLE thread = CreateThread(nullptr, 0, reread_thread, reading.get(), 0, nullptr);
-  if (thread == nullptr) {  // no thread: read it here, as late as that is
+  auto job = std::make_unique<Job>(Job{std::move(run)});
+  HANDLE thread = CreateThread(nullptr, 0, job_thread, job.get(), 0, nullptr);
+  if (thread == nullptr) {
     FreeLibrary(held);
-    read_into(*reading);
-    read_stamp = stamp;
-    take_reading(*reading, false);
-    return;
+    return false;
   }
+  job.release();  // the thread's now
   CloseHandle(thread);
-  read_stamp = stamp;
-  pending_reading = reading.release();
+  return true;
 }
 
-// Puts a finished reread in place; true while one is still under way.
-bool take_finished_reread() {
-  if (pending_reading == nullptr) return false;
-  if (!reading_done.load(std::memory_order_acquire)) return true;
-  std::unique_ptr<Reading> reading(pending_reading);
-  pending_reading = nullptr;
-  take_reading(*reading, false);
-  return false;
-}
+ScenarioWatch watch;
 
 // The scenario named by ESAOUSB_SIM_SCENARIO, or else esaousb_scenario.txt next to this DLL.
 void load_scenario(HINSTANCE self) {
@@ -410,36 +374,27 @@ void load_scenario(HINSTANCE self) {
   }
   the_summary = "built-in inputs (no scenario file)";
   if (scenario_file.empty()) return;
-  last_check = GetTickCount64();
-  if (!scenario_named && !stamp_of(scenario_file).exists) return;  // none beside it: fine
+  watch = ScenarioWatch({[] { return stamp_of(scenario_file); }, read_into, run_apart});
+  FileStamp stamp = stamp_of(scenario_file);
+  watch.start(GetTickCount64(), stamp);
+  if (!scenario_named && !stamp.exists) return;  // none beside it: fine
   the_path = utf8_of_wide(scenario_file);
-  Reading reading;
-  read_stamp = seen_stamp = stamp_of(scenario_file);
+  ScenarioReading reading;
   read_into(reading);
   take_reading(reading, true);
 }
 
-// A few times a second at most, and only then a look at the file's size and time. A changed
-// file is read once it has stayed as it is from one look to the next: an editor that
-// truncates a file and then writes it would otherwise be caught with the file empty or
-// cut at a line, which reads as a valid scenario.
+// GetTickCount64 reads a counter in memory: cheaper than the performance counter, and fine
+// enough for a few looks a second.
 void check_scenario_file() {
   if (scenario_file.empty()) return;
-  if (take_finished_reread()) return;
-  uint64_t now = GetTickCount64();
-  if (now - last_check < kCheckIntervalMs) return;
-  last_check = now;
-  Stamp stamp = stamp_of(scenario_file);
-  bool settled = stamp == seen_stamp;
-  seen_stamp = stamp;
-  if (stamp == read_stamp || !settled) return;
-  if (!stamp.exists) {
-    read_stamp = stamp;
-    if (logging()) log_line("%s is gone; keeping what was read", the_path.c_str());
-    return;
+  ScenarioWatch::Outcome outcome = watch.check(GetTickCount64());
+  if (outcome.gone && logging()) log_line("%s is gone; keeping what was read", the_path.c_str());
+  if (outcome.started) {
+    if (the_path.empty()) the_path = utf8_of_wide(scenario_file);
+    if (logging()) log_line("%s changed: reading it again beside the calls", the_path.c_str());
   }
-  if (the_path.empty()) the_path = utf8_of_wide(scenario_file);
-  start_reread(stamp);
+  if (outcome.reading) take_reading(*outcome.reading, false);
 }
 
 // Reads the clock's settings; the clock itself starts with start_clock, once the load is

@@ -613,6 +613,36 @@ class PanelTests(unittest.TestCase):
             else:
                 self.assertEqual(n, 0, f"{LABELS[i]}: {counts}")
 
+    def test_a_pause_keeps_the_readings(self):
+        # A0 steps from 1000 to 3000 points while the chart is paused: back on the live
+        # chart, the step is drawn where it came, not as a slope across the pause, as if
+        # nothing had been read meanwhile.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 raw 1000")
+        scenario = windows_path(env["ESAOUSB_SIM_SCENARIO"])
+        png = files.path("after_the_pause.png")
+        session = self.drive([
+            # A0 alone on the chart, which no other trace covers.
+            "start", *[f"click {INPUT_SHOW + i}" for i in range(1, 8)],
+            f"wait {INPUT_POINTS} 1000 points", f"command {PAUSE}", "sleep 1000",
+            f"write {scenario} input A0 raw 3000\\n", f"wait {INPUT_POINTS} 3000 points",
+            # Go on, and the chart as it then is, saved (drawn anew, as a PNG).
+            "sleep 1500", f"command {PAUSE}", f"text {PAUSE}", "accel ctrl+s",
+            f"dialog {windows_path(png)}", f"wait {STATUS} Saved", f"text {CHART}",
+            f"png-profile 0 {windows_path(png)}", "close", "exit"], env=env,
+            shot="pause_keeps_the_readings.png")
+        self.assertEqual(session.text(PAUSE), "&Pause")
+        self.assertEqual(session.text(CHART), "Strip chart, 0.000 s to 10.000 s", session)
+        rows = [int(y) for y in session.starting_with("png-profile")[0].split()]
+        drawn = [y for y in rows if y >= 0]
+        self.assertGreater(len(drawn), 50, session)
+        low, high = max(drawn), min(drawn)  # rows count from the top
+        between = [y for y in drawn if high + 2 < y < low - 2]
+        # Readings 0.1 s apart are some five columns apart on a 10 s chart, joined by a
+        # straight line: the step takes one such gap (two on a busy machine); the pause of
+        # 2.5 s at least, over a hundred columns.
+        self.assertLessEqual(len(between), 15, rows)
+
     def test_keys_on_the_live_and_the_held_chart(self):
         # The arrows pan by a tenth and zoom by a fifth around the middle of what is shown:
         # on a live chart, of the live view (20 s here), which they hold first. Pause and

@@ -29,6 +29,9 @@
 //   clock                   milliseconds since the driver started: "clock MS"
 //   position ID             a slider's position: "position N"
 //   checked ID              whether box ID is ticked: "checked 1" or "checked 0"
+//   png-profile INPUT PATH  the middle row of input INPUT's trace colour in every column of
+//                           the PNG file at PATH: "png-profile Y0 Y1 ...", -1 for a column
+//                           without it
 //   command ID              the window's command ID (a menu item, a button), returned once
 //                           handled: "command ID"
 //   select ID INDEX         chooses item INDEX of list ID and tells its window, returned
@@ -178,6 +181,10 @@ bool panel_ended() { return WaitForSingleObject(panel.hProcess, 0) == WAIT_OBJEC
 HWND answered_box = nullptr;
 
 // A message box of the panel, if it shows one: its text.
+// The last box answered, here or by answer_box: one that takes a moment to go is not told
+// of twice.
+HWND answered_box = nullptr;
+
 bool message_box(std::wstring& text) {
   HWND box = window_of_panel(L"#32770");
   if (box == nullptr || box == answered_box) return false;
@@ -353,26 +360,54 @@ void colours(int id) {
   say("colours" + counts_text(counts));
 }
 
-// A PNG file read back through GDI+: its size and the pixels of each trace colour.
-void png_colours(const std::wstring& path) {
+// A PNG file read back through GDI+ as a bitmap, or null.
+HBITMAP png_bitmap(const std::wstring& path, int& width, int& height) {
   HBITMAP bitmap = nullptr;
-  int width = 0, height = 0;
   Gdiplus::GdiplusStartupInput startup;
   ULONG_PTR token = 0;
   if (Gdiplus::GdiplusStartup(&token, &startup, nullptr) == Gdiplus::Ok) {
-    Gdiplus::Bitmap image(path.c_str());
-    if (image.GetLastStatus() == Gdiplus::Ok) {
-      width = static_cast<int>(image.GetWidth());
-      height = static_cast<int>(image.GetHeight());
-      image.GetHBITMAP(Gdiplus::Color(0, 0, 0), &bitmap);
+    {
+      Gdiplus::Bitmap image(path.c_str());
+      if (image.GetLastStatus() == Gdiplus::Ok) {
+        width = static_cast<int>(image.GetWidth());
+        height = static_cast<int>(image.GetHeight());
+        image.GetHBITMAP(Gdiplus::Color(0, 0, 0), &bitmap);
+      }
     }
+    Gdiplus::GdiplusShutdown(token);
   }
+  return bitmap;
+}
+
+// The middle row of a trace colour's pixels in every column of a bitmap: " Y0 Y1 ...", -1
+// for a column without it.
+std::string profile_of(HBITMAP bitmap, int width, int height, int input) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF colour = esao::panel::kTraceColours[input & 7];
+  std::string line;
+  for (int x = 0; x < width; ++x) {
+    int first = -1, last = -1;
+    for (int y = 0; y < height; ++y) {
+      if (GetPixel(dc, x, y) != colour) continue;
+      if (first < 0) first = y;
+      last = y;
+    }
+    line += " " + std::to_string(first < 0 ? -1 : (first + last) / 2);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return line;
+}
+
+// A PNG file read back through GDI+: its size and the pixels of each trace colour.
+void png_colours(const std::wstring& path) {
+  int width = 0, height = 0;
+  HBITMAP bitmap = png_bitmap(path, width, height);
   if (bitmap == nullptr) {
-    if (token != 0) Gdiplus::GdiplusShutdown(token);
     say("png-colours failed");
     return;
   }
-  Gdiplus::GdiplusShutdown(token);
   int counts[8] = {};
   count_colours(bitmap, width, height, counts);
   DeleteObject(bitmap);
@@ -419,7 +454,8 @@ void answer_box() {
   for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
     Box box{panel.dwProcessId, nullptr};
     EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
-    if (box.found == nullptr) continue;
+    if (box.found == nullptr || box.found == answered_box) continue;
+    answered_box = box.found;
     std::wstring text = text_of(GetDlgItem(box.found, 0xFFFF));
     answered_box = box.found;
     PostMessageW(box.found, WM_COMMAND, IDOK, 0);
@@ -928,6 +964,14 @@ int wmain(int argc, wchar_t** argv) {
       send(main_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
            reinterpret_cast<LPARAM>(control(id)));
       say("tick " + std::to_string(id));
+    } else if (command == L"png-profile") {
+      std::vector<std::wstring> n = words_of(line, 3);
+      int width = 0, height = 0;
+      HBITMAP bitmap = n.size() > 2 ? png_bitmap(n[2], width, height) : nullptr;
+      say(bitmap == nullptr
+              ? std::string("png-profile failed")
+              : "png-profile" + profile_of(bitmap, width, height, _wtoi(n[1].c_str())));
+      if (bitmap != nullptr) DeleteObject(bitmap);
     } else if (command == L"checked") {
       DWORD_PTR state = 0;
       SendMessageTimeoutW(control(id), BM_GETCHECK, 0, 0, SMTO_NORMAL, 10000, &state);

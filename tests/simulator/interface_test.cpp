@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -226,6 +227,24 @@ TEST(Interface, AnUnclampedConverterReadsBeyondTwelveBits) {
 TEST(Interface, LatencyIsGivenOrTakeItsJitter) {
   Simulated fixed("latency 12.5");
   EXPECT_EQ(fixed.latency_ms(), 12.5);
+  // Every jitter from none to the whole latency, however small.
+  const struct {
+    double latency, jitter;
+  } bounds[] = {{10, 0}, {10, 0.001}, {10, 0.5}, {10, 1}, {10, 10}, {10000, 10000}, {0.5, 0.5}};
+  for (const auto& c : bounds) {
+    char line[64];
+    std::snprintf(line, sizeof line, "latency %g %g", c.latency, c.jitter);
+    SCOPED_TRACE(line);
+    Simulated simulated(line);
+    std::set<double> seen;
+    for (int i = 0; i < 50; ++i) {
+      double ms = simulated.latency_ms();
+      EXPECT_GE(ms, c.latency - c.jitter);
+      EXPECT_LE(ms, c.latency + c.jitter);
+      seen.insert(ms);
+    }
+    EXPECT_EQ(seen.size() > 40, c.jitter > 0) << seen.size();
+  }
   Simulated jittery("latency 10 4");
   std::set<double> seen;
   for (int i = 0; i < 100; ++i) {
@@ -241,6 +260,36 @@ TEST(Interface, LatencyIsGivenOrTakeItsJitter) {
   EXPECT_EQ(late.latency_ms(), 0.0);
   late.advance(3.0);
   EXPECT_EQ(late.latency_ms(), 7.0);
+}
+
+TEST(Interface, AResetStartsEveryGeneratorAgainAndClearsEveryOutput) {
+  // Noise, glitches, random garbage and the latency's jitter each draw from a generator of
+  // their own: after a reset each gives the sequence it gave from the start.
+  const char* text =
+      "input A0 noise 0 4\ninput A1 constant 0 glitch 0.5 100\ninput B0 constant 0 garbage random\n"
+      "latency 10 5\ninput C0 follows output 0\ninput C1 follows output 1\n";
+  Simulated simulated(text);
+  auto draws = [&] {
+    std::vector<double> seen;
+    for (int i = 0; i < 20; ++i) {
+      for (int input = 0; input < 3; ++input) seen.push_back(simulated.reading(input, 0));
+      seen.push_back(simulated.latency_ms());
+    }
+    return seen;
+  };
+  std::vector<double> first = draws();
+  std::vector<double> later = draws();
+  EXPECT_NE(later, first);  // the generators moved on
+  for (int output = 0; output < kOutputCount; ++output) {
+    EXPECT_TRUE(simulated.set_output(output, bits_of(2.5), 0));
+  }
+  simulated.reset();
+  EXPECT_EQ(draws(), first);
+  for (int output = 0; output < kOutputCount; ++output) {
+    uint64_t bits;
+    EXPECT_FALSE(simulated.output_bits(output, bits)) << output;
+    EXPECT_EQ(simulated.reading(4 + output, 0), 2048u) << output;  // 0 V again
+  }
 }
 
 TEST(Interface, ASeedSetLaterStartsTheNoiseAgainFromIt) {

@@ -109,6 +109,53 @@ TEST(ScenarioReader, CommentsBlankLinesAndLineEnds) {
   EXPECT_EQ(describe_input(read("input A0 raw 5").scenario.start, 0), "input A0 sensor 0 raw 5");
 }
 
+TEST(ScenarioReader, WordsAreSeparatedByAnyBlank) {
+  for (const char* blank : {" ", "\t", "\r", "\f", "\v", " \t\r\f\v"}) {
+    SCOPED_TRACE(static_cast<int>(blank[0]));
+    std::string line = std::string("input") + blank + "A0" + blank + "raw" + blank + "5" + blank;
+    testing::Read r = read(line);
+    EXPECT_TRUE(r.accepted) << r.errors.text();
+    EXPECT_EQ(describe_input(r.scenario.start, 0), "input A0 sensor 0 raw 5");
+  }
+}
+
+TEST(ScenarioReader, EachReadingStartsItsMessagesAfresh) {
+  Scenario scenario = blank();
+  Messages errors("errors"), warnings("warnings");
+  errors.add("an error of an earlier reading");
+  warnings.add("a warning of an earlier reading");
+  ASSERT_TRUE(read_scenario("seed 1\nseed 2\n", blank(), nullptr, scenario, errors, warnings));
+  EXPECT_EQ(errors.text(), "");
+  EXPECT_EQ(warnings.text(), "line 2: seed is also set on line 1; both apply, in order\n");
+  ASSERT_FALSE(read_scenario("bogus\n", blank(), nullptr, scenario, errors, warnings));
+  EXPECT_EQ(errors.count(), 1);
+  EXPECT_EQ(warnings.text(), "");
+}
+
+TEST(ScenarioReader, AReplayFileMayTakeUpToItsLimit) {
+  // A file of exactly the limit is read (this one then fails at its first line, at once); one
+  // byte more is refused unread.
+  for (size_t size : {kReplayFileLimit, kReplayFileLimit + 1}) {
+    SCOPED_TRACE(size);
+    FileLoader sized = [size](const std::string&, std::string& contents, std::string&) {
+      contents.assign(size, 'x');
+      contents.back() = '\n';
+      return true;
+    };
+    Scenario scenario = blank();
+    Messages errors("errors"), warnings("warnings");
+    EXPECT_FALSE(
+        read_scenario("input A0 replay big.csv", blank(), sized, scenario, errors, warnings));
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.shown()[0], size == kReplayFileLimit
+                                     ? "line 1: cannot replay 'big.csv': line 1: the first column "
+                                       "is not time_s: this is neither a record of the simulator "
+                                       "nor the output of probe watch --csv"
+                                     : "line 1: cannot replay 'big.csv': it is over the limit of "
+                                       "64 MiB");
+  }
+}
+
 TEST(ScenarioReader, AtLinesAreScheduledInTheOrderOfTheirTimes) {
   testing::Read r = read(
       "at 10 plug\n"
@@ -211,6 +258,10 @@ TEST(ScenarioReader, EachUnreadableLineSaysWhy) {
       {"input A0 garbage", "'garbage' needs the upper 16 bits (0..65535, or random)"},
       {"input A0 garbage 65536", "garbage '65536' is not 0..65535 (0xFFFF) or random"},
       {"input A0 stuck healthy", "'healthy' clears the faults: write it once, before any fault"},
+      {"input A0 glitch 0.1 5 healthy", "'healthy' clears the faults: write it once"},
+      {"input A0 garbage 1 healthy", "'healthy' clears the faults: write it once"},
+      {"input A0 unclamped healthy", "'healthy' clears the faults: write it once"},
+      {"input A0 healthy healthy", "'healthy' clears the faults: write it once"},
       {"input A0 replay", "'replay' needs a file to replay"},
       {"input A0 replay none.csv", "cannot replay 'none.csv': no such file"},
       {"input A0 replay run.csv loop hold", "a replay takes one of hold and loop"},

@@ -130,7 +130,20 @@ TEST(Signals, NoiseStaysInItsBandAndRepeatsFromItsSeed) {
   // The band is filled on both sides of the mean, to near its edges.
   EXPECT_LT(*seen.begin(), points_of_volts(0.6));
   EXPECT_GT(*seen.rbegin(), points_of_volts(1.4));
-  EXPECT_NE(noise_seed(0, 0), 0u);  // xorshift would stay at 0 for ever
+  // xorshift would stay at 0 for ever: for every input, the one seed whose mix would start
+  // its generator at 0 starts it elsewhere, and its noise moves.
+  for (int input = 0; input < kInputCount; ++input) {
+    // seed * 2654435761 == (input + 1) * 40503 (mod 2^32): the seed times the inverse.
+    uint32_t inverse = 2654435761u;
+    for (int i = 0; i < 5; ++i) inverse *= 2u - 2654435761u * inverse;
+    uint32_t zeroing = static_cast<uint32_t>(input + 1) * 40503u * inverse;
+    ASSERT_EQ(zeroing * 2654435761u ^ static_cast<uint32_t>(input + 1) * 40503u, 0u);
+    uint32_t state = noise_seed(zeroing, input);
+    EXPECT_NE(state, 0u) << input;
+    std::set<uint32_t> drawn;
+    for (int i = 0; i < 10; ++i) drawn.insert(next_random(state));
+    EXPECT_EQ(drawn.size(), 10u) << input;
+  }
   // Each input has a sequence of its own from one seed.
   std::set<uint32_t> seeds;
   for (int input = 0; input < kInputCount; ++input) seeds.insert(noise_seed(7, input));

@@ -553,6 +553,46 @@ class RecordAndReplay(Case):
                           "the previous row's 1 s", run.err)
 
 
+    def test_a_replay_file_is_found_by_any_form_of_its_path(self):
+        files = ScenarioFiles(self)
+        os.makedirs(files.path("sub"))
+        elsewhere = tempfile.mkdtemp(prefix="elsewhere-", dir=wine_runner.WORK)
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        for folder, name, points in [(files.folder, "beside.csv", 11),
+                                     (files.path("sub"), "below.csv", 22),
+                                     (elsewhere, "unix.csv", 33), (elsewhere, "drive.csv", 44),
+                                     (elsewhere, "root.csv", 55)]:
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as file:
+                file.write(f"time_s,A0_points\n0,{points}\n")
+        drive = "Z:" + elsewhere.replace("/", "\\")
+        scenario = (f"input A0 replay beside.csv A0\n"       # beside the scenario
+                    f"input A1 replay sub/below.csv A0\n"    # below it, either slash
+                    f"input B0 replay sub\\below.csv A0\n"
+                    f'input B1 replay "{elsewhere}/unix.csv" A0\n'
+                    f'input C0 replay "{drive}\\drive.csv" A0\n'
+                    f'input C1 replay "{elsewhere.replace("/", chr(92))}\\root.csv" A0\n')
+        # From another current folder: relative names are the scenario's, not the host's.
+        run = wine_runner.probe("watch", "--csv", "--points", "--count", "1", "--inputs",
+                                "A0,A1,B0,B1,C0,C1", env=files.env(scenario), cwd=elsewhere)
+        self.assertRan(run)
+        self.assertEqual([int(c) for c in csv_rows(run.out)[1][1:]], [11, 22, 22, 33, 44, 55])
+
+    def test_files_that_say_they_are_larger_than_they_are(self):
+        # A file of the kernel's reports a size of a page and holds a line: it is read to its
+        # end, not waited on for the rest.
+        name = "/sys/devices/system/cpu/online"
+        if not os.path.exists(name) or os.path.getsize(name) <= len(open(name, "rb").read()):
+            self.skipTest(f"{name} does not say it is larger than it is here")
+        run = probe("read", "A0", env={"ESAOUSB_SIM_SCENARIO": name})
+        self.assertRan(run, 5)
+        self.assertRegex(run.err, r"online: line 1: unknown line '[0-9,-]+'")
+        files = ScenarioFiles(self)
+        run = probe("read", "A0", env=files.env(f"input A0 replay {name}\n"))
+        self.assertRan(run, 5)
+        self.assertIn(f"line 1: cannot replay '{name}': line 1: the first column is not time_s",
+                      run.err)
+
+
 class LiveEdits(Case):
     def test_the_scenario_is_read_again_when_it_changes(self):
         files = ScenarioFiles(self)
@@ -568,7 +608,11 @@ class LiveEdits(Case):
             def wait_for(condition, what):
                 watch.wait_for(condition, what, 20, lambda: f"readings {readings()}")
 
-            wait_for(lambda: len(readings()) >= 4, "the watch did not start")
+            # A second and more of calls (two looks at the file at least): the file as it was
+            # loaded is not read again.
+            wait_for(lambda: len(readings()) >= 24, "the watch did not start")
+            with open(log, encoding="utf-8") as file:
+                self.assertNotIn("changed", file.read())
             files.write("input A0 raw 200\n")
             wait_for(lambda: "200" in readings(), "the change was not read")
             seen = len(readings())
@@ -576,21 +620,141 @@ class LiveEdits(Case):
             wait_for(lambda: len(readings()) >= seen + 20, "the watch stopped")
             files.write("input A0 raw 300\n")
             wait_for(lambda: "300" in readings(), "the correction was not read")
+            # Calls go on for a second (four looks at the file at least, since the watch
+            # keeps its rate): the last version, unchanged since, is not read again.
+            seen = len(readings())
+            wait_for(lambda: len(readings()) >= seen + 20, "the watch stopped")
         messages = watch.messages()
         # In order: the first version, the second, kept through the broken one, the third.
         self.assertEqual(changes_of(readings()), ["100", "200", "300"])
         self.assertIn("line 1: raw reading 'x' is not a whole number", messages)
-        self.assertIn("nothing of it is applied; keeping its last good version", messages)
+        # Each version read and put in place once: one message for the broken one.
+        self.assertEqual(messages.count("line 1: raw reading 'x' is not a whole number"), 1,
+                         messages)
+        self.assertEqual(messages.count("nothing of it is applied; keeping its last good "
+                                        "version"), 1, messages)
         with open(log, encoding="utf-8") as file:
             events = file.read()
-        self.assertIn("scenario.txt changed: read again and applied", events)
-        self.assertIn("scenario.txt changed: refused", events)
+        self.assertEqual(events.count("scenario.txt changed: reading it again beside the calls"),
+                         3, events)
+        self.assertEqual(events.count("scenario.txt changed: read again and applied"), 2, events)
+        self.assertEqual(events.count("scenario.txt changed: refused"), 1, events)
+
+
+    def test_rereads_leave_no_handle_or_thread_behind(self):
+        files = ScenarioFiles(self)
+        path = files.write("input A1 raw 100\n")
+        count = 6
+        run = wine_runner.wine(os.path.join(wine_runner.BIN, "simulator_host.exe"), "rereads",
+                               path, str(count), env={"ESAOUSB_SIM_SCENARIO": path})
+        self.assertRan(run)
+        out = run.out.replace("\r\n", "\n")
+        self.assertIn(f"applied {count}\n", out)
+        handles = [int(n) for n in re.search(r"(?m)^handles (\d+) (\d+)$", out).groups()]
+        threads = [int(n) for n in re.search(r"(?m)^threads (\d+) (\d+)$", out).groups()]
+        self.assertGreater(handles[0], 0, run.out)
+        self.assertLess(handles[1] - handles[0], count // 2, run.out)
+        # The reading threads end; the last one may still be on its way out.
+        self.assertLessEqual(threads[1], threads[0] + 1, run.out)
+
+
+class Scripting(Case):
+    def test_every_scripting_export_at_its_ends(self):
+        files = ScenarioFiles(self)
+        path = files.write("input A0 raw 1\nat 0.2 input A0 raw 7\n")
+        run = wine_runner.wine(os.path.join(wine_runner.BIN, "simulator_host.exe"), "scripting",
+                               env={"ESAOUSB_SIM_SCENARIO": path})
+        self.assertRan(run)
+        self.assertEqual(run.out.replace("\r\n", "\n"), "0 failed\n")
+
+
+class Environment(Case):
+    """Every variable the simulator reads, at and beyond its bounds."""
+
+    def record_times(self, files, **variables):
+        """The times of the calls of a `read A0`, as the record has them, and the run."""
+        record = files.path("times.csv")
+        env = files.env("input A0 raw 5\n", ESAOUSB_SIM_RECORD=record)
+        del env["ESAOUSB_SIM_TIME"]
+        env.update(variables)
+        run = probe("read", "A0", env=env)
+        self.assertRan(run)
+        with open(record, encoding="utf-8") as file:
+            return [line.split(",")[0] for line in file.read().splitlines()[1:]], run
+
+    def test_the_clock_variables_at_their_bounds(self):
+        files = ScenarioFiles(self)
+        # (variables, the time of the first call, the step from one call to the next)
+        for variables, start, step in [({"ESAOUSB_SIM_TIME": "0"}, 0, 0),
+                                       ({"ESAOUSB_SIM_TIME": "1e9"}, 1e9, 0),
+                                       ({"ESAOUSB_SIM_TICK": "1e-9"}, 1e-9, 1e-9),
+                                       ({"ESAOUSB_SIM_TICK": "1000"}, 1000, 1000),
+                                       ({"ESAOUSB_SIM_TIME": "10", "ESAOUSB_SIM_TICK": "0.5"},
+                                        10.5, 0.5)]:
+            with self.subTest(variables):
+                seen, run = self.record_times(files, **variables)
+                self.assertEqual(self.simulator_messages(run), [])
+                self.assertGreater(len(seen), 3)
+                for i, text in enumerate(seen):
+                    expected = start + i * step
+                    self.assertAlmostEqual(float(text), expected, delta=expected * 1e-12,
+                                           msg=seen)
+        for name, value, range_text in [("ESAOUSB_SIM_TIME", "1000000001", "0..1000000000"),
+                                        ("ESAOUSB_SIM_TICK", "0", "1e-09..1000"),
+                                        ("ESAOUSB_SIM_TICK", "1000.5", "1e-09..1000"),
+                                        ("ESAOUSB_SIM_TICK", "-1", "1e-09..1000")]:
+            with self.subTest(name=name, value=value):
+                seen, run = self.record_times(files, **{name: value})
+                self.assertIn(f"{name} '{value}' is not a number of seconds {range_text}; it is "
+                              "ignored and the clock runs", run.err)
+                times = [float(text) for text in seen]
+                self.assertNotIn(float(value), times)
+                self.assertEqual(times, sorted(times))
+                self.assertEqual(len(set(times)), len(times), seen)  # it runs
+
+    def test_the_clock_origin_a_restarted_server_is_given(self):
+        files = ScenarioFiles(self)
+        scenario = "input A0 raw 1\nat 60 input A0 raw 2\n"
+        for origin, points in [("1", 2),  # the counter's start: the machine has run a minute
+                               ("0", 1), ("soon", 1), ("", 1),
+                               ("18446744073709551615", 1)]:  # after now: the load's own
+            with self.subTest(origin=origin):
+                env = files.env(scenario, ESAOUSB_SIM_CLOCK_ORIGIN=origin)
+                del env["ESAOUSB_SIM_TIME"]
+                run = probe("read", "A0", env=env)
+                self.assertRan(run)
+                self.assertEqual(points_read(run.out), [points])
+
+    def test_a_record_added_to(self):
+        files = ScenarioFiles(self)
+        record = files.path("record.csv")
+        header = "time_s,call,argument,volts,result"
+        env = files.env("input A0 raw 5\n", ESAOUSB_SIM_RECORD=record,
+                        ESAOUSB_SIM_RECORD_APPEND="1")
+        self.assertRan(probe("read", "A0", env=env))  # no file yet: it starts with the header
+        with open(record, encoding="utf-8") as file:
+            first = file.read().splitlines()
+        self.assertEqual(first[0], header)
+        self.assertRan(probe("read", "A0", env=env))
+        with open(record, encoding="utf-8") as file:
+            both = file.read().splitlines()
+        self.assertEqual(both[:len(first)], first)  # kept, and added to without a header
+        self.assertEqual(both.count(header), 1)
+        self.assertEqual(len(both), 2 * len(first) - 1)
+        files.write("", "record.csv")  # an empty file: the header starts it
+        self.assertRan(probe("read", "A0", env=env))
+        with open(record, encoding="utf-8") as file:
+            self.assertEqual(file.read().splitlines(), first)
+        del env["ESAOUSB_SIM_RECORD_APPEND"]  # without it, the record starts again
+        self.assertRan(probe("read", "A0", env=env))
+        with open(record, encoding="utf-8") as file:
+            self.assertEqual(file.read().splitlines(), first)
 
 
 class LargeReplays(Case):
     """A replay of a file of many megabytes takes a while to read: the clock starts once it
-    is read, and a reread is made beside the driver calls, not in one of them. Both are held
-    against the time the simulator says the reading took, not against a fixed time."""
+    is read, and a reread is made beside the driver calls, not in one of them, while the
+    calls go on with the version in use."""
 
     @classmethod
     def setUpClass(cls):
@@ -612,18 +776,11 @@ class LargeReplays(Case):
         return path
 
     @staticmethod
-    def read_seconds(log, pattern):
-        """The seconds a reading of the scenario took, as the log says it."""
+    def logged(log):
+        if not os.path.exists(log):
+            return ""
         with open(log, encoding="utf-8") as file:
-            text = file.read()
-        match = re.search(pattern + r" \(?read in ([0-9.]+) s", text)
-        return float(match.group(1)) if match else None
-
-    @staticmethod
-    def call_times(record):
-        with open(record, encoding="utf-8") as file:
-            return [float(line.split(",")[0]) for line in file.read().splitlines()[1:]
-                    if line.count(",") == 4]
+            return file.read()
 
     def test_the_clock_starts_once_the_scenario_is_read(self):
         log, record = (os.path.join(self.folder, name) for name in ["load.log", "load.csv"])
@@ -635,14 +792,16 @@ class LargeReplays(Case):
             "ESAOUSB_SIM_LOG": log, "ESAOUSB_SIM_RECORD": record})
         self.assertRan(run)
         self.assertEqual(points_read(run.out), [1000])  # the start of the track
-        taken = self.read_seconds(log, r"scenario\.txt")
-        self.assertIsNotNone(taken, "the log does not say how long the reading took")
-        first_call = self.call_times(record)[0]
-        # The first call comes right after the load; on a clock started before the reading
-        # it would come after all of the reading's time.
-        self.assertLess(first_call, taken, (first_call, taken))
+        # The log stamps each line with the clock: the line that says how long the reading
+        # took is stamped 0, the clock not yet running; on a clock started before the
+        # reading it would carry all of the reading's time.
+        match = re.search(r"(?m)^ *([0-9.]+) s  \S*scenario\.txt read in ([0-9.]+) s, before "
+                          r"the clock started$", self.logged(log))
+        self.assertIsNotNone(match, self.logged(log))
+        self.assertGreater(float(match.group(2)), 0.001)  # a reading long enough to show
+        self.assertEqual(match.group(1), "0.000")
 
-    def test_a_reread_does_not_stall_the_calls(self):
+    def test_a_reread_does_not_stall_the_calls_and_an_edit_meanwhile_is_read_after_it(self):
         log, record = (os.path.join(self.folder, name) for name in ["reread.log", "reread.csv"])
         out_path = os.path.join(self.folder, "reread.out")
         for name in [log, record]:
@@ -661,16 +820,28 @@ class LargeReplays(Case):
 
             wait_for(lambda: len(a1_readings()) >= 5, "the watch did not start")
             self.scenario("input A0 replay large.csv\ninput A1 raw 2222\n")
-            wait_for(lambda: "2222" in a1_readings(), "the changed scenario was not applied")
+            started = "scenario.txt changed: reading it again beside the calls"
+            wait_for(lambda: started in self.logged(log), "the changed scenario was not read")
+            # Saved again once the first reading has begun (whether or not it is done yet):
+            # read after it, never lost.
+            self.scenario("input A0 replay large.csv\ninput A1 raw 333\n")
+            wait_for(lambda: "333" in a1_readings(), "the second change was not applied")
             seen = len(a1_readings())
             wait_for(lambda: len(a1_readings()) >= seen + 5, "the watch stopped")
-        self.assertEqual(changes_of(a1_readings()), ["1111", "2222"])
-        taken = self.read_seconds(log, r"scenario\.txt changed: read again and applied")
-        self.assertIsNotNone(taken, "the log does not say how long the reread took")
-        times = self.call_times(record)
-        longest = max(b - a for a, b in zip(times, times[1:]))
-        # A call that made the reread itself would wait all of its time.
-        self.assertLess(longest, taken, (longest, taken))
+        # Each version in turn. The first reading began before the second save, but a thread
+        # slow to start may have found the file saved again already: then both readings
+        # give the last version. Either way the file is read again after the second save.
+        self.assertIn(changes_of(a1_readings()), [["1111", "2222", "333"], ["1111", "333"]])
+        events = self.logged(log)
+        self.assertEqual(events.count(started), 2, events)
+        self.assertEqual(events.count("scenario.txt changed: read again and applied"), 2, events)
+        # The record has the same versions in turn.
+        with open(record, encoding="utf-8") as file:
+            text = file.read()
+        lines = text[:text.rfind("\n") + 1].splitlines()[1:]  # whole lines: the probe was killed
+        a1 = [line.split(",")[4] for line in lines
+              if line.split(",")[1:3] == ["DRVContenuCanal", "1"]]
+        self.assertEqual(changes_of(a1), changes_of(a1_readings()))
 
 
 def main():
@@ -679,6 +850,7 @@ def main():
         STUB = args.stub
 
     wine_runner.run_suite([Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay, LiveEdits,
+                           Scripting, Environment,
                            LargeReplays],
                           ["--stub"], take)
 

@@ -1,0 +1,202 @@
+// A host that loads the simulator (esaousb.dll, beside it) the way a test program does and
+// checks what the probe cannot show: what many rereads of the scenario leave behind in the
+// process.
+//
+//   simulator_host rereads SCENARIO COUNT
+//     Writes COUNT versions of SCENARIO (the file ESAOUSB_SIM_SCENARIO names), one after the
+//     other, each once the one before is applied, and prints "applied N" for each, then the
+//     slot of the process's next handle and its threads before and after: "handles B A",
+//     "threads B A".
+//   simulator_host scripting
+//     Calls every scripting export, at and beyond the ends of what it takes, and prints a
+//     line for each check that fails. ESAOUSB_SIM_SCENARIO names a scenario whose input A0
+//     reads 1 and then 7 from 0.2 s on.
+//
+// Exits 0 when every step went as it should, 1 otherwise (with a line saying why).
+#include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "simulator/esaousb_sim.h"
+
+namespace {
+
+using Contents = uint32_t(__stdcall*)(int32_t channel);
+using SetOutput = void(__stdcall*)(int32_t channel, double volts);
+using Text = const char* (*)();
+
+// GetProcAddress gives a generic function pointer; through void (*)() it converts to any.
+template <typename Function>
+Function find(HMODULE module, const char* name) {
+  FARPROC address = GetProcAddress(module, name);
+  if (address == nullptr) {
+    std::printf("failed: no %s\n", name);
+    std::exit(1);
+  }
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+}
+
+int fail(const char* why) {
+  std::printf("failed: %s\n", why);
+  return 1;
+}
+
+bool write_file(const char* path, const std::string& text) {
+  FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+unsigned thread_count() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  THREADENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  unsigned count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    count += entry.th32OwnerProcessID == GetCurrentProcessId();
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+// The slot the next handle of the process takes: the lowest one free (as Wine gives them,
+// and as Windows mostly does), so that it moves up by each handle left open meanwhile.
+// (GetProcessHandleCount says 0 under Wine.)
+unsigned next_handle() {
+  HANDLE probe = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (probe == nullptr) return 0;
+  CloseHandle(probe);
+  return static_cast<unsigned>(reinterpret_cast<uintptr_t>(probe) / 4);
+}
+
+// Calls until input `channel` reads `wanted`, for 20 s at most.
+bool reads(Contents contents, int32_t channel, uint32_t wanted) {
+  for (int i = 0; i < 2000; ++i) {
+    if (contents(channel) == wanted) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+int rereads(const char* scenario, int count) {
+  HMODULE driver = LoadLibraryW(L"esaousb.dll");
+  if (driver == nullptr) return fail("cannot load esaousb.dll");
+  auto contents = reinterpret_cast<Contents>(
+      reinterpret_cast<void (*)()>(GetProcAddress(driver, "DRVContenuCanal")));
+  if (contents == nullptr) return fail("no DRVContenuCanal");
+  if (!reads(contents, 1, 100)) return fail("the first version is not in use");
+  unsigned handles = next_handle(), threads = thread_count();
+  for (int i = 1; i <= count; ++i) {
+    // Each version of another size, so that it shows as changed whatever the clock's grain.
+    std::string text = "input A1 raw " + std::to_string(100 + i) + "\n" + std::string(i, '#');
+    if (!write_file(scenario, text)) return fail("cannot write the scenario");
+    if (!reads(contents, 1, 100 + i)) return fail("a version was not applied");
+    std::printf("applied %d\n", i);
+  }
+  std::printf("handles %u %u\nthreads %u %u\n", handles, next_handle(), threads, thread_count());
+  return 0;
+}
+
+int failures = 0;
+
+void check(bool passed, const char* what) {
+  if (!passed) {
+    std::printf("failed: %s\n", what);
+    ++failures;
+  }
+}
+
+bool has(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
+
+int scripting() {
+  HMODULE driver = LoadLibraryW(L"esaousb.dll");
+  if (driver == nullptr) return fail("cannot load esaousb.dll");
+  auto contents = find<Contents>(driver, "DRVContenuCanal");
+  auto code = find<Contents>(driver, "DRVCodeCanal");
+  auto set_output = find<SetOutput>(driver, "DRVMetValeur");
+  auto set_raw = find<void (*)(int32_t, uint32_t)>(driver, "SimSetRawReading");
+  auto set_code = find<void (*)(int32_t, uint32_t)>(driver, "SimSetSensorCode");
+  auto reset = find<void (*)()>(driver, "SimReset");
+  auto output_bits = find<int32_t (*)(int32_t, uint64_t*)>(driver, "SimGetOutputBits");
+  auto call_count = find<uint32_t (*)()>(driver, "SimCallCount");
+  auto get_call = find<int32_t (*)(uint32_t, SimCall*)>(driver, "SimGetCall");
+  auto clear_log = find<void (*)()>(driver, "SimClearLog");
+  auto path = find<Text>(driver, "SimScenarioPath");
+  auto errors = find<Text>(driver, "SimScenarioErrors");
+  auto summary = find<Text>(driver, "SimScenarioSummary");
+  auto describe_input = find<const char* (*)(int32_t)>(driver, "SimDescribeInput");
+  auto describe_interface = find<Text>(driver, "SimDescribeInterface");
+  auto apply = find<int32_t (*)(const char*)>(driver, "SimApplyScenario");
+  auto record_problem = find<Text>(driver, "SimRecordProblem");
+
+  check(has(path(), "scenario.txt"), "SimScenarioPath names the scenario");
+  check(std::strcmp(record_problem(), "") == 0, "SimRecordProblem is empty with no record");
+  // What the scenario says now, without a driver call since its change came due.
+  Sleep(500);
+  check(has(describe_input(0), "raw 7"), "SimDescribeInput says what is due by now");
+  check(!has(describe_interface(), "at 0.2"), "SimDescribeInterface leaves out what is done");
+  check(std::strcmp(describe_input(-1), "") == 0 && std::strcmp(describe_input(8), "") == 0,
+        "SimDescribeInput of no input is empty");
+  // The call log, at and beyond its ends.
+  clear_log();
+  check(call_count() == 0, "SimClearLog empties the log");
+  SimCall call{};
+  check(get_call(0, &call) == 0, "SimGetCall of an empty log");
+  contents(3);
+  code(5);
+  check(call_count() == 2, "SimCallCount counts the calls");
+  check(get_call(0, &call) == 1 && call.op == SIM_OP_CONTENU_CANAL && call.argument == 3,
+        "SimGetCall gives the first call");
+  check(get_call(1, &call) == 1 && call.op == SIM_OP_CODE_CANAL && call.argument == 5,
+        "SimGetCall gives the last call");
+  check(get_call(2, &call) == 0 && get_call(UINT32_MAX, &call) == 0, "SimGetCall beyond the log");
+  check(get_call(0, nullptr) == 0, "SimGetCall with no place for the call");
+  // Outputs.
+  uint64_t bits = 0;
+  check(output_bits(1, &bits) == 0, "SimGetOutputBits of an output never set");
+  set_output(1, 2.5);
+  check(output_bits(1, &bits) == 1 && bits == 0x4004000000000000u, "SimGetOutputBits gives 2.5 V");
+  check(output_bits(1, nullptr) == 0, "SimGetOutputBits with no place for the bits");
+  check(output_bits(2, &bits) == 0 && output_bits(-1, &bits) == 0, "SimGetOutputBits of no output");
+  // Scripted results, on the last input and on none.
+  set_raw(7, 0xABCD0123u);
+  set_code(7, 0x12345678u);
+  set_raw(8, 1);
+  set_raw(-1, 1);
+  check(contents(7) == 0xABCD0123u && code(7) == 0x12345678u, "scripted results on input D1");
+  check(contents(8) == 0 && contents(-1) == 0, "channels beyond the inputs read 0");
+  check(has(describe_input(7), "(scripted)"), "SimDescribeInput says it is scripted");
+  reset();
+  check(contents(7) != 0xABCD0123u && code(7) != 0x12345678u, "SimReset ends the scripting");
+  check(output_bits(1, &bits) == 0, "SimReset clears the outputs");
+  check(call_count() == 2, "SimReset empties the log");
+  // A scenario given as text.
+  check(apply(nullptr) == 0, "SimApplyScenario of no text");
+  check(apply("bogus\nbogus") == 2 && has(errors(), "line 1: unknown line 'bogus'"),
+        "SimApplyScenario counts the errors");
+  check(apply("input B0 raw 9\n") == 0 && contents(2) == 9, "SimApplyScenario applies");
+  check(std::strcmp(errors(), "") == 0, "SimScenarioErrors after a good text");
+  check(std::strcmp(summary(), "a scenario given by SimApplyScenario") == 0,
+        "SimScenarioSummary after SimApplyScenario");
+  std::printf("%d failed\n", failures);
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "scripting") == 0) return scripting();
+  if (argc == 4 && std::strcmp(argv[1], "rereads") == 0) {
+    return rereads(argv[2], std::atoi(argv[3]));
+  }
+  std::fprintf(stderr, "usage: simulator_host rereads SCENARIO COUNT | scripting\n");
+  return 2;
+}
