@@ -17,9 +17,10 @@
 namespace esao::panel {
 namespace {
 
-// Labels wrap onto as many lines as their text needs; none ends in an ellipsis.
-constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
-constexpr DWORD kValue = WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_NOPREFIX;
+// Labels wrap onto as many lines as their text needs, a word too long for a line (a path)
+// broken where it reaches the edge (SS_EDITCONTROL); none ends in an ellipsis.
+constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL;
+constexpr DWORD kValue = WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_NOPREFIX | SS_EDITCONTROL;
 constexpr DWORD kTick = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kPush = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD kList = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
@@ -77,7 +78,7 @@ class Placer {
     if (text.empty()) return 0;
     RECT r{0, 0, std::max(width, 1), 0};
     DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &r,
-              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_EDITCONTROL);
     return r.bottom;
   }
   // A label of the width given, as tall as its text (one line at least unless `may_vanish`).

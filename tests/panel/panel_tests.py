@@ -947,6 +947,10 @@ class LayoutTests(unittest.TestCase):
                 what = f"{screen} at {dpi} DPI, {lang}"
                 with self.subTest(what):
                     env = self.scenario(self.SCENARIO, LANG=lang, LC_ALL=lang)
+                    # A record in the chart, which stays as it is (a held live chart takes
+                    # the readings that come into its time span).
+                    record = ScenarioFiles(self).write(
+                        "time_s;A0_V;C1_V\n0,000;-4,5;3\n1,500;4,5;-3\n3,250;0;0\n", "record.csv")
                     typed = "12,5" if comma else "12.5"
                     name = f"layout_{screen}_{dpi}_{lang[:2]}"
 
@@ -957,10 +961,12 @@ class LayoutTests(unittest.TestCase):
                         os.remove(old)
                     self.end_wine(prefix)
                     session = self.drive([
-                        "start", f"wait {INPUT_POINTS + 7} 1638 points",
+                        f"start --open {windows_path(record)}",
+                        f"wait {INPUT_POINTS + 7} 1638 points",
+                        f"wait {STATUS} {'Ouvert' if comma else 'Opened'}",
                         f"set {OUTPUT_VOLTS} {typed}", f"click {OUTPUT_SET}",
                         f"wait {OUTPUT_WARNING} {typed}", f"wait {OUTPUT_BACK} {typed} V",
-                        f"command {PAUSE}", "layout",
+                        "layout",
                         f"shot {windows_path(os.path.join(SHOTS, name + '.png'))}",
                         "show max", f"stale {shot('maximized')}", "layout", "show restore",
                         f"stale {shot('restored')}", "layout",

@@ -176,15 +176,11 @@ HWND window_of_panel(const wchar_t* window_class) {
 
 bool panel_ended() { return WaitForSingleObject(panel.hProcess, 0) == WAIT_OBJECT_0; }
 
-// The box answered last, which may take a moment to go: it is not answered again (by
-// message_box or answer_box, whichever finds it).
-HWND answered_box = nullptr;
-
-// A message box of the panel, if it shows one: its text.
 // The last box answered, here or by answer_box: one that takes a moment to go is not told
 // of twice.
 HWND answered_box = nullptr;
 
+// A message box of the panel, if it shows one: its text.
 bool message_box(std::wstring& text) {
   HWND box = window_of_panel(L"#32770");
   if (box == nullptr || box == answered_box) return false;
@@ -441,9 +437,8 @@ BOOL CALLBACK find_box(HWND window, LPARAM l) {
   auto* box = reinterpret_cast<Box*>(l);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid == box->pid && window != answered_box && class_of(window) == L"#32770" &&
-      IsWindowVisible(window) && GetDlgItem(window, 0xFFFF) != nullptr &&
-      !text_of(GetDlgItem(window, 0xFFFF)).empty()) {
+  if (pid == box->pid && class_of(window) == L"#32770" && IsWindowVisible(window) &&
+      GetDlgItem(window, 0xFFFF) != nullptr && !text_of(GetDlgItem(window, 0xFFFF)).empty()) {
     box->found = window;
     return FALSE;
   }
@@ -457,7 +452,6 @@ void answer_box() {
     if (box.found == nullptr || box.found == answered_box) continue;
     answered_box = box.found;
     std::wstring text = text_of(GetDlgItem(box.found, 0xFFFF));
-    answered_box = box.found;
     PostMessageW(box.found, WM_COMMAND, IDOK, 0);
     say("messagebox " + utf8(text));
     return;
@@ -690,6 +684,7 @@ Fit fit_of(HWND control) {
       RECT r{0, 0, std::max<LONG>(client.right, 1), 0};
       UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
       if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+      if (style & SS_EDITCONTROL) format |= DT_EDITCONTROL;
       DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
       fit.text = {r.right, r.bottom};
     }
