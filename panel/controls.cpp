@@ -12,6 +12,7 @@
 #include "panel/panel_state.h"
 #include "panel/readings.h"
 #include "panel/resource.h"
+#include "panel/units.h"
 #include "program_support/inputs.h"
 
 namespace esao::panel {
@@ -164,7 +165,17 @@ int place_inputs(Placer& at, Panel& p, int x, int y, int width) {
   int volts = std::max({at.width_of(number(-4.9988, "%+.4f V")),
                         at.width_of(number(10.0, "%+.4f V")), at.width_of(p.text(IDS_UNPLUGGED))});
   int points = at.width_of(format_text(p.text(IDS_POINTS), {L"65535"}));
-  int name = std::max(width - tick - swatch - volts - points - 4 * gap, at.px(60));
+  // The values in their units, for the inputs that have one: as wide as the widest of the
+  // converter's span (-5..+5 V) in its unit; none when every input is in volts.
+  int value = 0;
+  for (const InputScale& scale : p.scales) {
+    if (!scale.scaled()) continue;
+    for (double v : {-5.0, 5.0})
+      value = std::max(value, at.width_of(decimal_text(value_text(scale, v))));
+  }
+  const int value_gap = value > 0 ? gap : 0;
+  int name =
+      std::max(width - tick - swatch - value - value_gap - volts - points - 4 * gap, at.px(60));
   const int tick_height = at.line + at.px(4);
   for (int i = 0; i < kInputCount; ++i) {
     int name_height = at.wrapped_height(at.text_of(IDC_INPUT_NAME + i), name);
@@ -174,7 +185,8 @@ int place_inputs(Placer& at, Panel& p, int x, int y, int width) {
     at.put(IDC_INPUT_SWATCH + i, x + tick + gap, top + (at.line - swatch) / 2, swatch, swatch);
     int name_x = x + tick + gap + swatch + gap;
     at.put(IDC_INPUT_NAME + i, name_x, top, name, std::max(name_height, at.line));
-    at.put(IDC_INPUT_VOLTS + i, name_x + name + gap, top, volts, at.line);
+    at.put(IDC_INPUT_VALUE + i, name_x + name + gap, top, value, at.line);
+    at.put(IDC_INPUT_VOLTS + i, name_x + name + gap + value + value_gap, top, volts, at.line);
     at.put(IDC_INPUT_POINTS + i, x + width - points, top, points, at.line);
     y += row + at.px(2);
   }
@@ -323,6 +335,7 @@ std::vector<ControlEntry> control_table() {
     t.push_back({IDC_INPUT_SHOW + i, L"BUTTON", 0, kTick});
     t.push_back({IDC_INPUT_SWATCH + i, L"STATIC", 0, kLabel});
     t.push_back({IDC_INPUT_NAME + i, L"STATIC", 0, kLabel});
+    t.push_back({IDC_INPUT_VALUE + i, L"STATIC", 0, kValue});
     t.push_back({IDC_INPUT_VOLTS + i, L"STATIC", 0, kValue});
     t.push_back({IDC_INPUT_POINTS + i, L"STATIC", 0, kValue});
   }
@@ -464,6 +477,16 @@ void text_changed(Panel& p, int id) {
       return;  // a place that holds each of its texts
   }
   if (id >= IDC_INPUT_VOLTS && id < IDC_INPUT_POINTS + kInputCount) return;
+  // A value in its unit: its column is as wide as its unit needs; one without a place yet
+  // (its input was in volts) gets one.
+  if (id >= IDC_INPUT_VALUE && id < IDC_INPUT_VALUE + kInputCount) {
+    RECT r;
+    GetClientRect(p.control(id), &r);
+    if (r.right > 0 || GetWindowTextLengthW(p.control(id)) == 0) return;
+    p.layout_pending = true;
+    if (p.layout_batches == 0) layout(p);
+    return;
+  }
   if (id >= IDC_OUTPUT_POINTS && id < IDC_OUTPUT_POINTS + kOutputCount) return;
   HWND control = p.control(id);
   if (control == nullptr) return;

@@ -15,6 +15,8 @@
 #include "panel/resource.h"
 #include "panel/settings.h"
 #include "panel/texts.h"
+#include "panel/tools_menus.h"
+#include "panel/units_window.h"
 #include "panel/worker.h"
 #include "program_support/inputs.h"
 #include "program_support/text_layout.h"
@@ -58,6 +60,9 @@ void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
     return;
   }
   p.loaded = true;
+  // The outputs' and relays' controls show what this library holds once it first reads them
+  // (a library loaded in place of another starts with its outputs at 0 and relays off).
+  p.controls_follow = true;
   set_text(p, IDC_TITLE, report->title);
   set_text(p, IDC_DETAIL, report->detail);
   // The file's version number; its description, in the language of whoever built it, is left
@@ -141,6 +146,7 @@ void show_reading(Panel& p, const Reading* reading) {
     set_text(p, IDC_INPUT_POINTS + i,
              format_text(p.text(IDS_POINTS), {std::to_wstring(reading->points[i])}));
   }
+  show_values(p, *reading);
   for (int b = 0; b < kBinaryCount; ++b) {
     HWND label = p.control(IDC_BINARY + b);
     wchar_t name[128];
@@ -159,6 +165,23 @@ void show_reading(Panel& p, const Reading* reading) {
 // Every reading goes to the chart's history and the record; the rows and the chart are
 // shown again at most twenty times a second (on_timer), which is all an eye can follow
 // and spares the window most of its work at 100 readings a second.
+// The sliders, volts boxes and relay ticks set to what the library holds: the points it
+// reads back, no volts typed, the relays' recorded states.
+void show_held_settings(Panel& p, const Reading& reading) {
+  for (int o = 0; o < kOutputCount; ++o) {
+    SendMessageW(p.control(IDC_OUTPUT_SLIDER + o), TBM_SETPOS, TRUE,
+                 std::clamp<int32_t>(reading.output_points[o], 0, kOutputPointsMax));
+    set_text(p, IDC_OUTPUT_POINTS + o,
+             format_text(p.text(IDS_POINTS), {std::to_wstring(reading.output_points[o])}));
+    set_text(p, IDC_OUTPUT_VOLTS + o, L"");
+    set_text(p, IDC_OUTPUT_WARNING + o, L"");
+  }
+  for (int r = 0; r < kRelayCount; ++r) {
+    SendMessageW(p.control(IDC_RELAY + r), BM_SETCHECK,
+                 reading.relays[r] == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
 void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
   double volts[kInputCount];
   for (int i = 0; i < kInputCount; ++i) {
@@ -167,6 +190,10 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
     volts[i] = looks_unplugged(reading->points[i], reading->codes[i]) ? NAN : reading->volts[i];
   }
   write_record_row(p, *reading);
+  if (p.controls_follow) {
+    p.controls_follow = false;
+    show_held_settings(p, *reading);
+  }
   // Whatever the chart shows (held, a record), the history keeps every reading: Live and Go
   // on show what came meanwhile.
   p.history.add(reading->seconds, volts);
@@ -243,6 +270,7 @@ void load_library_file(Panel& p, const std::wstring& path, const std::wstring& f
   // beside it, not with the one already in the process.
   p.worker->unload();
   p.loaded = false;
+  p.reading_shown = false;
   p.reloading = true;
   p.fallback_path = fallback;
   p.library_path = path;
@@ -262,6 +290,7 @@ void choose_library(Panel& p) {
 }
 
 void on_command(Panel& p, int id, int code, HWND from) {
+  if (on_tool_command(p, id)) return;
   if (id >= IDC_INPUT_SHOW && id < IDC_INPUT_SHOW + kInputCount) {
     InvalidateRect(p.chart, nullptr, FALSE);
   } else if (id >= IDC_OUTPUT_SET && id < IDC_OUTPUT_SET + kOutputCount) {
@@ -360,9 +389,12 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   AppendMenuW(file, MF_STRING, IDM_LIBRARY, p->text(IDS_MENU_LIBRARY).c_str());
   HMENU bar = CreateMenu();
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), p->text(IDS_MENU_FILE).c_str());
+  add_tool_menus(*p, bar);
   SetMenu(window, bar);
   p->controls = control_table();
   create_controls(*p, create.hInstance);
+  load_settings(*p);
+  name_units_menu(*p);
   layout(*p);
   p->worker->attach(window);
   p->worker->set_rate(chosen_rate(*p));

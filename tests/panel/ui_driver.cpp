@@ -22,8 +22,12 @@
 //   wheel ID DELTA X Y      a wheel turn of DELTA (120 a notch, > 0 away from the user) at X, Y
 //   drag ID X1 X2 Y         the left button pressed at X1, moved to X2 and let go
 //   extent ID WHAT          where control ID, its pending paint done, has pixels of input
-//                           WHAT's trace colour (WHAT 0..7) or of the axes' ("axis"):
+//                           WHAT's trace colour (WHAT 0..7), of the axes' ("axis") or of a
+//                           cursor's line ("cursor1", "cursor2"):
 //                           "extent LEFT TOP RIGHT BOTTOM" in pixels, or "extent none"
+//   grab ID WHAT X2 Y       the left button pressed on the middle of WHAT's pixels (as
+//                           extent names them) at height Y, moved to X2 and let go:
+//                           "grab X1 X2" in pixels, or "grab none"
 //   tick ID                 ticks the box ID and tells its window, as a click does, and
 //                           returns once the window has handled it
 //   clock                   milliseconds since the driver started: "clock MS"
@@ -43,6 +47,10 @@
 //                           "point-at X Y" in pixels, or "point-at none"
 //   menu ID                 the menu bar's item ID chosen: "menu TEXT" (its text, where it can
 //                           be read from here), else "menu ID"
+//   fill ID TEXT            sets control ID of the panel's own dialog (waited for) to TEXT
+//   press ID                clicks button ID of the panel's own dialog, returned once handled
+//   dtext ID                the text of control ID of the panel's own dialog: "dtext ID ..."
+//   dialog-gone ID          until no dialog of the panel has control ID
 //   box                     waits for a message box of the panel and answers it:
 //                           "messagebox TEXT" (30 s at most)
 //   accel CTRL+K            the panel's shortcut chosen from its accelerator table, as a typed
@@ -95,6 +103,7 @@ using std::min;
 #include <vector>
 
 #include "panel/chart_draw.h"
+#include "panel/cursors_window.h"
 #include "panel/png_file.h"
 #include "panel/resource.h"
 
@@ -223,7 +232,11 @@ void start(const std::wstring& exe, const std::wstring& arguments) {
   say("no window");
 }
 
-HWND control(int id) { return GetDlgItem(main_window, id); }
+// A control of the main window, or of the chart (the cursors' readout).
+HWND control(int id) {
+  HWND found = GetDlgItem(main_window, id);
+  return found != nullptr ? found : GetDlgItem(GetDlgItem(main_window, IDC_CHART), id);
+}
 
 void say_text(int id, const std::wstring& text) {
   last_said[id] = text;
@@ -453,10 +466,53 @@ void answer_box() {
     answered_box = box.found;
     std::wstring text = text_of(GetDlgItem(box.found, 0xFFFF));
     PostMessageW(box.found, WM_COMMAND, IDOK, 0);
+    // Answered once it is gone: a box still on the screen would be taken by the next command
+    // that looks for one (exit, say) for another.
+    for (DWORD posted = GetTickCount(); IsWindow(box.found) && GetTickCount() - posted < 30000;)
+      Sleep(20);
     say("messagebox " + utf8(text));
     return;
   }
   say("timeout box");
+}
+
+// A dialog of the panel's own (not a message box or a file dialog) that has control `id`,
+// waited for (30 s at most); nullptr if none comes.
+struct OwnDialog {
+  DWORD pid;
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK find_own_dialog(HWND window, LPARAM l) {
+  auto* d = reinterpret_cast<OwnDialog*>(l);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == d->pid && class_of(window) == L"#32770" && IsWindowVisible(window) &&
+      GetDlgItem(window, d->id) != nullptr) {
+    d->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND own_dialog_with(int id) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20)) {
+    OwnDialog d{panel.dwProcessId, id, nullptr};
+    EnumWindows(find_own_dialog, reinterpret_cast<LPARAM>(&d));
+    if (d.found != nullptr) return d.found;
+  }
+  return nullptr;
+}
+
+// Until no dialog of the panel has control `id` (30 s at most).
+bool own_dialog_gone(int id) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20)) {
+    OwnDialog d{panel.dwProcessId, id, nullptr};
+    EnumWindows(find_own_dialog, reinterpret_cast<LPARAM>(&d));
+    if (d.found == nullptr) return true;
+  }
+  return false;
 }
 
 // The middle row of a trace colour's pixels in one column of a control, as on the screen.
@@ -477,8 +533,8 @@ int trace_row(HWND target, int input, int x) {
   return first < 0 ? -1 : (first + last) / 2;
 }
 
-// The box around the pixels of one colour in a control, as on the screen.
-void extent(HWND target, COLORREF colour) {
+// The box around the pixels of one colour in a control, as on the screen (right < 0: none).
+RECT colour_box(HWND target, COLORREF colour) {
   RECT r;
   HBITMAP bitmap = capture_window(target, r);
   HDC dc = CreateCompatibleDC(nullptr);
@@ -494,12 +550,25 @@ void extent(HWND target, COLORREF colour) {
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(bitmap);
+  return box;
+}
+
+void extent(HWND target, COLORREF colour) {
+  RECT box = colour_box(target, colour);
   say(box.right < 0 ? std::string("extent none")
                     : "extent " + std::to_string(box.left) + " " + std::to_string(box.top) + " " +
                           std::to_string(box.right) + " " + std::to_string(box.bottom));
 }
 
 LPARAM mouse_at(int x, int y) { return MAKELPARAM(x, y); }
+
+// A colour as the script names it: an input 0..7's trace, "axis", "cursor1", "cursor2".
+COLORREF colour_named(const std::wstring& what) {
+  if (what == L"axis") return RGB(0x60, 0x60, 0x60);
+  if (what == L"cursor1") return esao::panel::kCursorColours[0];
+  if (what == L"cursor2") return esao::panel::kCursorColours[1];
+  return esao::panel::kTraceColours[_wtoi(what.c_str()) & 7];
+}
 
 // Sent, not posted: the window has handled it when this returns.
 void send(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -896,6 +965,12 @@ int wmain(int argc, wchar_t** argv) {
     } else if (command == L"wait-not") {
       wait_for(id, rest, false);
     } else if (command == L"text") {
+      // The chart writes its children's texts (the cursors' readout) as it paints: its
+      // pending paint done first.
+      HWND chart = GetDlgItem(main_window, IDC_CHART);
+      if (GetParent(control(id)) == chart) {
+        RedrawWindow(chart, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+      }
       say_text(id, text_of(control(id)));
     } else if (command == L"wait-change") {
       std::wstring before = last_said[id];
@@ -952,8 +1027,25 @@ int wmain(int argc, wchar_t** argv) {
       }
       say(utf8(command) + " done");
     } else if (command == L"extent") {
-      extent(control(id), rest == L"axis" ? RGB(0x60, 0x60, 0x60)
-                                          : esao::panel::kTraceColours[_wtoi(rest.c_str()) & 7]);
+      extent(control(id), colour_named(rest));
+    } else if (command == L"grab") {
+      // The left button pressed on the middle of WHAT's pixels, moved to X2 and let go.
+      std::vector<std::wstring> n = words_of(line, 5);
+      HWND target = control(id);
+      RECT client{};
+      GetClientRect(target, &client);
+      RECT box = colour_box(target, colour_named(n.size() > 2 ? n[2] : L""));
+      int x2 = MulDiv(n.size() > 3 ? _wtoi(n[3].c_str()) : 0, client.right, 1000);
+      int y = MulDiv(n.size() > 4 ? _wtoi(n[4].c_str()) : 0, client.bottom, 1000);
+      if (box.right < 0) {
+        say("grab none");
+      } else {
+        int x1 = (box.left + box.right) / 2;
+        send(target, WM_LBUTTONDOWN, MK_LBUTTON, mouse_at(x1, y));
+        send(target, WM_MOUSEMOVE, MK_LBUTTON, mouse_at(x2, y));
+        send(target, WM_LBUTTONUP, 0, mouse_at(x2, y));
+        say("grab " + std::to_string(x1) + " " + std::to_string(x2));
+      }
     } else if (command == L"tick") {
       SendMessageW(control(id), BM_SETCHECK, BST_CHECKED, 0);
       send(main_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
@@ -1021,6 +1113,28 @@ int wmain(int argc, wchar_t** argv) {
       std::wstring text = menu_item_text(GetMenu(main_window), id);
       PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
       say("menu " + (text.empty() ? std::to_string(id) : utf8(text)));
+    } else if (command == L"fill" || command == L"press" || command == L"dtext") {
+      HWND dialog = own_dialog_with(id);
+      if (dialog == nullptr) {
+        say("timeout dialog with " + std::to_string(id));
+      } else if (command == L"fill") {
+        DWORD_PTR ignored;
+        SendMessageTimeoutW(GetDlgItem(dialog, id), WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>(rest.c_str()), SMTO_NORMAL, 10000, &ignored);
+        say("fill " + std::to_string(id));
+      } else if (command == L"press") {
+        // Sent: the dialog has handled the click (and closed, or said why not) on return.
+        send(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+             reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+        say("press " + std::to_string(id));
+      } else {
+        say("dtext " + std::to_string(id) + " " + utf8(text_of(GetDlgItem(dialog, id))));
+      }
+    } else if (command == L"dialog-gone") {
+      bool gone = own_dialog_gone(id);
+      // What the dialog covered painted again before anything is looked at.
+      settle(main_window);
+      say(gone ? "dialog-gone " + std::to_string(id) : "timeout dialog-gone " + std::to_string(id));
     } else if (command == L"box") {
       answer_box();
     } else if (command == L"accel") {
