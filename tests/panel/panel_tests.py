@@ -374,8 +374,11 @@ class PanelTests(unittest.TestCase):
         # Past its window (10 s), the live chart shows the last 10 s, the newest reading in
         # its last column (how far back the readings go depends on how soon the library
         # loaded: the history's own test holds it to the window).
+        # The readings first: on a busy machine the library may load after the chart's first
+        # 10 s have gone.
         session = self.drive([
-            "start", f"wait-not {CHART} to 10.000 s", f"extent {CHART} 0",
+            "start", f"wait {INPUT_POINTS} 1000 points", f"wait-not {CHART} to 10.000 s",
+            f"extent {CHART} 0",
             f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
         found = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s",
                              session.text(CHART))
@@ -982,7 +985,9 @@ class PanelTests(unittest.TestCase):
             f"dialog {windows_path(full)}", "box", f"wait {STATUS} Recording stopped",
             f"text {RECORD}", "close", "exit"], env=self.scenario("input A0 raw 1"))
         (box,) = session.starting_with("messagebox")
-        self.assertEqual(session.text(STATUS), box.replace("\\n", "\n"))
+        # The driver writes the box's line breaks as \n; the status line's are made so too,
+        # not the box's turned back, which would also break a path with a folder "\n...".
+        self.assertEqual(session.text(STATUS).replace("\n", "\\n"), box)
         self.assertTrue(box.startswith(f"Recording stopped: cannot write {windows_path(full)}: "
                                        "Windows error 112: "), box)
         self.assertEqual(session.text(RECORD), "&Record...")
