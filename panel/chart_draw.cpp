@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "panel/chart_axes.h"
+
 namespace esao::panel {
 
 const COLORREF kTraceColours[program_support::kInputCount] = {
@@ -35,8 +37,30 @@ struct Scale {
   }
 };
 
-// The grid, the ticks and their labels, the units and the two axes, through GDI.
-void draw_axes(HDC dc, const Scale& scale, const TEXTMETRICW& metrics, const RECT& bounds) {
+void text_at(HDC dc, int x, int y, const std::wstring& text, UINT align) {
+  SetTextAlign(dc, align);
+  TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+// A tick's label with the decimal sign given.
+std::string with_decimal(std::string label, char decimal) {
+  std::replace(label.begin(), label.end(), '.', decimal);
+  return label;
+}
+
+// Where the axes stand: the first at the plot's left edge, the others in turn right and left
+// of the plot, each `width` pixels out from the one inside it on its side.
+int axis_x(const RECT& plot, size_t axis, int width) {
+  const int k = static_cast<int>(axis);
+  return k % 2 == 1 ? plot.right + (k - 1) / 2 * width : plot.left - k / 2 * width;
+}
+
+// The time grid, ticks and labels, the first axis' grid, and each value axis with its ticks,
+// labels and unit, through GDI; an axis that holds one trace in that trace's colour.
+void draw_axes(HDC dc, const std::vector<Scale>& scales, const std::vector<AxisView>& axes,
+               const std::vector<COLORREF>& axis_colours, const TEXTMETRICW& metrics,
+               const RECT& bounds, int axis_width, char decimal) {
+  const Scale& scale = scales[0];
   const RECT& plot = scale.plot;
   const int line = metrics.tmHeight;
   const int width = plot.right - plot.left, height = plot.bottom - plot.top;
@@ -45,26 +69,63 @@ void draw_axes(HDC dc, const Scale& scale, const TEXTMETRICW& metrics, const REC
   HGDIOBJ old_pen = SelectObject(dc, grid);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0x30, 0x30, 0x30));
-  Ticks volt_ticks = ticks_for(scale.volts, height / (2 * line));
-  for (double v : volt_ticks.values) {
-    int y = scale.y_of(v);
-    MoveToEx(dc, plot.left, y, nullptr);
-    LineTo(dc, plot.right, y);
-    text_at(dc, plot.left - 4, y - line / 2, tick_label(v, volt_ticks.decimals), TA_RIGHT | TA_TOP);
-  }
   Ticks time_ticks = ticks_for({scale.from, scale.to}, width / (8 * metrics.tmAveCharWidth));
   for (double t : time_ticks.values) {
     int x = scale.x_of(t);
     MoveToEx(dc, x, plot.top, nullptr);
     LineTo(dc, x, plot.bottom);
-    text_at(dc, x, plot.bottom + 2, tick_label(t, time_ticks.decimals), TA_CENTER | TA_TOP);
+    text_at(dc, x, plot.bottom + 2, with_decimal(tick_label(t, time_ticks.decimals), decimal),
+            TA_CENTER | TA_TOP);
   }
   text_at(dc, plot.right, plot.bottom + 2 + line, "s", TA_RIGHT | TA_TOP);
-  text_at(dc, bounds.left + 2, plot.top - line / 2, "V", TA_LEFT | TA_TOP);
+  for (size_t k = 0; k < scales.size(); ++k) {
+    const int x = axis_x(plot, k, axis_width);
+    const bool right = k % 2 == 1;
+    const COLORREF colour = axis_colours[k];
+    SetTextColor(dc, colour == RGB(0x60, 0x60, 0x60) ? RGB(0x30, 0x30, 0x30) : colour);
+    Ticks ticks = ticks_for(scales[k].volts, height / (2 * line));
+    for (double v : ticks.values) {
+      int y = scales[k].y_of(v);
+      if (k == 0) {
+        SelectObject(dc, grid);
+        MoveToEx(dc, plot.left, y, nullptr);
+        LineTo(dc, plot.right, y);
+      } else {
+        SelectObject(dc, axis);
+        MoveToEx(dc, x, y, nullptr);
+        LineTo(dc, right ? x + 4 : x - 4, y);
+      }
+      std::string label = with_decimal(tick_label(v, ticks.decimals), decimal);
+      if (right) {
+        text_at(dc, x + 6, y - line / 2, label, TA_LEFT | TA_TOP);
+      } else {
+        text_at(dc, x - 4, y - line / 2, label, TA_RIGHT | TA_TOP);
+      }
+    }
+    // The unit at the top-left corner when there is one axis; above each axis when there
+    // are several, over its labels.
+    const std::wstring& unit = axes[k].unit;
+    if (scales.size() == 1) {
+      text_at(dc, bounds.left + 2, plot.top - line / 2, unit, TA_LEFT | TA_TOP);
+    } else if (right) {
+      text_at(dc, x + 6, plot.top - line - line / 2, unit, TA_LEFT | TA_TOP);
+    } else {
+      text_at(dc, x - 4, plot.top - line - line / 2, unit, TA_RIGHT | TA_TOP);
+    }
+  }
   SelectObject(dc, axis);
   MoveToEx(dc, plot.left, plot.top, nullptr);
   LineTo(dc, plot.left, plot.bottom);
   LineTo(dc, plot.right, plot.bottom);
+  for (size_t k = 1; k < scales.size(); ++k) {
+    HPEN own = CreatePen(PS_SOLID, 1, axis_colours[k]);
+    SelectObject(dc, own);
+    const int x = axis_x(plot, k, axis_width);
+    MoveToEx(dc, x, plot.top, nullptr);
+    LineTo(dc, x, plot.bottom);
+    SelectObject(dc, axis);
+    DeleteObject(own);
+  }
   SelectObject(dc, old_pen);
   DeleteObject(grid);
   DeleteObject(axis);
@@ -119,33 +180,55 @@ ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT f
   GetTextMetricsW(dc, &metrics);
   const int line = metrics.tmHeight;
   FillRect(dc, &bounds, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const std::vector<AxisView> axes =
+      view.axes.empty() ? std::vector<AxisView>{{L"V", kFixedVolts}} : view.axes;
+  // Room for the axes beyond the first: odd ones on the right, even ones on the left.
+  const int axis_width = 7 * metrics.tmAveCharWidth;
+  const int right_axes = static_cast<int>(axes.size() / 2);
+  const int left_axes = static_cast<int>((axes.size() - 1) / 2);
   ChartFrame frame;
-  frame.plot = {bounds.left + 6 * metrics.tmAveCharWidth, bounds.top + line / 2,
-                bounds.right - 2 * metrics.tmAveCharWidth, bounds.bottom - 2 * line};
-  frame.volts = kFixedVolts;
+  frame.plot = {bounds.left + 6 * metrics.tmAveCharWidth + left_axes * axis_width,
+                bounds.top + line / 2 + (axes.size() > 1 ? line : 0),
+                bounds.right - 2 * metrics.tmAveCharWidth - right_axes * axis_width,
+                bounds.bottom - 2 * line};
+  frame.volts = axes[0].fixed;
   const int width = frame.plot.right - frame.plot.left;
   if (width <= 2 || frame.plot.bottom - frame.plot.top <= 2) {
     SelectObject(dc, old_font);
     return frame;
   }
   std::vector<std::vector<Column>> columns;
-  std::vector<double> extremes;
+  std::vector<std::vector<double>> extremes(axes.size());
+  std::vector<int> traces_on(axes.size(), 0);
+  std::vector<COLORREF> axis_colours(axes.size(), RGB(0x60, 0x60, 0x60));
   for (const TraceView& trace : view.traces) {
+    const size_t k = static_cast<size_t>(trace.axis) < axes.size() ? trace.axis : 0;
     columns.push_back(decimate(trace.seconds, trace.volts, trace.count, view.from, view.to, width));
-    for (const Column& c : columns.back()) {
+    for (Column& c : columns.back()) {
+      if (trace.a != 1 || trace.b != 0) c = scaled_column(c, trace.a, trace.b);
       if (!c.empty) {
-        extremes.push_back(c.low);
-        extremes.push_back(c.high);
+        extremes[k].push_back(c.low);
+        extremes[k].push_back(c.high);
       }
     }
+    axis_colours[k] = ++traces_on[k] == 1 ? kTraceColours[trace.input & 7] : RGB(0x60, 0x60, 0x60);
   }
-  if (view.fitted) frame.volts = fitted_range(extremes);
-  const Scale scale{frame.plot, frame.volts, view.from, view.to};
-  draw_axes(dc, scale, metrics, bounds);
+  // The first axis, with the grid, stays grey, as do axes of several traces or none.
+  axis_colours[0] = RGB(0x60, 0x60, 0x60);
+  std::vector<Scale> scales;
+  for (size_t k = 0; k < axes.size(); ++k) {
+    Range range = axis_range({"", axes[k].fixed, {}}, view.fitted, extremes[k]);
+    frame.ranges.push_back(range);
+    scales.push_back({frame.plot, range, view.from, view.to});
+  }
+  frame.volts = frame.ranges[0];
+  draw_axes(dc, scales, axes, axis_colours, metrics, bounds, axis_width, view.decimal);
   // The pixels are written after what GDI drew is in them.
   GdiFlush();
   for (size_t k = 0; k < view.traces.size(); ++k) {
-    draw_trace(pixels, scale, columns[k], kTraceColours[view.traces[k].input & 7]);
+    const TraceView& trace = view.traces[k];
+    const size_t axis = static_cast<size_t>(trace.axis) < axes.size() ? trace.axis : 0;
+    draw_trace(pixels, scales[axis], columns[k], kTraceColours[trace.input & 7]);
   }
   SelectObject(dc, old_font);
   return frame;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "panel/chart_scale.h"
@@ -20,19 +21,32 @@ struct TraceView {
   const double* seconds;
   const double* volts;
   size_t count;
+  int axis = 0;         // of ChartView::axes
+  double a = 1, b = 0;  // its values in the axis' unit: a × volts + b
+};
+
+// A value axis: its unit's label and its range when not fitted.
+struct AxisView {
+  std::wstring unit;
+  Range fixed;
 };
 
 struct ChartView {
   double from = 0, to = 10;  // seconds
-  bool fitted = false;       // the volts axis fitted to what is shown, else -5..+5 V
+  bool fitted = false;       // the value axes fitted to what is shown, else their fixed range
+  char decimal = '.';        // the decimal sign of the ticks' labels
   std::vector<TraceView> traces;
+  // The first on the left, with the grid; the others in turn right and left of the plot.
+  // None: one axis of volts, -5..+5 V.
+  std::vector<AxisView> axes;
 };
 
-// Where the plot area lies inside `bounds`, and the volts range drawn (for the value under
-// the pointer).
+// Where the plot area lies inside `bounds`, and the range drawn of each axis (`volts`, the
+// first's), for the value under the pointer.
 struct ChartFrame {
   RECT plot;
   Range volts;
+  std::vector<Range> ranges;
 };
 
 // The 32-bit pixels (0x00RRGGBB) of the bitmap selected into the device context, which the

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "panel/chart_axes.h"
 #include "panel/chart_draw.h"
+#include "panel/cursors_window.h"
 #include "panel/panel_state.h"
 #include "panel/resource.h"
 #include "panel/texts.h"
@@ -12,9 +14,31 @@
 
 namespace esao::panel {
 
+namespace {
+
+// Each trace against the axis of its unit, in its unit: the inputs' scales live, the
+// record's own when a record is shown.
+void put_on_axes(const InputScales& scales, ChartView& view) {
+  std::vector<int> inputs, axis_of;
+  for (const TraceView& trace : view.traces) inputs.push_back(trace.input);
+  std::vector<Axis> axes = axes_for(inputs, scales, axis_of);
+  for (size_t k = 0; k < view.traces.size(); ++k) {
+    TraceView& trace = view.traces[k];
+    const InputScale& scale = scales[trace.input];
+    trace.axis = axis_of[k];
+    trace.a = scale.scaled() ? scale.a : 1;
+    trace.b = scale.scaled() ? scale.b : 0;
+  }
+  for (const Axis& axis : axes) view.axes.push_back({wide(axis.unit), axis.fixed});
+}
+
+}  // namespace
+
 ChartView chart_view(const Panel& p) {
   ChartView view;
   view.fitted = p.fitted;
+  const wchar_t decimal = decimal_sign();
+  view.decimal = decimal < 0x80 ? static_cast<char>(decimal) : '.';
   if (p.viewing_record) {
     view.from = p.view_from;
     view.to = p.view_to;
@@ -23,6 +47,7 @@ ChartView chart_view(const Panel& p) {
       view.traces.push_back(
           {trace.input, trace.seconds.data(), trace.volts.data(), trace.seconds.size()});
     }
+    put_on_axes(p.record_scales, view);
     return view;
   }
   if (p.paused) {
@@ -37,6 +62,7 @@ ChartView chart_view(const Panel& p) {
     if (!ticked(p, IDC_INPUT_SHOW + i)) continue;
     view.traces.push_back({i, p.history.seconds(), p.history.volts(i), p.history.size()});
   }
+  put_on_axes(p.scales, view);
   return view;
 }
 
@@ -57,6 +83,7 @@ HBITMAP chart_bitmap(Panel& p, HDC reference, const RECT& bounds) {
   // Without its pixels (a bitmap that could not be made), the chart draws its axes alone.
   const Pixels pixels{static_cast<uint32_t*>(bits), bits ? width : 0, bits ? height : 0, true};
   p.frame = draw_chart(dc, bounds, view, p.font, pixels);
+  draw_cursors(p, dc, p.frame, view);
   SelectObject(dc, old);
   DeleteDC(dc);
   // The chart's name tells a screen reader (and anyone reading the window) the time range
@@ -93,13 +120,19 @@ void pan(Panel& p, double seconds) {
   InvalidateRect(p.chart, nullptr, FALSE);
 }
 
+double seconds_at(const Panel& p, int x) {
+  const RECT& plot = p.frame.plot;
+  double share = double(x - plot.left) / std::max<LONG>(1, plot.right - plot.left);
+  ChartView view = chart_view(p);
+  return view.from + share * (view.to - view.from);
+}
+
 namespace {
 
 void chart_on_paint(Panel& p, HWND chart) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(chart, &paint);
-  RECT bounds;
-  GetClientRect(chart, &bounds);
+  RECT bounds = chart_area(p);
   HBITMAP bitmap = chart_bitmap(p, dc, bounds);
   HDC source = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(source, bitmap);
@@ -111,14 +144,8 @@ void chart_on_paint(Panel& p, HWND chart) {
   EndPaint(chart, &paint);
 }
 
-double seconds_at(const Panel& p, int x) {
-  const RECT& plot = p.frame.plot;
-  double share = double(x - plot.left) / std::max<LONG>(1, plot.right - plot.left);
-  ChartView view = chart_view(p);
-  return view.from + share * (view.to - view.from);
-}
-
 void chart_on_mouse_move(Panel& p, int x, int y) {
+  drag_cursor(p, x);
   if (p.drag_x >= 0) {
     const RECT& plot = p.frame.plot;
     double per_pixel = (p.view_to - p.view_from) / std::max<LONG>(1, plot.right - plot.left);
@@ -130,9 +157,12 @@ void chart_on_mouse_move(Panel& p, int x, int y) {
   double volts = p.frame.volts.high - double(y - plot.top) /
                                           std::max<LONG>(1, plot.bottom - plot.top) *
                                           (p.frame.volts.high - p.frame.volts.low);
+  // In the first axis' unit, which the grid is drawn for.
+  ChartView view = chart_view(p);
+  std::wstring unit = view.axes.empty() ? L"V" : view.axes[0].unit;
   set_text(p, IDC_POINTER,
            format_text(p.text(IDS_STATUS_POINTER),
-                       {number(seconds_at(p, x), "%.2f"), number(volts, "%+.3f")}));
+                       {number(seconds_at(p, x), "%.2f"), number(volts, "%+.3f"), unit}));
 }
 
 }  // namespace
@@ -152,12 +182,16 @@ LRESULT CALLBACK chart_procedure(HWND chart, UINT message, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
       SetFocus(chart);
       SetCapture(chart);
+      // On a cursor's line the drag moves the cursor; elsewhere it pans.
+      p->cursor_dragged = cursor_near(*p, GET_X_LPARAM(l));
+      if (p->cursor_dragged >= 0) return 0;
       hold_view(*p);
       p->drag_x = GET_X_LPARAM(l);
       return 0;
     case WM_LBUTTONUP:
       ReleaseCapture();
       p->drag_x = -1;
+      p->cursor_dragged = -1;
       return 0;
     case WM_MOUSEWHEEL: {
       POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};

@@ -22,6 +22,8 @@ HBITMAP chart_bitmap(Panel& p, HDC reference, const RECT& bounds);
 void hold_view(Panel& p);
 void zoom(Panel& p, double factor, double around);
 void pan(Panel& p, double seconds);
+// The time at `x` in the chart, as drawn last.
+double seconds_at(const Panel& p, int x);
 
 LRESULT CALLBACK chart_procedure(HWND chart, UINT message, WPARAM w, LPARAM l);
 

@@ -18,6 +18,7 @@
 #include "panel/record_file.h"
 #include "panel/resource.h"
 #include "panel/texts.h"
+#include "panel/units.h"
 #include "program_support/inputs.h"
 #include "program_support/watch_csv.h"
 #include "program_support/windows_text.h"
@@ -71,7 +72,10 @@ void toggle_record(Panel& p) {
   if (p.recording_layout.inputs.empty()) {
     for (int i = 0; i < kInputCount; ++i) p.recording_layout.inputs.push_back(i);
   }
-  std::string header = program_support::csv_header(p.recording_layout);
+  // The inputs' units, as they are now, in columns after the volts.
+  p.recording_scales = p.scales;
+  std::string header = with_cells(program_support::csv_header(p.recording_layout),
+                                  unit_header_cells(p.recording_layout, p.recording_scales));
   std::fwrite(header.data(), 1, header.size(), file);
   p.recording = file;
   p.recording_path = path;
@@ -84,8 +88,13 @@ void write_record_row(Panel& p, const Reading& reading) {
   if (p.recording == nullptr) return;
   std::vector<double> values;
   for (int input : p.recording_layout.inputs) values.push_back(reading.volts[input]);
-  std::string row =
-      program_support::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values);
+  bool answered[kInputCount];
+  for (int i = 0; i < kInputCount; ++i) {
+    answered[i] = !looks_unplugged(reading.points[i], reading.codes[i]);
+  }
+  std::string row = with_cells(
+      program_support::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values),
+      unit_row_cells(p.recording_layout, p.recording_scales, reading.volts, answered));
   if (std::fwrite(row.data(), 1, row.size(), p.recording) != row.size() ||
       std::fflush(p.recording) != 0) {
     // Why, as the write left it (a full disk: Windows error 112), before closing changes it.

@@ -16,6 +16,7 @@
 #include "panel/readings.h"
 #include "panel/record_file.h"
 #include "panel/texts.h"
+#include "panel/units.h"
 #include "panel/worker.h"
 #include "program_support/inputs.h"
 #include "program_support/watch_csv.h"
@@ -33,6 +34,8 @@ struct Panel {
   int exit_code = 0;
   std::unique_ptr<Worker> worker;
   std::vector<ControlEntry> controls;
+  bool layout_pending = false;  // a text changed its height since the last layout
+  int layout_batches = 0;       // LayoutBatch objects alive
 
   // The library: the file loaded, and while one chosen from the menu loads, the one to go
   // back to if it cannot be used (empty: none).
@@ -44,7 +47,8 @@ struct Panel {
   bool loaded = false;
   bool controls_follow = false;  // the next reading sets the outputs' and relays' controls
   Reading last;
-  bool fresh = false;  // a reading not shown yet
+  bool fresh = false;          // a reading not shown yet
+  bool reading_shown = false;  // the rows have shown a reading of the library loaded
   History history;
   bool paused = false;
   double window_seconds = 10;
@@ -53,17 +57,30 @@ struct Panel {
   // A record opened, shown in place of the live readings.
   bool viewing_record = false;
   std::vector<Trace> record;
+  InputScales record_scales;           // the units of the record shown (volts: none)
   double view_from = 0, view_to = 10;  // seconds shown, when paused or viewing a record
   std::wstring opening_path;           // a record being read, or empty
   bool live_ticks[kInputCount] = {};   // the inputs ticked on the live chart, while a record shows
   ChartFrame frame{};
   int drag_x = -1;
 
+  // The chart's two cursors: shown or not, their times, where they were last drawn, the one
+  // being dragged (-1: none), and the box of their readout.
+  bool cursors = false;
+  double cursor_at[2] = {0, 0};
+  int cursor_x[2] = {-1000, -1000};
+  int cursor_dragged = -1;
+  HWND readout = nullptr;
+
+  // Each input's unit: a × volts + b, its quantity and unit (none: volts).
+  InputScales scales;
+
   // Recording the live readings.
   FILE* recording = nullptr;
   std::wstring recording_path;
   program_support::CsvLayout recording_layout;
   double recording_start = 0;
+  InputScales recording_scales;  // as when the recording began, which its header names
 
   std::wstring text(UINT id) const { return text_of(id, options.language); }
   HWND control(int id) const { return GetDlgItem(window, id); }

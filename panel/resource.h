@@ -70,6 +70,8 @@
 #define IDS_TOO_LARGE 164  // a record past the largest file the panel opens
 #define IDS_NO_MEMORY 165
 #define IDS_WARN_NOT_NUMBER 166  // what was typed in a volts box is no number
+#define IDS_SCENARIO_NONE 180    // the simulator on its built-in inputs
+#define IDS_SCENARIO_KEPT 181    // a scenario changed with errors: its last good version in use
 
 // Controls.
 #define IDC_TITLE 1000
@@ -118,3 +120,56 @@
 #define IDM_OPEN 302
 #define IDM_SAVE 303
 #define IDM_LIBRARY 304  // choose the library file
+
+// The tools of an experiment (units, cursors and statistics, XY, sharing, about): texts
+// 400..599, main-window controls 1120..1199, dialogs and their controls 1200..1299, menu
+// items 500..599.
+#define IDS_MENU_UNITS 400
+#define IDS_MENU_UNIT_VOLTS 401  // "A0: volts..."
+#define IDS_MENU_UNIT_OF 402     // "A0: temperature in °C..."
+#define IDS_UNITS_TITLE 403
+#define IDS_UNITS_QUANTITY 404
+#define IDS_UNITS_UNIT 405
+#define IDS_UNITS_FORMULA 406
+#define IDS_UNITS_A 407
+#define IDS_UNITS_B 408
+#define IDS_UNITS_NOW 409
+#define IDS_UNITS_VOLTS 410
+#define IDS_OK 411
+#define IDS_CANCEL 412
+#define IDS_SCALE_NOT_A_NUMBER 413
+#define IDS_SCALE_OUT_OF_RANGE 414
+#define IDS_SCALE_ZERO 415
+#define IDS_SCALE_MISSING 416
+#define IDS_SCALE_CHARACTER 417
+#define IDS_SCALE_TOO_LONG 418
+#define IDS_UNITS_INPUT 419  // the input the dialog sets, and its sensor
+#define IDS_STATUS_UNIT_SET 420
+#define IDS_STATUS_UNIT_VOLTS 421
+#define IDS_MENU_CHART 422
+#define IDS_MENU_CURSORS 423
+#define IDS_CURSOR_TIMES 424
+#define IDS_CURSOR_HEADER 425
+#define IDS_CURSOR_NONE 426
+#define IDS_STATUS_CURSORS 427
+
+#define IDC_INPUT_VALUE 1120     // + input 0..7: its value in its unit
+#define IDC_CURSOR_READOUT 1130  // a child of the chart: the cursors' readout
+
+#define IDD_UNITS 1200
+#define IDC_UNITS_INPUT 1201
+#define IDC_UNITS_QUANTITY_LABEL 1202
+#define IDC_UNITS_QUANTITY 1203
+#define IDC_UNITS_UNIT_LABEL 1204
+#define IDC_UNITS_UNIT 1205
+#define IDC_UNITS_FORMULA 1206
+#define IDC_UNITS_A_LABEL 1207
+#define IDC_UNITS_A 1208
+#define IDC_UNITS_B_LABEL 1209
+#define IDC_UNITS_B 1210
+#define IDC_UNITS_NOW 1211
+#define IDC_UNITS_PROBLEM 1212
+#define IDC_UNITS_VOLTS 1213
+
+#define IDM_UNIT 500  // + input 0..7: its unit
+#define IDM_CURSORS 510

@@ -6,6 +6,7 @@ them, takes screenshots (saved under --shots for people to look at).
   panel_tests.py --bin DIR --wine-run SCRIPT --stub DLL --work DIR --shots DIR --prefix DIR
 """
 import glob
+import math
 import os
 import re
 import shutil
@@ -28,6 +29,54 @@ OUTPUT_BACK, OUTPUT_WARNING, RELAY, RELAY_BACK, RELAY_NOTE = 1080, 1082, 1090, 1
 RATE, WINDOW, FIT, PAUSE, RECORD, OPEN, SAVE, LIVE, STATUS, CHART, POINTER = (
     1101, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112)
 MENU_LIBRARY = 304  # the File menu's "Choose the library..." (IDM_LIBRARY)
+# The tools of an experiment: each row's value in its unit, the Units menu (an item per
+# input) and the dialog of an input's unit.
+INPUT_VALUE, MENU_UNIT = 1120, 500
+UNITS_QUANTITY, UNITS_UNIT, UNITS_A, UNITS_B, UNITS_NOW, UNITS_PROBLEM, UNITS_VOLTS = (
+    1203, 1205, 1208, 1210, 1211, 1212, 1213)
+DIALOG_OK = 1
+CURSOR_READOUT = 1130  # a child of the chart
+
+
+def watched(volts):
+    """Volts of a record as the panel reads them back: the converter's points (rounded half
+    away from zero, not saturated) as the library converts them."""
+    return volts_of_points(max(0, math.floor((volts + 5.0) * (4095.0 / 10.0) + 0.5)))
+
+
+def signed(value, decimals):
+    """As the panel writes a value: its sign and decimals, "+0.00" for a value that rounds to
+    zero."""
+    text = f"{value:+.{decimals}f}"
+    return "+" + text[1:] if text[0] == "-" and set(text[1:]) <= set("0.") else text
+
+
+def readout(text):
+    """The cursors' readout: (time 1, time 2, difference), and each row's cells by its label."""
+    lines = text.split("\\n")
+    # Decimal points, or commas where the user's locale writes them.
+    times = re.fullmatch(r"\S+ 1 ?: (-?\d+[.,]\d{3}) s +\S+ 2 ?: (-?\d+[.,]\d{3}) s +2 - 1 ?: "
+                         r"([-+]\d+[.,]\d{3}) s", lines[0])
+    assert times, lines[0]
+    rows = {}
+    for line in lines[2:]:
+        cells = line.split("\t")
+        rows[cells[0]] = cells[1:]
+    return tuple(float(t.replace(",", ".")) for t in times.groups()), lines[1], rows
+
+
+def read_settings(path):
+    """The panel's settings file as text (UTF-16, or ANSI as an older panel wrote it)."""
+    with open(path, "rb") as file:
+        data = file.read()
+    return data.decode("utf-16") if data[:2] == b"\xff\xfe" else data.decode("latin-1")
+
+
+def set_unit(input, quantity, unit, a, b="0"):
+    """The driver's commands that set an input's unit through the Units menu's dialog."""
+    return [f"menu {MENU_UNIT + input}", f"fill {UNITS_QUANTITY} {quantity}",
+            f"fill {UNITS_UNIT} {unit}", f"fill {UNITS_A} {a}", f"fill {UNITS_B} {b}",
+            f"press {DIALOG_OK}", f"dialog-gone {UNITS_PROBLEM}"]
 
 
 def straight_line_at(x, xs, ys):
@@ -46,10 +95,10 @@ class Display:
     """An Xvfb server of the test's own; the server picks a free display number itself
     (-displayfd), so tests run in parallel never race for one."""
 
-    def __init__(self, test):
+    def __init__(self, test, size="1280x1024"):
         read, write = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
             pass_fds=[write], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write)
@@ -103,17 +152,24 @@ class Session:
 class PanelTests(unittest.TestCase):
     maxDiff = None
 
-    def drive(self, script, env=None, shot=None, prefix=None):
-        """Runs the driver on `script` (a list of commands) on a new display, in the panel's
-        Wine prefix or in `prefix`."""
-        display = Display(self)
+    def drive(self, script, env=None, shot=None, prefix=None, settings=None, screen="1280x1024"):
+        """Runs the driver on `script` (a list of commands) on a new display of the size
+        `screen`, in the panel's Wine prefix or in `prefix`. The panel keeps its settings in
+        `settings` (a path), by default in a file of this run's own, so that no test sees what
+        another left; settings="profile" leaves them in the user's profile, as a user's panel
+        does."""
+        display = Display(self, screen)
         files = ScenarioFiles(self)
+        if settings is None:
+            settings = files.path("panel.ini")
         lines = list(script)
         if shot:
             lines.insert(len(lines) - 2 if lines[-1] == "exit" else len(lines),
                          "shot " + windows_path(os.path.join(SHOTS, shot)))
         path = files.write("\n".join(lines) + "\n", "script.txt")
         environment = {"ESAO_WINE_DISPLAY": display.name, "ESAO_WINEPREFIX": prefix or PREFIX}
+        if settings != "profile":
+            environment["ESAO_PANEL_SETTINGS"] = windows_path(settings)
         environment.update(env or {})
         run = wine(os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
                    windows_path(os.path.join(wine_runner.BIN, "panel.exe")), windows_path(path),
@@ -164,8 +220,9 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(session.text(TITLE), "Jeulin ESAO4-USB ou Visio")
         self.assertRegex(session.text(DETAIL), r"^Console d'acquisition Jeulin ESAO4-USB")
         self.assertRegex(session.text(LIBRARY), r"^Library: .*KELDOR_ESAOUSB_FP\.dll \(version \d")
+        # The file's version number; what the file is, in the panel's own words.
         self.assertRegex(session.text(DRIVER), r"^Driver \(the simulator\): .*esaousb\.dll "
-                                               r"\(version \d+\.\d+\.\d+\.\d+: SIMULATOR")
+                                               r"\(version \d+\.\d+\.\d+\.\d+\)$")
         self.assertRegex(session.text(SCENARIO), r"^Scenario: .*scenario\.txt$")
         self.assertEqual(session.text(BINARY), "EB fictive 0: 0")
         self.assertEqual(session.text(BINARY + 1), "EB fictive 1: 1")
@@ -205,7 +262,7 @@ class PanelTests(unittest.TestCase):
             f"click {OUTPUT_SET}",
             f"wait {OUTPUT_BACK} read back: 12 V",
             f"text {OUTPUT_WARNING}",
-            "close", "exit"], env=env, shot="outputs_and_relays.png")
+            "close", "exit"], env=env, shot="outputs_and_relays.png", settings="profile")
         self.assertEqual(session.texts(OUTPUT_WARNING)[0], "")
         self.assertEqual(session.text(OUTPUT_WARNING),
                          "Warning: 12 V is outside the output's span, 0..10 V")
@@ -318,8 +375,11 @@ class PanelTests(unittest.TestCase):
         # Past its window (10 s), the live chart shows the last 10 s, the newest reading in
         # its last column (how far back the readings go depends on how soon the library
         # loaded: the history's own test holds it to the window).
+        # The readings first: on a busy machine the library may load after the chart's first
+        # 10 s have gone.
         session = self.drive([
-            "start", f"wait-not {CHART} to 10.000 s", f"extent {CHART} 0",
+            "start", f"wait {INPUT_POINTS} 1000 points", f"wait-not {CHART} to 10.000 s",
+            f"extent {CHART} 0",
             f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
         found = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s",
                              session.text(CHART))
@@ -513,7 +573,7 @@ class PanelTests(unittest.TestCase):
                     *([f"select {RATE} 0"] if slow else []), "sleep 2000",
                     f"click {RECORD}", f"dialog {windows_path(record)}",
                     f"wait-lines {windows_path(record)} 4", "close", "exit"],
-                    env=env, prefix=prefix)
+                    env=env, prefix=prefix, settings="profile")
                 self.assertEqual(session.starting_with("exit"), ["0"])
                 with open(record, encoding="utf-8") as file:
                     rows = [line.split(separator) for line in file.read().splitlines()]
@@ -701,6 +761,173 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(session.texts(PAUSE)[:-1],
                          ["&Go on" if h else "&Pause" for h in held], session)
 
+    # ---- the tools of an experiment ---------------------------------------------------------
+
+    def test_units_in_the_rows_the_chart_the_record_and_the_settings(self):
+        # A thermometer on A0 (°C = 100 × volts - 50.5) and a pH meter on A1, typed in the
+        # Units menu's dialog: each row's value in its unit, an axis per unit on the chart
+        # (the first one's unit under the pointer), the record's unit columns after the
+        # volts; kept in the settings, and back to volts with the dialog's Volts.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 sensor 18 raw 3000\ninput A1 raw 1000")
+        settings, record = files.path("panel.ini"), files.path("units.csv")
+        v0, v1 = volts_of_points(3000), volts_of_points(1000)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} 3000 points",
+            # What cannot be a scale is said in the dialog, which stays.
+            f"menu {MENU_UNIT}", f"fill {UNITS_QUANTITY} temperature", f"fill {UNITS_UNIT} °C",
+            f"fill {UNITS_A} abc", f"press {DIALOG_OK}", f"dtext {UNITS_PROBLEM}",
+            f"fill {UNITS_A} 0", f"press {DIALOG_OK}", f"dtext {UNITS_PROBLEM}",
+            f"fill {UNITS_A} 100", f"fill {UNITS_UNIT} deg_C", f"press {DIALOG_OK}",
+            f"dtext {UNITS_PROBLEM}", f"fill {UNITS_UNIT} °C", f"fill {UNITS_B} -50,5",
+            f"dtext {UNITS_NOW}", f"press {DIALOG_OK}", f"dialog-gone {UNITS_PROBLEM}",
+            f"wait {INPUT_VALUE} °C", f"text {STATUS}",
+            *set_unit(1, "pH", "pH", "2.8"), f"wait {INPUT_VALUE + 1} pH",
+            f"text {INPUT_VALUE + 2}", f"extent {CHART} 1", f"extent {CHART} axis",
+            f"move {CHART} 500 500", f"text {POINTER}",
+            f"click {RECORD}", f"dialog {windows_path(record)}",
+            f"wait-lines {windows_path(record)} 3", f"click {RECORD}", f"wait {RECORD} &Record",
+            "close", "exit"], env=env, settings=settings, shot="units.png")
+        self.assertEqual(session.starting_with("dtext"), [
+            f'{UNITS_PROBLEM} a "abc" is not a number',
+            f"{UNITS_PROBLEM} a = 0 would turn every reading into b",
+            f"{UNITS_PROBLEM} Unit may not hold a comma, a semicolon, a quote or a line end "
+            "(nor _ in a unit)",
+            f"{UNITS_NOW} Now: {v0:+.4f} V gives {100 * v0 - 50.5:+.2f} °C"])
+        self.assertEqual(session.text(STATUS), "A0: temperature in °C = 100 × volts - 50.5")
+        self.assertEqual(session.text(INPUT_VALUE), f"{100 * v0 - 50.5:+.2f} °C")
+        self.assertEqual(session.text(INPUT_VALUE + 1), f"{2.8 * v1:+.4f} pH")
+        self.assertEqual(session.text(INPUT_VALUE + 2), "")  # B0 in volts
+        # A1 alone on the pH axis, drawn in its colour right of the plot; the pointer in the
+        # first axis' unit, A0's.
+        a1, axes = session.extents()
+        self.assertGreater(a1[2], axes[2], session)
+        self.assertRegex(session.text(POINTER), r"^\d+\.\d+ s, [-+]\d+\.\d+ °C$")
+        with open(record, encoding="utf-8") as file:
+            rows = [line.split(",") for line in file.read().splitlines()]
+        self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS]
+                         + ["A0_temperature_°C", "A1_pH_pH"])
+        for row in rows[1:]:
+            self.assertEqual(float(row[9]), 100 * float(row[1]) - 50.5, row)
+            self.assertEqual(float(row[10]), 2.8 * float(row[2]), row)
+        text = read_settings(settings)
+        self.assertIn("A0_unit=°C", text)
+        self.assertIn("A0_b=-50.5", text)
+        # Kept: a new panel shows them at once; the dialog's Volts puts A0 back in volts.
+        again = self.drive([
+            "start", f"wait {INPUT_VALUE} °C", f"wait {INPUT_VALUE + 1} pH",
+            f"menu {MENU_UNIT}", f"press {UNITS_VOLTS}", f"dialog-gone {UNITS_PROBLEM}",
+            f"wait-not {INPUT_VALUE} °C", f"text {STATUS}", "close", "exit"],
+            env=env, settings=settings)
+        self.assertEqual(again.text(INPUT_VALUE), "")
+        self.assertEqual(again.text(STATUS), "A0: in volts")
+        text = read_settings(settings)
+        self.assertNotIn("A0_unit", text)
+        self.assertIn("A1_unit=pH", text)
+
+    def test_units_with_an_unplugged_and_a_slow_interface(self):
+        # Unplugged (in French, the settings an older panel wrote in ANSI): the row has no
+        # value and the record's unit cell says so, as its volts cannot. Slow (half a
+        # second a driver call): the dialog shows no reading before the first one comes,
+        # and sets the unit without waiting on the driver.
+        files = ScenarioFiles(self)
+        settings, record = files.path("old.ini"), files.path("unplugged.csv")
+        with open(settings, "wb") as file:
+            file.write("[units]\r\nA0_quantity=température\r\nA0_unit=°C\r\nA0_a=100\r\n"
+                       "A0_b=0\r\n".encode("cp1252"))
+        french = dict(LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+        unplugged = self.drive([
+            "start --separator ;", f"wait {INPUT_VOLTS} pas de réponse",
+            f"text {INPUT_VALUE}", f"click {RECORD}", f"dialog {windows_path(record)}",
+            f"wait-lines {windows_path(record)} 2", f"click {RECORD}",
+            f"wait {RECORD} &Enregistrer",
+            f"menu {MENU_UNIT}", f"fill {UNITS_A} 1,5,5", f"press {DIALOG_OK}",
+            f"dtext {UNITS_PROBLEM}", f"dtext {UNITS_NOW}",
+            "shot " + windows_path(os.path.join(SHOTS, "units_dialog_french.png")),
+            "press 2", f"dialog-gone {UNITS_PROBLEM}", "close", "exit"],
+            env=self.scenario("unplug", **french), settings=settings)
+        self.assertEqual(unplugged.text(INPUT_VALUE), "")
+        self.assertEqual(unplugged.starting_with("dtext"), [
+            f"{UNITS_PROBLEM} a « 1,5,5 » n'est pas un nombre", f"{UNITS_NOW} "])
+        with open(record, encoding="utf-8") as file:
+            rows = [line.split(";") for line in file.read().splitlines()]
+        self.assertEqual(rows[0][-1], "A0_température_°C")
+        self.assertEqual(rows[1][-1], "unplugged")
+        self.assertIn("A0_unit=°C", read_settings(settings))
+        slow = self.drive([
+            "start", *set_unit(2, "pH", "pH", "2.8")[:-2], f"dtext {UNITS_NOW}", "ping 10",
+            f"press {DIALOG_OK}", f"dialog-gone {UNITS_PROBLEM}", "ping 10",
+            f"text {STATUS}"],  # not closed: a slow driver's reading would hold it seconds
+            env=self.scenario("latency 500\ninput B0 raw 1000"))
+        self.assertEqual(slow.starting_with("dtext"), [f"{UNITS_NOW} "])
+        for worst in slow.starting_with("ping"):
+            self.assertLess(float(worst), 250.0, slow)
+        self.assertEqual(slow.text(STATUS), "B0: pH in pH = 2.8 × volts")
+
+    def test_cursors_read_the_readings_between_them(self):
+        # A record opened: the cursors stand in the middle third, each on a reading; dragged
+        # by their lines (cursor 2 before cursor 1), each shows the record's values at its
+        # time, their difference, and min, max, mean and RMS of the readings between.
+        files = ScenarioFiles(self)
+        times = [round(i * 0.05, 3) for i in range(41)]
+        a0 = [round(3 * math.sin(3 * t), 4) for t in times]
+        record = files.write("time_s,A0_V,B1_V\n" + "".join(
+            f"{t:.3f},{v},1.5\n" for t, v in zip(times, a0)), "sine.csv")
+        session = self.drive([
+            f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
+            "accel ctrl+k", f"text {CURSOR_READOUT}", f"text {STATUS}",
+            f"grab {CHART} cursor1 250 500", f"grab {CHART} cursor2 120 500",
+            f"text {CURSOR_READOUT}",
+            # A drag elsewhere pans, and leaves the cursors where they stand.
+            f"drag {CHART} 700 650 500", f"wait-change {CHART}", f"text {CURSOR_READOUT}",
+            "close", "exit"], shot="cursors.png")
+        self.assertEqual(len(session.starting_with("grab")), 2, session)
+        self.assertNotIn("none", session.starting_with("grab"))
+        self.assertIn("Drag a cursor's line", session.text(STATUS))
+        first, moved, panned = [readout(t) for t in session.texts(CURSOR_READOUT)]
+        # In the middle third of -0.05..2.05 s, on readings.
+        self.assertEqual(first[0], (0.65, 1.35, 0.7))
+        self.assertEqual(first[1], "\tat 1\tat 2\t2 - 1\tmin\tmax\tmean\tRMS")
+        self.assertEqual(panned, moved)
+        (t1, t2, difference), _, rows = moved
+        self.assertIn(t1, times)
+        self.assertIn(t2, times)
+        self.assertLess(t2, t1)
+        self.assertAlmostEqual(difference, t2 - t1, places=9)
+        for label, values in [("A0 V", a0), ("B1 V", [1.5] * len(times))]:
+            with self.subTest(label=label):
+                volts = [watched(v) for v in values]
+                at1, at2 = volts[times.index(t1)], volts[times.index(t2)]
+                between = [v for t, v in zip(times, volts) if t2 <= t <= t1]
+                expected = [at1, at2, at2 - at1, min(between), max(between),
+                            sum(between) / len(between),
+                            math.sqrt(sum(v * v for v in between) / len(between))]
+                self.assertEqual(rows[label], [signed(v, 4) for v in expected])
+        self.assertEqual(set(rows), {"A0 V", "B1 V"})
+
+    def test_cursors_on_the_live_chart_unplugged_and_slow(self):
+        # Live, the cursors hold the chart (as a zoom does). Unplugged (in French): every
+        # value is none. Slow: they show before the first reading, the window answering.
+        unplugged = self.drive([
+            "start", f"wait {INPUT_VOLTS} pas de réponse", f"text {PAUSE}", "accel ctrl+k",
+            f"text {PAUSE}", f"text {CURSOR_READOUT}", "close", "exit"],
+            env=self.scenario("unplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
+            shot="cursors_unplugged_french.png")
+        self.assertEqual(unplugged.texts(PAUSE), ["&Pause", "&Reprendre"])
+        _, header, rows = readout(unplugged.text(CURSOR_READOUT))
+        # The times with the French decimal comma.
+        self.assertRegex(unplugged.text(CURSOR_READOUT), r"^Curseur 1 : \d+,\d{3} s")
+        self.assertEqual(header, "\tà 1\tà 2\t2 - 1\tmin\tmax\tmoyenne\tRMS")
+        self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
+        for cells in rows.values():
+            self.assertEqual(cells, ["-"] * 7)
+        slow = self.drive(["start", "accel ctrl+k", "ping 10", f"text {CURSOR_READOUT}"],
+                          env=self.scenario("latency 500"))
+        (t1, t2, _), _, rows = readout(slow.text(CURSOR_READOUT))
+        self.assertLess(t1, t2)
+        self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
+        self.assertLess(float(slow.starting_with("ping")[0]), 250.0, slow)
+
     # ---- records ----------------------------------------------------------------------------
 
     def test_a_record_made_replays_to_the_same_readings(self):
@@ -771,7 +998,9 @@ class PanelTests(unittest.TestCase):
             f"dialog {windows_path(full)}", "box", f"wait {STATUS} Recording stopped",
             f"text {RECORD}", "close", "exit"], env=self.scenario("input A0 raw 1"))
         (box,) = session.starting_with("messagebox")
-        self.assertEqual(session.text(STATUS), box.replace("\\n", "\n"))
+        # The driver writes the box's line breaks as \n; the status line's are made so too,
+        # not the box's turned back, which would also break a path with a folder "\n...".
+        self.assertEqual(session.text(STATUS).replace("\n", "\\n"), box)
         self.assertTrue(box.startswith(f"Recording stopped: cannot write {windows_path(full)}: "
                                        "Windows error 112: "), box)
         self.assertEqual(session.text(RECORD), "&Record...")
@@ -868,13 +1097,220 @@ class PanelTests(unittest.TestCase):
                         self.assertEqual(counts[i], 0, f"{LABELS[i]}: {counts}")
 
 
+class Layout:
+    """What the driver's "layout" said: the screen, the window, the client area and each
+    control's place with its text's extent and the room it has for it."""
+
+    def __init__(self, session, start=0):
+        lines = session.lines[start:]
+        first = next(i for i, line in enumerate(lines) if line.startswith("screen "))
+        self.screen = tuple(int(n) for n in lines[first].split()[1:])
+        self.window = tuple(int(n) for n in lines[first + 1].split()[1:])
+        self.client = tuple(int(n) for n in lines[first + 2].split()[1:])
+        self.controls = {}
+        for line in lines[first + 3:]:
+            if not line.startswith("control "):
+                break
+            words = line.split()
+            numbers = [int(n) for n in words[3:]]
+            self.controls[int(words[1])] = (words[2], tuple(numbers[:4]), tuple(numbers[4:6]),
+                                            tuple(numbers[6:8]))
+
+    def problems(self):
+        """Every control outside the client area, every two that overlap, every text wider
+        or taller than the room its control has."""
+        found = []
+        width, height = self.client
+        places = sorted(self.controls.items())
+        for id, (kind, (left, top, right, bottom), text, room) in places:
+            if left < 0 or top < 0 or right > width or bottom > height:
+                found.append(f"{id} {kind} {(left, top, right, bottom)} outside {self.client}")
+            if text[0] > room[0] or text[1] > room[1]:
+                found.append(f"{id} {kind}: text {text} in {room}")
+        for k, (a, (_, ra, _, _)) in enumerate(places):
+            for b, (_, rb, _, _) in places[k + 1:]:
+                if min(ra[2], rb[2]) > max(ra[0], rb[0]) and min(ra[3], rb[3]) > max(ra[1], rb[1]):
+                    found.append(f"{a} {ra} overlaps {b} {rb}")
+        return found
+
+
+class LayoutTests(unittest.TestCase):
+    """The window on the screens it meets: a 1024 by 768 projector at 100 %, a 1366 by 768
+    laptop at 125 %, a 1920 by 1080 screen at 150 %, in English and in French. The scale
+    lives in the Wine prefix's registry, so these run one after the other in a prefix of
+    their own, made once and removed after."""
+
+    SCREENS = [("1024x768", 96), ("1366x768", 120), ("1920x1080", 144)]
+    # Long texts: the longest sensor name on A1, a code with its high bits set on D1.
+    SCENARIO = "\n".join(f"input {label} sensor {code} raw {raw}" for label, code, raw in [
+        ("A0", 18, 2500), ("A1", 38, 2867), ("B0", 8, 1000), ("B1", 55, 1800), ("C0", 255, 2048),
+        ("C1", 31, 2048), ("D0", 12, 4095), ("D1", "0x12340008", 1638)])
+    maxDiff = None
+    drive = PanelTests.drive
+    scenario = PanelTests.scenario
+    ENGLISH_ONLY = ["built-in inputs", "no hardware", "SIMULATOR", "refused", "read back",
+                    "Warning", "recorded", "Readings a second", "waiting for"]
+
+    @staticmethod
+    def end_wine(prefix):
+        """Ends the prefix's Wine server and its desktop, which hold the screen they were
+        started on and the scale they read: the next program starts them again."""
+        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=prefix),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def set_scale(self, prefix, dpi):
+        for key in (r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"):
+            run = wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
+                       "/f", env={"ESAO_WINEPREFIX": prefix})
+            self.assertEqual(run.code, 0, run)
+
+    def check_layout(self, session, start, what, dpi, maximized=False):
+        layout = Layout(session, start)
+        self.assertEqual(layout.problems(), [], what)
+        screen_width, screen_height = layout.screen
+        left, top, right, bottom = layout.window
+        if maximized:
+            # Its frame beyond the screen's edges, as Windows places a maximized window; its
+            # client area within the screen.
+            left, top = 0, 0
+            right, bottom = layout.client
+        self.assertTrue(0 <= left and 0 <= top and right <= screen_width
+                        and bottom <= screen_height, (what, layout.window, layout.screen))
+        # Every control there (none left hidden), and a chart to look at.
+        self.assertGreaterEqual(len(layout.controls), 88, what)
+        chart = layout.controls[CHART][1]
+        self.assertGreaterEqual(chart[2] - chart[0], 300 * dpi // 96, (what, chart))
+        self.assertGreaterEqual(chart[3] - chart[1], 150 * dpi // 96, (what, chart))
+        return layout
+
+    def test_the_window_fits_every_screen(self):
+        # A prefix of this run's own: two runs of the suite at once each change theirs.
+        prefix = tempfile.mkdtemp(prefix=os.path.basename(PREFIX) + "-layout-",
+                                  dir=os.path.dirname(PREFIX))
+
+        def remove():
+            self.end_wine(prefix)
+            shutil.rmtree(prefix, ignore_errors=True)
+            if os.path.exists(prefix + ".lock"):
+                os.remove(prefix + ".lock")
+
+        self.addCleanup(remove)
+        settings = os.path.join(prefix, "drive_c", "users", "*", "AppData", "Roaming",
+                                "KELDOR_ESAOUSB_FP", "panel.ini")
+        for (screen, dpi) in self.SCREENS:
+            self.set_scale(prefix, dpi)
+            for lang, comma in [("en_US.UTF-8", False), ("fr_FR.UTF-8", True)]:
+                what = f"{screen} at {dpi} DPI, {lang}"
+                with self.subTest(what):
+                    env = self.scenario(self.SCENARIO, LANG=lang, LC_ALL=lang)
+                    # A record in the chart, which stays as it is (a held live chart takes
+                    # the readings that come into its time span).
+                    record = ScenarioFiles(self).write(
+                        "time_s;A0_V;C1_V\n0,000;-4,5;3\n1,500;4,5;-3\n3,250;0;0\n", "record.csv")
+                    typed = "12,5" if comma else "12.5"
+                    name = f"layout_{screen}_{dpi}_{lang[:2]}"
+
+                    def shot(state):
+                        return windows_path(os.path.join(SHOTS, f"{name}_{state}.png"))
+                    # Each opens at its own size, not at the last one's.
+                    for old in glob.glob(settings):
+                        os.remove(old)
+                    self.end_wine(prefix)
+                    session = self.drive([
+                        f"start --open {windows_path(record)}",
+                        f"wait {INPUT_POINTS + 7} 1638 points",
+                        f"wait {STATUS} {'Ouvert' if comma else 'Opened'}",
+                        f"set {OUTPUT_VOLTS} {typed}", f"click {OUTPUT_SET}",
+                        f"wait {OUTPUT_WARNING} {typed}", f"wait {OUTPUT_BACK} {typed} V",
+                        "layout",
+                        f"shot {windows_path(os.path.join(SHOTS, name + '.png'))}",
+                        "show max", f"stale {shot('maximized')}", "layout", "show restore",
+                        f"stale {shot('restored')}", "layout",
+                        "resize 100 100", "layout",
+                        f"shot {windows_path(os.path.join(SHOTS, name + '_smallest.png'))}",
+                        *[f"text {INPUT_NAME + i}" for i in range(8)],
+                        *[f"text {INPUT_VOLTS + i}" for i in range(8)],
+                        *[f"text {c}" for c in (LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS)],
+                        "close", "exit"], env=env, prefix=prefix, screen=screen)
+                    self.assertEqual(session.starting_with("exit"), ["0"], session)
+                    starts = [i for i, line in enumerate(session.lines)
+                              if line.startswith("screen ")]
+                    self.assertEqual(len(starts), 4, session)
+                    normal, maximized, restored, smallest = (
+                        self.check_layout(session, i, what, dpi, k == 1)
+                        for k, i in enumerate(starts))
+                    # The smallest window it takes: 800 by 540 at 100 %, within the screen.
+                    self.assertEqual(smallest.window[2] - smallest.window[0],
+                                     min(800 * dpi // 96, normal.screen[0]), what)
+                    self.assertEqual(normal.screen, tuple(int(n) for n in screen.split("x")))
+                    # Maximized within the screen; restored to where it was.
+                    self.assertGreater(maximized.client[0], normal.client[0] - 1, what)
+                    self.assertEqual(restored.window, normal.window, what)
+                    # Nothing of the window as it was before is left on the screen.
+                    stale = [s.split()[0] for s in session.starting_with("stale")]
+                    self.assertEqual(stale, ["0", "0"], (what, session))
+                    # The sensor of every input, its code as the library names it.
+                    self.assertRegex(session.text(INPUT_NAME + 7),
+                                     r"^code 8 ?: D1 Voltmètre \+-250mV, \+-2,5V, \+-25V$")
+                    decimal = "," if comma else "."
+                    for i in range(8):
+                        self.assertRegex(session.text(INPUT_VOLTS + i),
+                                         rf"^[+-]\d+{re.escape(decimal)}\d{{4}} V$", what)
+                    self.assertIn(f"12{decimal}5 V", session.text(OUTPUT_BACK), what)
+                    if comma:
+                        shown = "\n".join(session.texts(c) [-1] for c in [
+                            LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS])
+                        for english in self.ENGLISH_ONLY:
+                            self.assertNotIn(english, shown, what)
+        # In French, the simulator on its built-in inputs, and a scenario it refuses (its
+        # errors over several lines) at the smallest size.
+        self.set_scale(prefix, 96)
+        files = ScenarioFiles(self)
+        refused = files.write("input A0 sine 1 2 3\ninput Q9 constant 1\ninput A1 wobble\n",
+                              "refused.txt")
+        for scenario, expected in [
+                (None, "^Scénario : aucun, les entrées intégrées du simulateur$"),
+                (refused, "^Scénario NON appliqué \\(les entrées intégrées du simulateur "
+                          "sont en service\\) : .*refused\\.txt\\nline 2")]:
+            with self.subTest(scenario=scenario):
+                env = {"LANG": "fr_FR.UTF-8", "LC_ALL": "fr_FR.UTF-8", "ESAOUSB_SIM_TIME": "0"}
+                if scenario:
+                    env["ESAOUSB_SIM_SCENARIO"] = scenario
+                self.end_wine(prefix)
+                name = "layout_fr_" + ("refused" if scenario else "built_in") + ".png"
+                session = self.drive([
+                    "start", f"wait {INPUT_POINTS} points", f"text {SCENARIO}", f"text {DRIVER}",
+                    "layout", f"shot {windows_path(os.path.join(SHOTS, name))}", "close", "exit"],
+                    env=env, prefix=prefix, screen="1024x768")
+                self.assertRegex(session.text(SCENARIO).replace("\\n", "\n"), expected)
+                self.assertNotIn("hardware", session.text(DRIVER))
+                self.check_layout(session, 0, scenario, 96)
+
+    def test_a_new_dpi_while_it_runs(self):
+        # Moved to a monitor of another scale (WM_DPICHANGED): its font and every measure at
+        # the new scale, and still nothing clipped or overlapping.
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS + 7} 1638 points", "layout", "dpi 144", "layout",
+            "close", "exit"], env=self.scenario(self.SCENARIO), screen="1920x1080",
+            shot="layout_dpi_changed.png")
+        starts = [i for i, line in enumerate(session.lines) if line.startswith("screen ")]
+        self.assertEqual(len(starts), 2, session)
+        before, after = (Layout(session, i) for i in starts)
+        self.assertEqual(after.problems(), [])
+        # A line of text half as tall again (the font of 144 DPI), and the window with it.
+        heading = lambda layout: layout.controls[INPUTS_HEADING][2][1]
+        self.assertAlmostEqual(heading(after) / heading(before), 1.5, delta=0.2)
+
+
 def main():
     def take(args):
         global STUB, SHOTS, PREFIX
         STUB, SHOTS, PREFIX = args.stub, args.shots, args.prefix
         os.makedirs(SHOTS, exist_ok=True)
 
-    wine_runner.run_suite([PanelTests], ["--stub", "--shots", "--prefix"], take)
+    wine_runner.run_suite([PanelTests, LayoutTests], ["--stub", "--shots", "--prefix"], take)
 
 
 if __name__ == "__main__":

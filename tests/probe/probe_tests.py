@@ -936,6 +936,8 @@ class NoFalseSuccess(unittest.TestCase):
         self.assertEqual(code, 0, text)
         self.assertIn("  name (nea)        A0 Thermomètre -20..480, -10..190, -10..40°C\n", text)
         self.assertIn("  points (ea)       2052\n", text)
+        # One line's end on its own, between the chain's two commands.
+        self.assertIn("\n\nBinary inputs\n", text)
         self.assertTrue(text.rstrip("\n").endswith(f"  1  {'EB fictive 1':<24} {1:>9}"), text)
 
     def interrupted_run(self, args, ready, env=None):

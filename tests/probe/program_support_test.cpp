@@ -172,6 +172,13 @@ TEST(WatchCsv, RowsOfOneTimeAreReadAndAnEarlierTimeIsRefused) {
   EXPECT_EQ(track.values, (std::vector<uint32_t>{3276, 3276, 4095}));
   EXPECT_EQ(read_column("time_s,A0_V\n1,0\n0.5,0\n", "", track),
             "line 3: time 0.5 s comes before the previous row's 1 s");
+  // A column named by the user: its unit is its ending, however short the name.
+  EXPECT_EQ(read_column("time_s,x_V\n0,5\n", "x_V", track), "");
+  EXPECT_EQ(track.values, (std::vector<uint32_t>{4095}));
+  EXPECT_EQ(read_column("time_s\ta_points\n0\t12\n", "a_points", track), "");
+  EXPECT_EQ(track.values, (std::vector<uint32_t>{12}));
+  EXPECT_EQ(read_column("time_s,_V\n0,5\n", "_V", track),
+            "column '_V' holds neither points (_points) nor volts (_V)");
   EXPECT_EQ(read_column("time_s;A0_points\n0,25;7\n0,25;8\n", "A0_points", track), "");
   EXPECT_EQ(track.seconds, (std::vector<double>{0.25, 0.25}));
   EXPECT_EQ(track.values, (std::vector<uint32_t>{7, 8}));

@@ -76,9 +76,17 @@ class OutputFile:
 
 def wine(program, *args, env=None, cwd=None, stdout=None, win64=False):
     with OutputFile() as out, OutputFile() as err:
-        completed = subprocess.run(command(program, *args, win64=win64), stdin=subprocess.DEVNULL,
-                                   stdout=stdout or out.writer, stderr=err.writer,
-                                   env=environment(env), cwd=cwd or WORK, timeout=120)
+        try:
+            completed = subprocess.run(command(program, *args, win64=win64),
+                                       stdin=subprocess.DEVNULL, stdout=stdout or out.writer,
+                                       stderr=err.writer, env=environment(env),
+                                       cwd=cwd or WORK, timeout=120)
+        except subprocess.TimeoutExpired:
+            # What it had said by then tells where it stuck.
+            print("--- timed out; stdout so far\n" + out.read().decode("utf-8", "replace")
+                  + "--- stderr so far\n" + err.read().decode("utf-8", "replace"),
+                  file=sys.stderr)
+            raise
         return Run(completed.returncode, out.read(), err.read())
 
 

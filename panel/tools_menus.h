@@ -1,0 +1,16 @@
+// The menus of the tools of an experiment (the Units menu is units_window's): the Chart
+// menu (the cursors), and their commands.
+#pragma once
+
+#include <windows.h>
+
+namespace esao::panel {
+
+struct Panel;
+
+// The tools' menus appended to the menu bar.
+void add_tool_menus(Panel& p, HMENU bar);
+// A command of the tools' menus (or their shortcuts) carried out; false for any other.
+bool on_tool_command(Panel& p, int id);
+
+}  // namespace esao::panel
