@@ -217,14 +217,15 @@ int LibraryCalls::addressed_output(const Request& request, ChannelKind channel) 
     return number == 0 || number == 1 ? number : -1;
   }
   // A channel given as a double or a text: the library's name of the output it reads it as
-  // (under the request's rounding mode, already set), or the empty text for none.
+  // (under the request's rounding mode, already set); the empty text, which names none, for
+  // any other channel.
   const char* name = nullptr;
   if (channel == ChannelKind::kDouble) {
     name = output_name_double_(std::bit_cast<double>(request.arguments[0]));
   } else if (channel == ChannelKind::kText) {
     name = output_name_text_(request.null_pointer[0] ? nullptr : request.texts[0]);
   }
-  if (name == nullptr || *name == 0) return -1;
+  if (name == nullptr) return -1;
   for (int output = 0; output < 2; ++output) {
     if (std::strcmp(name, output_name_(output)) == 0) return output;
   }

@@ -1,7 +1,7 @@
 // KELDOR_ESAOUSB_FP64_SERVER.exe: the 32-bit process through which KELDOR_ESAOUSB_FP64.dll
 // reaches the 32-bit library. Started by the 64-bit library on its first call, with its own
 // folder as its current folder, it serves that one client and ends by itself when the client
-// process ends or unloads the library.
+// process ends or unloads the library, even in a call that never returns.
 //
 //   KELDOR_ESAOUSB_FP64_SERVER.exe CLIENT_ID MAPPING REQUEST_EVENT REPLY_EVENT STANDARD_ERROR
 //
@@ -27,6 +27,18 @@
 namespace {
 
 using namespace esao::bridge;
+
+// A call into the library that never returns keeps the serving loop from seeing its client's
+// end. Once the client has ended, the server has the time a call has (the client ends a
+// server silent for that long) to end by itself; then it is ended.
+constexpr DWORD kEndAfterClientMs = 10000;
+
+DWORD WINAPI end_after_client(void* client) {
+  WaitForSingleObject(static_cast<HANDLE>(client), INFINITE);
+  Sleep(kEndAfterClientMs);
+  TerminateProcess(GetCurrentProcess(), 4);
+  return 0;
+}
 
 // Without this, a crash would start the debugger (under Wine) or an error report dialog.
 LONG WINAPI end_on_crash(EXCEPTION_POINTERS*) {
@@ -118,6 +130,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   Handles handles;
   if (!take_handles(handles)) return 1;
+  if (HANDLE watcher = CreateThread(nullptr, 0, end_after_client, handles.client, 0, nullptr)) {
+    CloseHandle(watcher);
+  }
   auto* block = static_cast<SharedBlock*>(
       MapViewOfFile(handles.mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(SharedBlock)));
   if (block == nullptr) return 1;

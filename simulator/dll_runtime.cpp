@@ -299,7 +299,7 @@ void take_reading(ScenarioReading& reading, bool first) {
   keep_messages();
   bool applied = reading.applied;
   if (applied) {
-    the_interface.use_scenario(reading.scenario, seconds_now());
+    the_interface.use_scenario(std::move(reading.scenario), seconds_now());
     the_summary = the_path;
     file_in_use = true;
   } else if (file_in_use) {
@@ -380,7 +380,7 @@ void load_scenario(HINSTANCE self) {
   if (!scenario_named && !stamp.exists) return;  // none beside it: fine
   the_path = utf8_of_wide(scenario_file);
   ScenarioReading reading;
-  read_into(reading);
+  read_or_refuse(read_into, reading);
   take_reading(reading, true);
 }
 

@@ -14,6 +14,25 @@ namespace esao::sim {
 
 Interface& simulated_interface();
 
+// Runs `call` and gives its result, or `fallback` when it throws: an allocation that fails
+// (memory the host has taken) ends the call, never the host.
+template <typename Result, typename Call>
+Result shielded(Result fallback, Call&& call) noexcept {
+  try {
+    return call();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+template <typename Call>
+void shielded(Call&& call) noexcept {
+  try {
+    call();
+  } catch (...) {
+  }
+}
+
 // What every driver operation does first, under its x87 guard: waits out the scenario's
 // latency, moves a ticking clock on, rereads the scenario file if it changed (checked a few
 // times a second), logs the call in memory, applies the scheduled changes due, and gives the

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "program_support/inputs.h"
 #include "program_support/numbers.h"
@@ -168,8 +171,110 @@ bool starts_clause(std::string_view word) {
   return false;
 }
 
-// Reads a replay's optional words and loads its track.
-std::string read_replay(Words& words, int input, const FileLoader& files, Replay& replay) {
+// A message about one line of the file.
+struct Note {
+  int line;
+  std::string text;
+};
+
+// The replays a scenario asks for, loaded once every line is read: each file once, however
+// many lines name it, and each of its tracks once (lines that play the same column of it
+// share one), with `row_limit` rows for all of them together.
+class Replays {
+ public:
+  explicit Replays(size_t row_limit) : rows_left_(row_limit), row_limit_(row_limit) {}
+
+  // The track that line `line` plays on `input`, filled by load().
+  std::shared_ptr<const Track> ask(int line, const Replay& replay, int input) {
+    // No column is the column of the input's own label, in a record as in a watch CSV.
+    std::string column =
+        replay.column.empty() ? program_support::kInputLabels[input] : replay.column;
+    auto [file, first] = files_.try_emplace(replay.file);
+    if (first) order_.push_back(&*file);
+    for (Wanted& wanted : file->second) {
+      if (wanted.column == column) {
+        wanted.lines.push_back(line);
+        return wanted.track;
+      }
+    }
+    file->second.push_back({column, input, std::make_shared<Track>(), {line}});
+    return file->second.back().track;
+  }
+
+  // Drops what line `line` asked for: the line has an error, and is not applied.
+  void forget(int line) {
+    for (auto& [name, wanted] : files_) {
+      for (Wanted& track : wanted) std::erase(track.lines, line);
+      std::erase_if(wanted, [](const Wanted& track) { return track.lines.empty(); });
+    }
+  }
+
+  // Reads every file asked for, in the order first asked, and each of its tracks; what
+  // goes wrong is said at each line that asked for it.
+  void load(const FileLoader& files, std::vector<Note>& errors, std::vector<Note>& warnings) {
+    for (auto* file : order_) {
+      const std::string& name = file->first;
+      std::vector<Wanted>& wanted = file->second;
+      if (wanted.empty()) continue;
+      std::string named = "cannot replay " + quoted(name) + ": ";
+      std::string contents, why;  // one file's bytes at a time
+      bool loaded = files && files(name, contents, why);
+      if (!files) {
+        why = "no files can be read here";
+      } else if (loaded && contents.size() > kReplayFileLimit) {
+        loaded = false;
+        why = "it is over the limit of 64 MiB";
+      }
+      if (!loaded) {
+        for (const Wanted& track : wanted) say(errors, track.lines, named + why);
+        continue;
+      }
+      for (Wanted& track : wanted) {
+        TrackRead read = read_track(contents, track.column, track.input, *track.track, rows_left_);
+        if (read.too_many_rows) {
+          say(errors, track.lines,
+              named + "the replays of this scenario hold more than " + std::to_string(row_limit_) +
+                  " rows together, the limit for all of them");
+        } else if (!read.error.empty()) {
+          say(errors, track.lines, named + read.error);
+        } else {
+          rows_left_ -= track.track->values.size();
+          if (!read.warning.empty()) {
+            warnings.push_back(
+                {track.lines.front(), "replay " + quoted(name) + ": " + read.warning});
+          }
+        }
+      }
+    }
+  }
+
+ private:
+  struct Wanted {
+    std::string column;
+    int input;
+    std::shared_ptr<Track> track;
+    std::vector<int> lines;  // that play it
+  };
+  using Files = std::map<std::string, std::vector<Wanted>>;
+
+  static void say(std::vector<Note>& notes, const std::vector<int>& lines,
+                  const std::string& text) {
+    for (int line : lines) notes.push_back({line, text});
+  }
+
+  Files files_;
+  std::vector<Files::value_type*> order_;
+  size_t rows_left_, row_limit_;
+};
+
+// What the lines being read share: the replays they ask for, and the line being read.
+struct ReaderState {
+  Replays& replays;
+  int line = 0;
+};
+
+// Reads a replay's optional words, and asks for its track.
+std::string read_replay(Words& words, int input, ReaderState& reading, Replay& replay) {
   bool have_column = false, have_end = false, have_between = false;
   while (!words.done()) {
     std::string_view word = words.peek();
@@ -189,15 +294,8 @@ std::string read_replay(Words& words, int input, const FileLoader& files, Replay
     }
     words.next();
   }
-  std::string contents, why;
-  std::string named = "cannot replay " + quoted(replay.file) + ": ";
-  if (!files) return named + "no files can be read here";
-  if (!files(replay.file, contents, why)) return named + why;
-  if (contents.size() > kReplayFileLimit) return named + "it is over the limit of 64 MiB";
-  auto track = std::make_shared<Track>();
-  std::string problem = read_track(contents, replay.column, input, *track);
-  if (!problem.empty()) return named + problem;
-  replay.track = track;
+  replay.track = reading.replays.ask(reading.line, replay, input);
+  replay.line = reading.line;
   return {};
 }
 
@@ -213,8 +311,8 @@ std::string clause_words() {
 }
 
 // Reads a signal whose keyword has just been read; returns an empty text or why not.
-std::string read_signal(const SignalSyntax& syntax, Words& words, int input,
-                        const FileLoader& files, Signal& signal) {
+std::string read_signal(const SignalSyntax& syntax, Words& words, int input, ReaderState& reading,
+                        Signal& signal) {
   std::string needs;
   for (int i = 0; i < syntax.argument_count; ++i) {
     if (i > 0) needs += i + 1 < syntax.argument_count ? ", " : " and ";
@@ -229,7 +327,7 @@ std::string read_signal(const SignalSyntax& syntax, Words& words, int input,
     if (!problem.empty()) return problem;
   }
   if (syntax.kind == SignalKind::kReplay) {
-    std::string problem = read_replay(words, input, files, read.replay);
+    std::string problem = read_replay(words, input, reading, read.replay);
     if (!problem.empty()) return problem;
   }
   signal = read;
@@ -268,7 +366,7 @@ struct InputChange {
   }
 };
 
-std::string read_input_line(Words& words, const FileLoader& files, InputChange& change) {
+std::string read_input_line(Words& words, ReaderState& reading, InputChange& change) {
   if (words.done()) return std::string("'input' needs an input: ") + program_support::kInputChoices;
   std::string_view label = words.next();
   change.input = program_support::input_of(label);
@@ -330,7 +428,7 @@ std::string read_input_line(Words& words, const FileLoader& files, InputChange& 
     } else if (const SignalSyntax* syntax = find_signal(word)) {
       if (change.signal) return "two signals for one input (" + quoted(word) + ")";
       Signal signal;
-      std::string problem = read_signal(*syntax, words, change.input, files, signal);
+      std::string problem = read_signal(*syntax, words, change.input, reading, signal);
       if (!problem.empty()) return problem;
       change.signal = signal;
     } else {
@@ -347,11 +445,11 @@ struct Statement {
   std::function<void(Setup&)> apply;
 };
 
-std::string read_statement(Words& words, const FileLoader& files, Statement& statement) {
+std::string read_statement(Words& words, ReaderState& reading, Statement& statement) {
   std::string_view keyword = words.next();
   if (same_word(keyword, "input")) {
     InputChange change;
-    std::string problem = read_input_line(words, files, change);
+    std::string problem = read_input_line(words, reading, change);
     if (!problem.empty()) return problem;
     statement.subject = std::string("input ") + program_support::kInputLabels[change.input];
     statement.apply = [change](Setup& setup) { change.apply(setup); };
@@ -461,30 +559,31 @@ std::string refuse_size(uint64_t size) {
          " bytes, over the limit of 1 MiB (1048576 bytes) for a scenario";
 }
 
-bool read_scenario(std::string_view bytes, const Scenario& base, const FileLoader& files,
-                   Scenario& scenario, Messages& errors, Messages& warnings) {
-  errors.clear();
-  warnings.clear();
-  std::string refusal = refuse_size(bytes.size());
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  if (refusal.empty()) refusal = refuse_encoding(bytes);
-  if (!refusal.empty()) {
-    errors.add(refusal);
-    return false;
-  }
-  Scenario read = base;
+namespace {
+
+// Every message in the order of its line (a replay's come once every line is read).
+void keep(std::vector<Note>& notes, Messages& messages) {
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const Note& a, const Note& b) { return a.line < b.line; });
+  for (Note& note : notes) messages.add(line_prefix(note.line) + std::move(note.text));
+}
+
+bool read_lines(std::string_view bytes, const FileLoader& files, size_t replay_rows, Scenario& read,
+                Messages& errors, Messages& warnings) {
   std::vector<TimedChange> changes;
   std::map<std::string, int> start_lines;                     // subject -> first line
   std::map<std::pair<double, std::string>, int> timed_lines;  // (time, subject) -> first line
-  int line_number = 0;
+  std::vector<Note> error_notes, warning_notes;
+  Replays replays(replay_rows);
+  ReaderState reading{replays};
   while (!bytes.empty()) {
     size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    ++line_number;
+    int line_number = ++reading.line;
     std::vector<std::string_view> word_list;
     if (!words_of(line, word_list)) {
-      errors.add(line_prefix(line_number) + "a double quote is not closed");
+      error_notes.push_back({line_number, "a double quote is not closed"});
       continue;
     }
     if (word_list.empty()) continue;
@@ -493,45 +592,52 @@ bool read_scenario(std::string_view bytes, const Scenario& base, const FileLoade
     if (same_word(words.peek(), "at")) {
       words.next();
       if (words.left() < 2) {
-        errors.add(line_prefix(line_number) + "write 'at T LINE': a time in seconds, then a line");
+        error_notes.push_back({line_number, "write 'at T LINE': a time in seconds, then a line"});
         continue;
       }
       double seconds;
       std::string problem = read_number(words.next(), "time", 0, kLatestSeconds, seconds);
       if (!problem.empty()) {
-        errors.add(line_prefix(line_number) + problem + " seconds");
+        error_notes.push_back({line_number, problem + " seconds"});
         continue;
       }
       if (same_word(words.peek(), "at")) {
-        errors.add(line_prefix(line_number) + "'at' cannot schedule another 'at'");
+        error_notes.push_back({line_number, "'at' cannot schedule another 'at'"});
         continue;
       }
       at = seconds;
     }
     size_t text_from = words.position();
     Statement statement;
-    std::string problem = read_statement(words, files, statement);
+    std::string problem = read_statement(words, reading, statement);
     if (!problem.empty()) {
-      errors.add(line_prefix(line_number) + problem);
+      error_notes.push_back({line_number, problem});
+      replays.forget(line_number);
       continue;
     }
     if (at) {
       auto [it, first] = timed_lines.emplace(std::pair{*at, statement.subject}, line_number);
       if (!first) {
-        warnings.add(line_prefix(line_number) + "at " + number_text(*at) + " s, " +
-                     statement.subject + " is also set on line " + std::to_string(it->second) +
-                     "; both apply, in order");
+        warning_notes.push_back({line_number, "at " + number_text(*at) + " s, " +
+                                                  statement.subject + " is also set on line " +
+                                                  std::to_string(it->second) +
+                                                  "; both apply, in order"});
       }
       changes.push_back({*at, line_number, words.text_from(text_from), statement.apply});
     } else {
       auto [it, first] = start_lines.emplace(statement.subject, line_number);
       if (!first) {
-        warnings.add(line_prefix(line_number) + statement.subject + " is also set on line " +
-                     std::to_string(it->second) + "; both apply, in order");
+        warning_notes.push_back({line_number, statement.subject + " is also set on line " +
+                                                  std::to_string(it->second) +
+                                                  "; both apply, in order"});
       }
       statement.apply(read.start);
     }
   }
+  // The tracks the lines play are filled in place: the lines applied above hold them.
+  replays.load(files, error_notes, warning_notes);
+  keep(error_notes, errors);
+  keep(warning_notes, warnings);
   if (!errors.empty()) return false;
   // The base's own changes come first at equal times; merge keeps each side's order.
   std::stable_sort(changes.begin(), changes.end(), [](const TimedChange& a, const TimedChange& b) {
@@ -542,8 +648,36 @@ bool read_scenario(std::string_view bytes, const Scenario& base, const FileLoade
              std::back_inserter(merged),
              [](const TimedChange& a, const TimedChange& b) { return a.seconds < b.seconds; });
   read.changes = std::move(merged);
-  scenario = std::move(read);
   return true;
+}
+
+}  // namespace
+
+bool read_scenario(std::string_view bytes, const Scenario& base, const FileLoader& files,
+                   Scenario& scenario, Messages& errors, Messages& warnings, size_t replay_rows) {
+  errors.clear();
+  warnings.clear();
+  std::string refusal = refuse_size(bytes.size());
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (refusal.empty()) refusal = refuse_encoding(bytes);
+  if (!refusal.empty()) {
+    errors.add(refusal);
+    return false;
+  }
+  // Memory the process cannot give (its replays, on top of what the host uses) refuses the
+  // file like any error, rather than ending the host.
+  try {
+    Scenario read = base;
+    if (!read_lines(bytes, files, replay_rows, read, errors, warnings)) return false;
+    scenario = std::move(read);
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  errors.clear();
+  warnings.clear();
+  errors.add("there is not enough memory in this process to read the scenario and its replays");
+  return false;
 }
 
 Scenario default_scenario() {

@@ -38,6 +38,11 @@ struct ScenarioReading {
   double seconds_taken = 0.0;
 };
 
+// Reads with `read` into `reading`; a reading that throws (memory the process cannot give)
+// is a reading refused with a message, so that nothing escapes into the host or ends the
+// thread it runs on.
+void read_or_refuse(const std::function<void(ScenarioReading&)>& read, ScenarioReading& reading);
+
 class ScenarioWatch {
  public:
   static constexpr uint64_t kLookIntervalMs = 250;

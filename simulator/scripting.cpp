@@ -19,9 +19,11 @@ void SimSetSensorCode(int32_t channel, uint32_t result) {
 
 void SimReset(void) {
   esao::x87::ExtendedPrecision guard;
-  esao::sim::restart_clock();
-  simulated_interface().reset();
-  SimClearLog();
+  esao::sim::shielded([] {
+    esao::sim::restart_clock();
+    simulated_interface().reset();
+    SimClearLog();
+  });
 }
 
 int32_t SimGetOutputBits(int32_t channel, uint64_t* bits) {
@@ -51,24 +53,28 @@ const char* SimDescribeInput(int32_t channel) {
   esao::x87::ExtendedPrecision guard;
   static std::string descriptions[esao::sim::kInputCount];
   if (channel < 0 || channel >= esao::sim::kInputCount) return "";
-  simulated_interface().advance(esao::sim::CallTime(esao::sim::seconds_now));
-  descriptions[channel] = simulated_interface().describe_input(channel);
-  return descriptions[channel].c_str();
+  return esao::sim::shielded("", [&] {
+    simulated_interface().advance(esao::sim::CallTime(esao::sim::seconds_now));
+    descriptions[channel] = simulated_interface().describe_input(channel);
+    return descriptions[channel].c_str();
+  });
 }
 
 const char* SimDescribeInterface(void) {
   esao::x87::ExtendedPrecision guard;
   static std::string description;
-  simulated_interface().advance(esao::sim::CallTime(esao::sim::seconds_now));
-  description = simulated_interface().describe_interface();
-  return description.c_str();
+  return esao::sim::shielded("", [&] {
+    simulated_interface().advance(esao::sim::CallTime(esao::sim::seconds_now));
+    description = simulated_interface().describe_interface();
+    return description.c_str();
+  });
 }
 
 const char* SimRecordProblem(void) { return esao::sim::record_failure().c_str(); }
 
 int32_t SimApplyScenario(const char* text) {
   if (text == nullptr) return 0;
-  return esao::sim::apply_scenario_text(text);
+  return esao::sim::shielded(1, [&] { return esao::sim::apply_scenario_text(text); });
 }
 
 }  // extern "C"

@@ -4,8 +4,8 @@
 // fault shared by the server and the 32-bit side of the differential test still shows).
 //
 //   bridge_checks64 CASE       CASE: semantics threads killed no-server no-library no-driver
-//                              planted-driver slow-start handles restart-record
-//                              restart-setters crash hang unload host-exit
+//                              bad-library planted-driver slow-start handles restart-record
+//                              restart-setters crash hang unload host-exit host-killed-in-call
 //
 // Each case works in a folder of its own beside the program, holding the 64-bit library and
 // those 32-bit parts the case wants, copied from the program's folder. The simulator reads
@@ -196,6 +196,35 @@ size_t count_of(const std::string& text, const std::string& word) {
   return count;
 }
 
+// Writes `text` into a new file at `path` (replacing one there).
+void write_file(const std::wstring& path, const std::string& text) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// What the file at `path` holds (empty when there is none).
+std::string read_file(const std::wstring& path) {
+  std::string text;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  char buffer[4096];
+  DWORD got;
+  while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr) &&
+         got > 0) {
+    text.append(buffer, got);
+  }
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return text;
+}
+
+// An export looked up by name, as a function of type F.
+template <typename F>
+F as_function(FARPROC address) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(address));
+}
+
 // Ends the one server this process runs, by its process id, and waits for its end.
 bool kill_server() {
   const std::vector<DWORD> servers = own_servers();
@@ -233,77 +262,6 @@ void check_invalid_values(Bridge& bridge, const char* when) {
 }
 
 bool serves(Bridge& bridge) { return bridge.ea(1) == 4095 && bridge.ea(0) == 0; }
-
-// The server cannot start: the library answers every call with its invalid-channel value,
-// quickly, says once on the host's standard error which file is missing (`named`), and a
-// call after the missing part is in place starts a server; once that server has run, the part
-// taken away again is said again. With `planted`, a copy of the
-// simulator esaousb.dll lies in the host's current folder and in a folder on its PATH; the
-// server must load neither (each would write its log, ESAOUSB_SIM_LOG, if it ran).
-void missing_part(const char* name, const std::vector<const wchar_t*>& present,
-                  const std::vector<const wchar_t*>& missing, const char* named,
-                  bool planted = false) {
-  const std::wstring folder = case_folder(name, present);
-  const std::wstring planted_log = folder + L"planted_driver_ran.log";
-  if (planted) {
-    for (const wchar_t* place : {L"current\\", L"on_path\\"}) {
-      CreateDirectoryW((folder + place).c_str(), nullptr);
-      CopyFileW((own_folder() + kDriver).c_str(), (folder + place + kDriver).c_str(), FALSE);
-    }
-    SetCurrentDirectoryW((folder + L"current").c_str());
-    wchar_t path[8192];
-    const DWORD length = GetEnvironmentVariableW(L"PATH", path, std::size(path));
-    SetEnvironmentVariableW(
-        L"PATH",
-        (folder + L"on_path;" + std::wstring(path, length < std::size(path) ? length : 0)).c_str());
-    DeleteFileW(planted_log.c_str());
-    SetEnvironmentVariableW(L"ESAOUSB_SIM_LOG", planted_log.c_str());
-  }
-  StandardErrorCapture caught;
-  Bridge bridge;
-  check(bridge.load(folder), "the 64-bit library loads without its server or the driver");
-  check_invalid_values(bridge, name);
-  check(own_servers().empty(), "no server left running");
-  Sleep(1100);  // past the pause after a failed start: the next call tries again, and fails
-  check(bridge.ea(1) == 777, "a second start fails alike");
-  const std::string said = caught.text();
-  check(count_of(said, "KELDOR_ESAOUSB_FP64.dll: ") == 1 && said.find(named) != std::string::npos,
-        std::string("said once on standard error, naming ") + named + ": [" + said + "]");
-  if (planted) {
-    check(GetFileAttributesW(planted_log.c_str()) == INVALID_FILE_ATTRIBUTES,
-          "the planted esaousb.dll never ran");
-    SetEnvironmentVariableW(L"ESAOUSB_SIM_LOG", nullptr);
-  }
-  for (const wchar_t* part : missing) add_part(folder, part);
-  Sleep(1100);
-  check(serves(bridge), "once the missing part is there, a later call starts the server");
-  // A server has run since the failure was said: the same failure again is news, said again.
-  check(kill_server(), "the server is killed by its process id");
-  bool removed = true;
-  for (const wchar_t* part : missing) removed = DeleteFileW((folder + part).c_str()) && removed;
-  check(removed, "the missing part is taken away again");
-  check(bridge.ea(1) == 777 && bridge.ea(1) == 777, "the calls after it answer 777");
-  const std::string again = caught.text();
-  check(count_of(again, "KELDOR_ESAOUSB_FP64.dll: ") == 2 &&
-            again.rfind(named) > again.rfind("KELDOR_ESAOUSB_FP64.dll: "),
-        std::string("said again after a server ran, naming ") + named + ": [" + again + "]");
-}
-
-// A start that takes 12 s (the scenario's latency on StartDll and DRVInitInterface, 6 s
-// each) is not a call: it has its own bound, and the first call is answered.
-void slow_start() {
-  const std::wstring folder = case_folder("slow_start", {kServer, kLibrary, kDriver});
-  Bridge bridge;
-  check(bridge.load(folder), "loads");
-  const double start = seconds_now();
-  const int32_t first = bridge.ea(1);
-  const double elapsed = seconds_now() - start;
-  check(first == 4095,
-        "the first call is answered after the driver's slow start (" + std::to_string(first) + ")");
-  check(elapsed > 11.0, "the start took its 12 s (" + std::to_string(elapsed) + " s)");
-  const double next = seconds_now();
-  check(bridge.ea(1) == 4095 && seconds_now() - next < 2.0, "the next call is quick");
-}
 
 // The process's inheritable handles.
 std::vector<uintptr_t> inheritable_handles() {
@@ -379,6 +337,99 @@ BOOL WINAPI looking_create_process(LPCWSTR application, LPWSTR command_line,
   look_for_inheritable();
   return real_create_process(application, command_line, process, thread, inherit, flags,
                              environment, folder, startup, information);
+}
+
+// The server cannot start: the library answers every call with its invalid-channel value,
+// quickly, says once on the host's standard error which file is missing (`named`), and a
+// call after the missing part is in place starts a server; once that server has run, the part
+// taken away again is said again. With `planted`, a copy of the
+// simulator esaousb.dll lies in the host's current folder and in a folder on its PATH; the
+// server must load neither (each would write its log, ESAOUSB_SIM_LOG, if it ran).
+void missing_part(const char* name, const std::vector<const wchar_t*>& present,
+                  const std::vector<const wchar_t*>& missing, const char* named,
+                  bool planted = false) {
+  const std::wstring folder = case_folder(name, present);
+  const std::wstring planted_log = folder + L"planted_driver_ran.log";
+  if (planted) {
+    for (const wchar_t* place : {L"current\\", L"on_path\\"}) {
+      CreateDirectoryW((folder + place).c_str(), nullptr);
+      CopyFileW((own_folder() + kDriver).c_str(), (folder + place + kDriver).c_str(), FALSE);
+    }
+    SetCurrentDirectoryW((folder + L"current").c_str());
+    wchar_t path[8192];
+    const DWORD length = GetEnvironmentVariableW(L"PATH", path, std::size(path));
+    SetEnvironmentVariableW(
+        L"PATH",
+        (folder + L"on_path;" + std::wstring(path, length < std::size(path) ? length : 0)).c_str());
+    DeleteFileW(planted_log.c_str());
+    SetEnvironmentVariableW(L"ESAOUSB_SIM_LOG", planted_log.c_str());
+  }
+  StandardErrorCapture caught;
+  Bridge bridge;
+  check(bridge.load(folder), "the 64-bit library loads without its server or the driver");
+  // The starts it tries, counted.
+  real_create_process = reinterpret_cast<decltype(&CreateProcessW)>(
+      replace_import(bridge.module, "kernel32.dll", "CreateProcessW",
+                     reinterpret_cast<void*>(&looking_create_process)));
+  check(real_create_process != nullptr, "the library's CreateProcessW is watched");
+  check_invalid_values(bridge, name);
+  check(server_starts == 1, "the calls within a second of the failed start try none (" +
+                                std::to_string(server_starts) + " starts)");
+  check(own_servers().empty(), "no server left running");
+  Sleep(1100);  // past the pause after a failed start: the next call tries again, and fails
+  check(bridge.ea(1) == 777 && server_starts == 2, "a second start fails alike");
+  const std::string said = caught.text();
+  check(count_of(said, "KELDOR_ESAOUSB_FP64.dll: ") == 1 && said.find(named) != std::string::npos,
+        std::string("said once on standard error, naming ") + named + ": [" + said + "]");
+  if (planted) {
+    check(GetFileAttributesW(planted_log.c_str()) == INVALID_FILE_ATTRIBUTES,
+          "the planted esaousb.dll never ran");
+    SetEnvironmentVariableW(L"ESAOUSB_SIM_LOG", nullptr);
+  }
+  for (const wchar_t* part : missing) add_part(folder, part);
+  Sleep(1100);
+  check(serves(bridge), "once the missing part is there, a later call starts the server");
+  // A server has run since the failure was said: the same failure again is news, said again.
+  check(kill_server(), "the server is killed by its process id");
+  bool removed = true;
+  for (const wchar_t* part : missing) removed = DeleteFileW((folder + part).c_str()) && removed;
+  check(removed, "the missing part is taken away again");
+  check(bridge.ea(1) == 777 && bridge.ea(1) == 777, "the calls after it answer 777");
+  const std::string again = caught.text();
+  check(count_of(again, "KELDOR_ESAOUSB_FP64.dll: ") == 2 &&
+            again.rfind(named) > again.rfind("KELDOR_ESAOUSB_FP64.dll: "),
+        std::string("said again after a server ran, naming ") + named + ": [" + again + "]");
+}
+
+// A KELDOR_ESAOUSB_FP.dll beside the server that is no library, the driver beside it: the
+// failure says the library did not load, and why, not that the driver is missing.
+void bad_library() {
+  const std::wstring folder = case_folder("bad_library", {kServer, kDriver});
+  write_file(folder + kLibrary, "not a library\n");
+  StandardErrorCapture caught;
+  Bridge bridge;
+  check(bridge.load(folder), "loads");
+  check(bridge.ea(1) == 777, "ea: 777");
+  const std::string said = caught.text();
+  check(said.find("KELDOR_ESAOUSB_FP.dll did not load: ") != std::string::npos &&
+            said.find("neither") == std::string::npos,
+        "said: the library did not load [" + said + "]");
+}
+
+// A start that takes 12 s (the scenario's latency on StartDll and DRVInitInterface, 6 s
+// each) is not a call: it has its own bound, and the first call is answered.
+void slow_start() {
+  const std::wstring folder = case_folder("slow_start", {kServer, kLibrary, kDriver});
+  Bridge bridge;
+  check(bridge.load(folder), "loads");
+  const double start = seconds_now();
+  const int32_t first = bridge.ea(1);
+  const double elapsed = seconds_now() - start;
+  check(first == 4095,
+        "the first call is answered after the driver's slow start (" + std::to_string(first) + ")");
+  check(elapsed > 11.0, "the start took its 12 s (" + std::to_string(elapsed) + " s)");
+  const double next = seconds_now();
+  check(bridge.ea(1) == 4095 && seconds_now() - next < 2.0, "the next call is quick");
 }
 
 // No handle of the 64-bit library is inheritable at any moment: not when it starts a server
@@ -475,29 +526,6 @@ void killed() {
         "and the relays");
   check(bridge.stdead(5) == c1 && bridge.stdead(4) == c0,
         "the outputs hold what they held: output 0 its volts, output 1 the volts of its points");
-}
-
-// Writes `text` into a new file at `path` (replacing one there).
-void write_file(const std::wstring& path, const std::string& text) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
-// What the file at `path` holds (empty when there is none).
-std::string read_file(const std::wstring& path) {
-  std::string text;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  char buffer[4096];
-  DWORD got;
-  while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr) &&
-         got > 0) {
-    text.append(buffer, got);
-  }
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  return text;
 }
 
 // Behind the bridge the simulator's messages reach the host's standard error, and a
@@ -665,6 +693,8 @@ void restart_setters() {
     const int relay = k % 4, state = operation == "sb" && bridge.rsb(relay) == 0 ? 1 : 0;
     // The same calls each time: what they leave does not depend on what was there before.
     auto set = [&] {
+      // Whatever a text call leaves in the shared block is no argument of the next.
+      bridge.stdeadstr("1");
       if (operation == "sb") {
         setter.call(address, relay, state);
         return;
@@ -696,18 +726,26 @@ void restart_setters() {
   }
   check(tried == 22 && held == tried, std::to_string(held) + " of " + std::to_string(tried) +
                                           " setting exports held through a restart:" + differing);
-  // psad with a null pointer sets nothing: output 1 still holds its points after a restart.
-  auto set_points_then_null = [&] {
+  // Calls that set nothing (psad with a null pointer, channels that name no output as an
+  // integer, a double or a text): both outputs still hold their points after a restart.
+  const FARPROC sad_text = GetProcAddress(bridge.module, "stdsadstr");
+  const FARPROC sad_double = GetProcAddress(bridge.module, "csadouble");
+  auto set_points_then_nothing = [&] {
+    bridge.sa(0, 1500);
     bridge.sa(1, 2500);
     bridge.psad(1, nullptr);
+    bridge.psad(0, nullptr);
+    as_function<const char* (*)(const char*, const char*)>(sad_text)("9", "1.0");
+    as_function<double (*)(double, double)>(sad_double)(7.0, 2.0);
+    bridge.sadouble(-1.0, 3.0);
   };
-  set_points_then_null();
+  set_points_then_nothing();
   const bool killed = kill_server() && bridge.ea(1) == 777;
   const std::string restarted = memories_seen(bridge);
-  set_points_then_null();
+  set_points_then_nothing();
   const std::string running = memories_seen(bridge);
   check(killed && restarted == running,
-        "psad(1, null) sets nothing, through a restart: [" + restarted + "] for [" + running + "]");
+        "calls that set nothing, through a restart: [" + restarted + "] for [" + running + "]");
 }
 
 // Run with every floating-point exception unmasked in MXCSR, from the server's start on: the
@@ -777,6 +815,36 @@ int semantics() {
         "csbstr(\"2\", \"0.6\") switches relay C on");
   const char* title = bridge.titre();
   check(std::strcmp(title, "Jeulin ESAO4-USB ou Visio") == 0, "titre");
+  // A fixed text is a constant of the library: the same storage at every call, which no
+  // other call changes, however many calls return fixed texts (here 1200, far more than
+  // there are fixed texts).
+  struct FixedText {
+    const char* name;
+    int32_t channel;
+  };
+  const FixedText kFixed[] = {{"stdnsa", 0}, {"cnsa", 1}, {"stdnsad", 0},   {"nsad", 1},
+                              {"stdnsb", 0}, {"cnsb", 3}, {"stdneb", 0},    {"neb", 1},
+                              {"stdnea", 8}, {"cnsa", 2}, {"stdtitre", -1}, {"cdetail", -1}};
+  std::vector<const char*> first;
+  std::vector<std::string> texts;
+  bool same = true;
+  for (int round = 0; round < 100; ++round) {
+    for (size_t i = 0; i < std::size(kFixed); ++i) {
+      const FARPROC address = GetProcAddress(bridge.module, kFixed[i].name);
+      const char* text = address == nullptr ? nullptr
+                         : kFixed[i].channel < 0
+                             ? as_function<const char* (*)()>(address)()
+                             : as_function<const char* (*)(int32_t)>(address)(kFixed[i].channel);
+      if (round == 0) {
+        first.push_back(text);
+        texts.push_back(text != nullptr ? text : "");
+      }
+      same = same && text != nullptr && text == first[i];
+    }
+  }
+  for (size_t i = 0; i < first.size(); ++i)
+    same = same && first[i] != nullptr && texts[i] == first[i];
+  check(same, "fixed texts: the same storage at each of 100 calls, unchanged");
 
   const double signalling = std::bit_cast<double>(uint64_t{0x7FF4000000000000});
   const float signalling_single = std::bit_cast<float>(uint32_t{0x7FA00000});
@@ -899,6 +967,47 @@ int host_exit(int argc) {
   return 0;
 }
 
+// A host that ends while its call never returns leaves nothing running either: a child host
+// makes the stand-in library's endless call (`ea` for channel 98) and ends once the server
+// is in it (the stand-in says so on standard error); its server ends after the time a call
+// is given.
+int host_killed_in_call(int argc) {
+  const std::wstring folder = case_folder("host_killed_in_call", {kServer});
+  if (argc > 2) {  // the child
+    CopyFileW((own_folder() + L"bridge_stub\\" + kLibrary).c_str(), (folder + kLibrary).c_str(),
+              FALSE);
+    StandardErrorCapture caught;
+    Bridge bridge;
+    if (!bridge.load(folder) || bridge.ea(1) != 1) return 1;
+    const std::vector<DWORD> servers = own_servers();
+    std::printf("%lu\n", servers.empty() ? 0ul : servers[0]);
+    std::fflush(stdout);
+    std::thread([&bridge] { bridge.ea(98); }).detach();
+    for (const ULONGLONG until = GetTickCount64() + 10000;
+         caught.text().find("never returns") == std::string::npos && GetTickCount64() < until;) {
+      Sleep(20);
+    }
+    ExitProcess(0);
+  }
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::string text;
+  const bool started = esao::bridge::host::run_for_output(
+      L"\"" + std::wstring(self) + L"\" host-killed-in-call child", text);
+  check(started, "a child host makes a call that never returns, and ends");
+  const DWORD server = std::strtoul(text.c_str(), nullptr, 10);
+  check(server != 0, "the child's first call started a server");
+  const double start = seconds_now();
+  const bool ended = server != 0 && ends_within(server, 30000);
+  check(ended, "the server in the endless call ends after its client (" +
+                   std::to_string(seconds_now() - start) + " s)");
+  if (!ended && server != 0) {  // not left behind by a failed run
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, server);
+    if (process != nullptr) TerminateProcess(process, 9), CloseHandle(process);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -915,6 +1024,8 @@ int main(int argc, char** argv) {
     missing_part("no_library", {kServer}, {kLibrary, kDriver}, "KELDOR_ESAOUSB_FP.dll is missing");
   } else if (which == "no-driver") {
     missing_part("no_driver", {kServer, kLibrary}, {kDriver}, "esaousb.dll");
+  } else if (which == "bad-library") {
+    bad_library();
   } else if (which == "planted-driver") {
     missing_part("planted_driver", {kServer, kLibrary}, {kDriver}, "esaousb.dll", true);
   } else if (which == "slow-start") {
@@ -931,11 +1042,13 @@ int main(int argc, char** argv) {
     unload();
   } else if (which == "host-exit") {
     host_exit(argc);
+  } else if (which == "host-killed-in-call") {
+    host_killed_in_call(argc);
   } else {
     std::fprintf(stderr,
                  "usage: bridge_checks64 semantics|threads|killed|no-server|no-library|"
-                 "no-driver|planted-driver|slow-start|handles|restart-record|restart-setters|crash|"
-                 "hang|unload|"
+                 "no-driver|bad-library|planted-driver|slow-start|handles|restart-record|"
+                 "restart-setters|crash|hang|unload|host-killed-in-call|"
                  "host-exit\n");
     return 2;
   }

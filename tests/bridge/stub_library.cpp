@@ -13,7 +13,13 @@
 #undef ESAO_EXPORT
 
 ESAO_ENTRY ESAO_REGISTER int32_t ea(int32_t channel) {
-  if (channel == 98) Sleep(INFINITE);
+  if (channel == 98) {
+    // Said, so that a test knows the server is in the call.
+    const char said[] = "stand-in library: ea(98) never returns\n";
+    DWORD written;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), said, sizeof said - 1, &written, nullptr);
+    Sleep(INFINITE);
+  }
   if (channel == 99) *static_cast<volatile int*>(nullptr) = 1;
   return 1;
 }

@@ -977,7 +977,9 @@ class PanelTests(unittest.TestCase):
             f"dialog {windows_path(full)}", "box", f"wait {STATUS} Recording stopped",
             f"text {RECORD}", "close", "exit"], env=self.scenario("input A0 raw 1"))
         (box,) = session.starting_with("messagebox")
-        self.assertEqual(session.text(STATUS), box.replace("\\n", "\n"))
+        # The driver writes the box's line breaks as \n; the status line's are made so too,
+        # not the box's turned back, which would also break a path with a folder "\n...".
+        self.assertEqual(session.text(STATUS).replace("\n", "\\n"), box)
         self.assertTrue(box.startswith(f"Recording stopped: cannot write {windows_path(full)}: "
                                        "Windows error 112: "), box)
         self.assertEqual(session.text(RECORD), "&Record...")

@@ -7,6 +7,12 @@
 //     other, each once the one before is applied, and prints "applied N" for each, then the
 //     slot of the process's next handle and its threads before and after: "handles B A",
 //     "threads B A".
+//   simulator_host memory SCENARIO LARGE SMALL
+//     Takes nearly all of the process's address space, then loads the simulator while
+//     SCENARIO holds the text of the file LARGE (a replay far larger than what is left), and
+//     prints its errors; gives the space back, writes SMALL's text into SCENARIO and waits
+//     for it to apply; takes the space again, writes LARGE's text again and waits for the
+//     reread to be refused. The process must live through it all.
 //   simulator_host scripting
 //     Calls every scripting export, at and beyond the ends of what it takes, and prints a
 //     line for each check that fails. ESAOUSB_SIM_SCENARIO names a scenario whose input A0
@@ -22,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "simulator/esaousb_sim.h"
 
@@ -102,6 +109,75 @@ int rereads(const char* scenario, int count) {
     std::printf("applied %d\n", i);
   }
   std::printf("handles %u %u\nthreads %u %u\n", handles, next_handle(), threads, thread_count());
+  return 0;
+}
+
+// The process's address space taken in 1 MiB pieces until none is left, then `left_mib` of
+// it given back, until this goes.
+class Squeeze {
+ public:
+  explicit Squeeze(size_t left_mib) {
+    pieces_.reserve(4096);  // as many as a 32-bit process has: no room is asked for below
+    while (void* piece = VirtualAlloc(nullptr, 1 << 20, MEM_RESERVE, PAGE_NOACCESS)) {
+      pieces_.push_back(piece);
+    }
+    for (size_t i = 0; i < left_mib && !pieces_.empty(); ++i) {
+      VirtualFree(pieces_.back(), 0, MEM_RELEASE);
+      pieces_.pop_back();
+    }
+  }
+  ~Squeeze() {
+    for (void* piece : pieces_) VirtualFree(piece, 0, MEM_RELEASE);
+  }
+  size_t taken_mib() const { return pieces_.size(); }
+
+ private:
+  std::vector<void*> pieces_;
+};
+
+std::string read_whole(const char* path) {
+  std::string text;
+  if (FILE* file = std::fopen(path, "rb")) {
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+      text.append(buffer, got);
+    }
+    std::fclose(file);
+  }
+  return text;
+}
+
+// Enough room left for the simulator and the system, far less than the replay needs.
+constexpr size_t kLeftMib = 48;
+
+int memory(const char* scenario, const char* large_path, const char* small_path) {
+  std::string large = read_whole(large_path), small = read_whole(small_path);
+  if (large.empty() || small.empty()) return fail("cannot read the scenario texts");
+  if (!write_file(scenario, large)) return fail("cannot write the scenario");
+  HMODULE driver;
+  {
+    Squeeze squeeze(kLeftMib);
+    std::printf("taken %u MiB\n", static_cast<unsigned>(squeeze.taken_mib()));
+    driver = LoadLibraryW(L"esaousb.dll");
+    if (driver == nullptr) return fail("cannot load esaousb.dll");
+    auto errors = find<Text>(driver, "SimScenarioErrors");
+    std::printf("load: %s", errors());
+    auto contents = find<Contents>(driver, "DRVContenuCanal");
+    contents(0);  // the built-in inputs answer
+  }
+  auto contents = find<Contents>(driver, "DRVContenuCanal");
+  auto errors = find<Text>(driver, "SimScenarioErrors");
+  if (!write_file(scenario, small)) return fail("cannot write the scenario");
+  if (!reads(contents, 1, 77)) return fail("the small scenario was not applied");
+  std::printf("small: applied\n");
+  Squeeze squeeze(kLeftMib);
+  if (!write_file(scenario, large)) return fail("cannot write the scenario");
+  for (int i = 0; i < 3000 && std::strcmp(errors(), "") == 0; ++i) {
+    contents(0);
+    Sleep(10);
+  }
+  std::printf("reread: %s", errors());
+  std::printf("A1 reads %u\n", static_cast<unsigned>(contents(1)));
   return 0;
 }
 
@@ -194,9 +270,12 @@ int scripting() {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "scripting") == 0) return scripting();
+  if (argc == 5 && std::strcmp(argv[1], "memory") == 0) return memory(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "rereads") == 0) {
     return rereads(argv[2], std::atoi(argv[3]));
   }
-  std::fprintf(stderr, "usage: simulator_host rereads SCENARIO COUNT | scripting\n");
+  std::fprintf(stderr,
+               "usage: simulator_host rereads SCENARIO COUNT | memory SCENARIO LARGE SMALL | "
+               "scripting\n");
   return 2;
 }
