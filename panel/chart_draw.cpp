@@ -42,6 +42,12 @@ void text_at(HDC dc, int x, int y, const std::wstring& text, UINT align) {
   TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
+// A tick's label with the decimal sign given.
+std::string with_decimal(std::string label, char decimal) {
+  std::replace(label.begin(), label.end(), '.', decimal);
+  return label;
+}
+
 // Where the axes stand: the first at the plot's left edge, the others in turn right and left
 // of the plot, each `width` pixels out from the one inside it on its side.
 int axis_x(const RECT& plot, size_t axis, int width) {
@@ -53,7 +59,7 @@ int axis_x(const RECT& plot, size_t axis, int width) {
 // labels and unit, through GDI; an axis that holds one trace in that trace's colour.
 void draw_axes(HDC dc, const std::vector<Scale>& scales, const std::vector<AxisView>& axes,
                const std::vector<COLORREF>& axis_colours, const TEXTMETRICW& metrics,
-               const RECT& bounds, int axis_width) {
+               const RECT& bounds, int axis_width, char decimal) {
   const Scale& scale = scales[0];
   const RECT& plot = scale.plot;
   const int line = metrics.tmHeight;
@@ -68,7 +74,8 @@ void draw_axes(HDC dc, const std::vector<Scale>& scales, const std::vector<AxisV
     int x = scale.x_of(t);
     MoveToEx(dc, x, plot.top, nullptr);
     LineTo(dc, x, plot.bottom);
-    text_at(dc, x, plot.bottom + 2, tick_label(t, time_ticks.decimals), TA_CENTER | TA_TOP);
+    text_at(dc, x, plot.bottom + 2, with_decimal(tick_label(t, time_ticks.decimals), decimal),
+            TA_CENTER | TA_TOP);
   }
   text_at(dc, plot.right, plot.bottom + 2 + line, "s", TA_RIGHT | TA_TOP);
   for (size_t k = 0; k < scales.size(); ++k) {
@@ -88,7 +95,7 @@ void draw_axes(HDC dc, const std::vector<Scale>& scales, const std::vector<AxisV
         MoveToEx(dc, x, y, nullptr);
         LineTo(dc, right ? x + 4 : x - 4, y);
       }
-      std::string label = tick_label(v, ticks.decimals);
+      std::string label = with_decimal(tick_label(v, ticks.decimals), decimal);
       if (right) {
         text_at(dc, x + 6, y - line / 2, label, TA_LEFT | TA_TOP);
       } else {
@@ -215,7 +222,7 @@ ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT f
     scales.push_back({frame.plot, range, view.from, view.to});
   }
   frame.volts = frame.ranges[0];
-  draw_axes(dc, scales, axes, axis_colours, metrics, bounds, axis_width);
+  draw_axes(dc, scales, axes, axis_colours, metrics, bounds, axis_width, view.decimal);
   // The pixels are written after what GDI drew is in them.
   GdiFlush();
   for (size_t k = 0; k < view.traces.size(); ++k) {

@@ -34,6 +34,7 @@ struct AxisView {
 struct ChartView {
   double from = 0, to = 10;  // seconds
   bool fitted = false;       // the value axes fitted to what is shown, else their fixed range
+  char decimal = '.';        // the decimal sign of the ticks' labels
   std::vector<TraceView> traces;
   // The first on the left, with the grid; the others in turn right and left of the plot.
   // None: one axis of volts, -5..+5 V.

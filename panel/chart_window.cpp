@@ -37,6 +37,8 @@ void put_on_axes(const InputScales& scales, ChartView& view) {
 ChartView chart_view(const Panel& p) {
   ChartView view;
   view.fitted = p.fitted;
+  const wchar_t decimal = decimal_sign();
+  view.decimal = decimal < 0x80 ? static_cast<char>(decimal) : '.';
   if (p.viewing_record) {
     view.from = p.view_from;
     view.to = p.view_to;

@@ -34,6 +34,8 @@ struct Panel {
   int exit_code = 0;
   std::unique_ptr<Worker> worker;
   std::vector<ControlEntry> controls;
+  bool layout_pending = false;  // a text changed its height since the last layout
+  int layout_batches = 0;       // LayoutBatch objects alive
 
   // The library: the file loaded, and while one chosen from the menu loads, the one to go
   // back to if it cannot be used (empty: none).

@@ -70,6 +70,8 @@
 #define IDS_TOO_LARGE 164  // a record past the largest file the panel opens
 #define IDS_NO_MEMORY 165
 #define IDS_WARN_NOT_NUMBER 166  // what was typed in a volts box is no number
+#define IDS_SCENARIO_NONE 180    // the simulator on its built-in inputs
+#define IDS_SCENARIO_KEPT 181    // a scenario changed with errors: its last good version in use
 
 // Controls.
 #define IDC_TITLE 1000

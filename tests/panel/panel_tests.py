@@ -54,14 +54,15 @@ def signed(value, decimals):
 def readout(text):
     """The cursors' readout: (time 1, time 2, difference), and each row's cells by its label."""
     lines = text.split("\\n")
-    times = re.fullmatch(r"\S+ 1 ?: (-?\d+\.\d{3}) s +\S+ 2 ?: (-?\d+\.\d{3}) s +2 - 1 ?: "
-                         r"([-+]\d+\.\d{3}) s", lines[0])
+    # Decimal points, or commas where the user's locale writes them.
+    times = re.fullmatch(r"\S+ 1 ?: (-?\d+[.,]\d{3}) s +\S+ 2 ?: (-?\d+[.,]\d{3}) s +2 - 1 ?: "
+                         r"([-+]\d+[.,]\d{3}) s", lines[0])
     assert times, lines[0]
     rows = {}
     for line in lines[2:]:
         cells = line.split("\t")
         rows[cells[0]] = cells[1:]
-    return tuple(float(t) for t in times.groups()), lines[1], rows
+    return tuple(float(t.replace(",", ".")) for t in times.groups()), lines[1], rows
 
 
 def read_settings(path):
@@ -94,10 +95,10 @@ class Display:
     """An Xvfb server of the test's own; the server picks a free display number itself
     (-displayfd), so tests run in parallel never race for one."""
 
-    def __init__(self, test):
+    def __init__(self, test, size="1280x1024"):
         read, write = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
             pass_fds=[write], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write)
@@ -151,12 +152,13 @@ class Session:
 class PanelTests(unittest.TestCase):
     maxDiff = None
 
-    def drive(self, script, env=None, shot=None, prefix=None, settings=None):
-        """Runs the driver on `script` (a list of commands) on a new display, in the panel's
-        Wine prefix or in `prefix`. The panel keeps its settings in `settings` (a path), by
-        default in a file of this run's own, so that no test sees what another left;
-        settings="profile" leaves them in the user's profile, as a user's panel does."""
-        display = Display(self)
+    def drive(self, script, env=None, shot=None, prefix=None, settings=None, screen="1280x1024"):
+        """Runs the driver on `script` (a list of commands) on a new display of the size
+        `screen`, in the panel's Wine prefix or in `prefix`. The panel keeps its settings in
+        `settings` (a path), by default in a file of this run's own, so that no test sees what
+        another left; settings="profile" leaves them in the user's profile, as a user's panel
+        does."""
+        display = Display(self, screen)
         files = ScenarioFiles(self)
         if settings is None:
             settings = files.path("panel.ini")
@@ -217,8 +219,9 @@ class PanelTests(unittest.TestCase):
         self.assertIn("Sonomètre", session.text(INPUT_NAME + 3))
         self.assertEqual(session.text(TITLE), "Jeulin ESAO4-USB ou Visio")
         self.assertRegex(session.text(LIBRARY), r"^Library: .*KELDOR_ESAOUSB_FP\.dll \(version \d")
+        # The file's version number; what the file is, in the panel's own words.
         self.assertRegex(session.text(DRIVER), r"^Driver \(the simulator\): .*esaousb\.dll "
-                                               r"\(version \d+\.\d+\.\d+\.\d+: SIMULATOR")
+                                               r"\(version \d+\.\d+\.\d+\.\d+\)$")
         self.assertRegex(session.text(SCENARIO), r"^Scenario: .*scenario\.txt$")
         self.assertEqual(session.text(BINARY), "EB fictive 0: 0")
         self.assertEqual(session.text(BINARY + 1), "EB fictive 1: 1")
@@ -371,8 +374,11 @@ class PanelTests(unittest.TestCase):
         # Past its window (10 s), the live chart shows the last 10 s, the newest reading in
         # its last column (how far back the readings go depends on how soon the library
         # loaded: the history's own test holds it to the window).
+        # The readings first: on a busy machine the library may load after the chart's first
+        # 10 s have gone.
         session = self.drive([
-            "start", f"wait-not {CHART} to 10.000 s", f"extent {CHART} 0",
+            "start", f"wait {INPUT_POINTS} 1000 points", f"wait-not {CHART} to 10.000 s",
+            f"extent {CHART} 0",
             f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
         found = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s",
                              session.text(CHART))
@@ -896,6 +902,8 @@ class PanelTests(unittest.TestCase):
             shot="cursors_unplugged_french.png")
         self.assertEqual(unplugged.texts(PAUSE), ["&Pause", "&Reprendre"])
         _, header, rows = readout(unplugged.text(CURSOR_READOUT))
+        # The times with the French decimal comma.
+        self.assertRegex(unplugged.text(CURSOR_READOUT), r"^Curseur 1 : \d+,\d{3} s")
         self.assertEqual(header, "\tà 1\tà 2\t2 - 1\tmin\tmax\tmoyenne\tRMS")
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         for cells in rows.values():
@@ -1076,13 +1084,220 @@ class PanelTests(unittest.TestCase):
                         self.assertEqual(counts[i], 0, f"{LABELS[i]}: {counts}")
 
 
+class Layout:
+    """What the driver's "layout" said: the screen, the window, the client area and each
+    control's place with its text's extent and the room it has for it."""
+
+    def __init__(self, session, start=0):
+        lines = session.lines[start:]
+        first = next(i for i, line in enumerate(lines) if line.startswith("screen "))
+        self.screen = tuple(int(n) for n in lines[first].split()[1:])
+        self.window = tuple(int(n) for n in lines[first + 1].split()[1:])
+        self.client = tuple(int(n) for n in lines[first + 2].split()[1:])
+        self.controls = {}
+        for line in lines[first + 3:]:
+            if not line.startswith("control "):
+                break
+            words = line.split()
+            numbers = [int(n) for n in words[3:]]
+            self.controls[int(words[1])] = (words[2], tuple(numbers[:4]), tuple(numbers[4:6]),
+                                            tuple(numbers[6:8]))
+
+    def problems(self):
+        """Every control outside the client area, every two that overlap, every text wider
+        or taller than the room its control has."""
+        found = []
+        width, height = self.client
+        places = sorted(self.controls.items())
+        for id, (kind, (left, top, right, bottom), text, room) in places:
+            if left < 0 or top < 0 or right > width or bottom > height:
+                found.append(f"{id} {kind} {(left, top, right, bottom)} outside {self.client}")
+            if text[0] > room[0] or text[1] > room[1]:
+                found.append(f"{id} {kind}: text {text} in {room}")
+        for k, (a, (_, ra, _, _)) in enumerate(places):
+            for b, (_, rb, _, _) in places[k + 1:]:
+                if min(ra[2], rb[2]) > max(ra[0], rb[0]) and min(ra[3], rb[3]) > max(ra[1], rb[1]):
+                    found.append(f"{a} {ra} overlaps {b} {rb}")
+        return found
+
+
+class LayoutTests(unittest.TestCase):
+    """The window on the screens it meets: a 1024 by 768 projector at 100 %, a 1366 by 768
+    laptop at 125 %, a 1920 by 1080 screen at 150 %, in English and in French. The scale
+    lives in the Wine prefix's registry, so these run one after the other in a prefix of
+    their own, made once and removed after."""
+
+    SCREENS = [("1024x768", 96), ("1366x768", 120), ("1920x1080", 144)]
+    # Long texts: the longest sensor name on A1, a code with its high bits set on D1.
+    SCENARIO = "\n".join(f"input {label} sensor {code} raw {raw}" for label, code, raw in [
+        ("A0", 18, 2500), ("A1", 38, 2867), ("B0", 8, 1000), ("B1", 55, 1800), ("C0", 255, 2048),
+        ("C1", 31, 2048), ("D0", 12, 4095), ("D1", "0x12340008", 1638)])
+    maxDiff = None
+    drive = PanelTests.drive
+    scenario = PanelTests.scenario
+    ENGLISH_ONLY = ["built-in inputs", "no hardware", "SIMULATOR", "refused", "read back",
+                    "Warning", "recorded", "Readings a second", "waiting for"]
+
+    @staticmethod
+    def end_wine(prefix):
+        """Ends the prefix's Wine server and its desktop, which hold the screen they were
+        started on and the scale they read: the next program starts them again."""
+        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=prefix),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def set_scale(self, prefix, dpi):
+        for key in (r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"):
+            run = wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
+                       "/f", env={"ESAO_WINEPREFIX": prefix})
+            self.assertEqual(run.code, 0, run)
+
+    def check_layout(self, session, start, what, dpi, maximized=False):
+        layout = Layout(session, start)
+        self.assertEqual(layout.problems(), [], what)
+        screen_width, screen_height = layout.screen
+        left, top, right, bottom = layout.window
+        if maximized:
+            # Its frame beyond the screen's edges, as Windows places a maximized window; its
+            # client area within the screen.
+            left, top = 0, 0
+            right, bottom = layout.client
+        self.assertTrue(0 <= left and 0 <= top and right <= screen_width
+                        and bottom <= screen_height, (what, layout.window, layout.screen))
+        # Every control there (none left hidden), and a chart to look at.
+        self.assertGreaterEqual(len(layout.controls), 88, what)
+        chart = layout.controls[CHART][1]
+        self.assertGreaterEqual(chart[2] - chart[0], 300 * dpi // 96, (what, chart))
+        self.assertGreaterEqual(chart[3] - chart[1], 150 * dpi // 96, (what, chart))
+        return layout
+
+    def test_the_window_fits_every_screen(self):
+        # A prefix of this run's own: two runs of the suite at once each change theirs.
+        prefix = tempfile.mkdtemp(prefix=os.path.basename(PREFIX) + "-layout-",
+                                  dir=os.path.dirname(PREFIX))
+
+        def remove():
+            self.end_wine(prefix)
+            shutil.rmtree(prefix, ignore_errors=True)
+            if os.path.exists(prefix + ".lock"):
+                os.remove(prefix + ".lock")
+
+        self.addCleanup(remove)
+        settings = os.path.join(prefix, "drive_c", "users", "*", "AppData", "Roaming",
+                                "KELDOR_ESAOUSB_FP", "panel.ini")
+        for (screen, dpi) in self.SCREENS:
+            self.set_scale(prefix, dpi)
+            for lang, comma in [("en_US.UTF-8", False), ("fr_FR.UTF-8", True)]:
+                what = f"{screen} at {dpi} DPI, {lang}"
+                with self.subTest(what):
+                    env = self.scenario(self.SCENARIO, LANG=lang, LC_ALL=lang)
+                    # A record in the chart, which stays as it is (a held live chart takes
+                    # the readings that come into its time span).
+                    record = ScenarioFiles(self).write(
+                        "time_s;A0_V;C1_V\n0,000;-4,5;3\n1,500;4,5;-3\n3,250;0;0\n", "record.csv")
+                    typed = "12,5" if comma else "12.5"
+                    name = f"layout_{screen}_{dpi}_{lang[:2]}"
+
+                    def shot(state):
+                        return windows_path(os.path.join(SHOTS, f"{name}_{state}.png"))
+                    # Each opens at its own size, not at the last one's.
+                    for old in glob.glob(settings):
+                        os.remove(old)
+                    self.end_wine(prefix)
+                    session = self.drive([
+                        f"start --open {windows_path(record)}",
+                        f"wait {INPUT_POINTS + 7} 1638 points",
+                        f"wait {STATUS} {'Ouvert' if comma else 'Opened'}",
+                        f"set {OUTPUT_VOLTS} {typed}", f"click {OUTPUT_SET}",
+                        f"wait {OUTPUT_WARNING} {typed}", f"wait {OUTPUT_BACK} {typed} V",
+                        "layout",
+                        f"shot {windows_path(os.path.join(SHOTS, name + '.png'))}",
+                        "show max", f"stale {shot('maximized')}", "layout", "show restore",
+                        f"stale {shot('restored')}", "layout",
+                        "resize 100 100", "layout",
+                        f"shot {windows_path(os.path.join(SHOTS, name + '_smallest.png'))}",
+                        *[f"text {INPUT_NAME + i}" for i in range(8)],
+                        *[f"text {INPUT_VOLTS + i}" for i in range(8)],
+                        *[f"text {c}" for c in (LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS)],
+                        "close", "exit"], env=env, prefix=prefix, screen=screen)
+                    self.assertEqual(session.starting_with("exit"), ["0"], session)
+                    starts = [i for i, line in enumerate(session.lines)
+                              if line.startswith("screen ")]
+                    self.assertEqual(len(starts), 4, session)
+                    normal, maximized, restored, smallest = (
+                        self.check_layout(session, i, what, dpi, k == 1)
+                        for k, i in enumerate(starts))
+                    # The smallest window it takes: 800 by 540 at 100 %, within the screen.
+                    self.assertEqual(smallest.window[2] - smallest.window[0],
+                                     min(800 * dpi // 96, normal.screen[0]), what)
+                    self.assertEqual(normal.screen, tuple(int(n) for n in screen.split("x")))
+                    # Maximized within the screen; restored to where it was.
+                    self.assertGreater(maximized.client[0], normal.client[0] - 1, what)
+                    self.assertEqual(restored.window, normal.window, what)
+                    # Nothing of the window as it was before is left on the screen.
+                    stale = [s.split()[0] for s in session.starting_with("stale")]
+                    self.assertEqual(stale, ["0", "0"], (what, session))
+                    # The sensor of every input, its code as the library names it.
+                    self.assertRegex(session.text(INPUT_NAME + 7),
+                                     r"^code 8 ?: D1 Voltmètre \+-250mV, \+-2,5V, \+-25V$")
+                    decimal = "," if comma else "."
+                    for i in range(8):
+                        self.assertRegex(session.text(INPUT_VOLTS + i),
+                                         rf"^[+-]\d+{re.escape(decimal)}\d{{4}} V$", what)
+                    self.assertIn(f"12{decimal}5 V", session.text(OUTPUT_BACK), what)
+                    if comma:
+                        shown = "\n".join(session.texts(c) [-1] for c in [
+                            LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS])
+                        for english in self.ENGLISH_ONLY:
+                            self.assertNotIn(english, shown, what)
+        # In French, the simulator on its built-in inputs, and a scenario it refuses (its
+        # errors over several lines) at the smallest size.
+        self.set_scale(prefix, 96)
+        files = ScenarioFiles(self)
+        refused = files.write("input A0 sine 1 2 3\ninput Q9 constant 1\ninput A1 wobble\n",
+                              "refused.txt")
+        for scenario, expected in [
+                (None, "^Scénario : aucun, les entrées intégrées du simulateur$"),
+                (refused, "^Scénario NON appliqué \\(les entrées intégrées du simulateur "
+                          "sont en service\\) : .*refused\\.txt\\nline 2")]:
+            with self.subTest(scenario=scenario):
+                env = {"LANG": "fr_FR.UTF-8", "LC_ALL": "fr_FR.UTF-8", "ESAOUSB_SIM_TIME": "0"}
+                if scenario:
+                    env["ESAOUSB_SIM_SCENARIO"] = scenario
+                self.end_wine(prefix)
+                name = "layout_fr_" + ("refused" if scenario else "built_in") + ".png"
+                session = self.drive([
+                    "start", f"wait {INPUT_POINTS} points", f"text {SCENARIO}", f"text {DRIVER}",
+                    "layout", f"shot {windows_path(os.path.join(SHOTS, name))}", "close", "exit"],
+                    env=env, prefix=prefix, screen="1024x768")
+                self.assertRegex(session.text(SCENARIO).replace("\\n", "\n"), expected)
+                self.assertNotIn("hardware", session.text(DRIVER))
+                self.check_layout(session, 0, scenario, 96)
+
+    def test_a_new_dpi_while_it_runs(self):
+        # Moved to a monitor of another scale (WM_DPICHANGED): its font and every measure at
+        # the new scale, and still nothing clipped or overlapping.
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS + 7} 1638 points", "layout", "dpi 144", "layout",
+            "close", "exit"], env=self.scenario(self.SCENARIO), screen="1920x1080",
+            shot="layout_dpi_changed.png")
+        starts = [i for i, line in enumerate(session.lines) if line.startswith("screen ")]
+        self.assertEqual(len(starts), 2, session)
+        before, after = (Layout(session, i) for i in starts)
+        self.assertEqual(after.problems(), [])
+        # A line of text half as tall again (the font of 144 DPI), and the window with it.
+        heading = lambda layout: layout.controls[INPUTS_HEADING][2][1]
+        self.assertAlmostEqual(heading(after) / heading(before), 1.5, delta=0.2)
+
+
 def main():
     def take(args):
         global STUB, SHOTS, PREFIX
         STUB, SHOTS, PREFIX = args.stub, args.shots, args.prefix
         os.makedirs(SHOTS, exist_ok=True)
 
-    wine_runner.run_suite([PanelTests], ["--stub", "--shots", "--prefix"], take)
+    wine_runner.run_suite([PanelTests, LayoutTests], ["--stub", "--shots", "--prefix"], take)
 
 
 if __name__ == "__main__":
