@@ -190,7 +190,7 @@ class PanelTests(unittest.TestCase):
 
     def test_rows_of_a_constant_scenario(self):
         raws = [0, 52, 2048, 4095, 777, 100, 2052, 3000]
-        sensors = [18, 31, 8, 55, 12, 255, 1, 56]
+        sensors = [18, 31, 8, 55, 12, 255, 1, 0]
         env = self.scenario("\n".join(f"input {i} sensor {code} raw {raw}"
                                       for i, (code, raw) in enumerate(zip(sensors, raws))))
         names = []
@@ -218,6 +218,7 @@ class PanelTests(unittest.TestCase):
         self.assertIn("°C", session.text(INPUT_NAME))
         self.assertIn("Sonomètre", session.text(INPUT_NAME + 3))
         self.assertEqual(session.text(TITLE), "Jeulin ESAO4-USB ou Visio")
+        self.assertRegex(session.text(DETAIL), r"^Console d'acquisition Jeulin ESAO4-USB")
         self.assertRegex(session.text(LIBRARY), r"^Library: .*KELDOR_ESAOUSB_FP\.dll \(version \d")
         # The file's version number; what the file is, in the panel's own words.
         self.assertRegex(session.text(DRIVER), r"^Driver \(the simulator\): .*esaousb\.dll "
@@ -734,18 +735,30 @@ class PanelTests(unittest.TestCase):
             ("key left", (-2, 18)), ("key right", (0, 20)), ("command live", (0, 20)),
             ("key right", (2, 22)),
         ]
-        script = ["start", f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
+        # A rate the list lacks starts at the default one; the chart is drawn once at its
+        # first window before another is chosen.
+        script = ["start --rate 7", f"text {RATE}", f"extent {CHART} 0", f"text {CHART}",
+                  f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
         for step, _ in steps:
             kind, what = step.split()
             script += ([f"key {CHART} {what}"] if kind == "key" else
                        [f"command {PAUSE if what == 'pause' else LIVE}", f"extent {CHART} 0"])
             script += [f"text {CHART}", f"text {PAUSE}"]
+        # The wheel holds a live chart too, and zooms by a fifth.
+        script += [f"command {LIVE}", f"wheel {CHART} 120 500 500",
+                   f"extent {CHART} 0", f"text {CHART}", f"text {PAUSE}"]
         session = self.drive(script + ["close", "exit"],
                              env=self.scenario("latency 500\ninput A0 raw 1000"))
-        self.assertEqual(session.texts(CHART),
-                         [shown((0, 20))] + [shown(span) for _, span in steps], session)
+        self.assertEqual(session.text(RATE), "10/s")
+        self.assertEqual(session.texts(CHART)[:-1],
+                         [shown((0, 10)), shown((0, 20))] + [shown(span) for _, span in steps],
+                         session)
+        wheeled = re.fullmatch(r"Strip chart, (-?\d+\.\d+) s to (-?\d+\.\d+) s",
+                               session.texts(CHART)[-1])
+        self.assertAlmostEqual(float(wheeled.group(2)) - float(wheeled.group(1)), 16, delta=0.002)
+        self.assertEqual(session.texts(PAUSE)[-1], "&Go on")
         held = [not step.startswith("command") for step, _ in steps]
-        self.assertEqual(session.texts(PAUSE),
+        self.assertEqual(session.texts(PAUSE)[:-1],
                          ["&Go on" if h else "&Pause" for h in held], session)
 
     # ---- the tools of an experiment ---------------------------------------------------------
