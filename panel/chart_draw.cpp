@@ -61,8 +61,7 @@ int axis_x(const RECT& plot, size_t axis, int width) {
 // labels and unit, through GDI; an axis that holds one trace in that trace's colour.
 void draw_axes(HDC dc, const std::vector<Scale>& scales, const std::vector<AxisView>& axes,
                const std::vector<COLORREF>& axis_colours, const TEXTMETRICW& metrics,
-               const RECT& bounds, int axis_width, const std::wstring& x_label,
-               char decimal) {
+               const RECT& bounds, int axis_width, const std::wstring& x_label, char decimal) {
   const Scale& scale = scales[0];
   const RECT& plot = scale.plot;
   const int line = metrics.tmHeight;
