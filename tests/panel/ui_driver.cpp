@@ -307,6 +307,22 @@ void tabs() {
 HBITMAP capture(const RECT& r);
 HBITMAP steady_capture(const RECT& r);
 
+// Whether two captures of `width` by `height` hold the same pixels.
+bool same_pixels(HBITMAP a, HBITMAP b, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  std::vector<uint32_t> pixels_a(static_cast<size_t>(width) * height), pixels_b(pixels_a.size());
+  HDC dc = GetDC(nullptr);
+  bool read = GetDIBits(dc, a, 0, height, pixels_a.data(), &info, DIB_RGB_COLORS) == height &&
+              GetDIBits(dc, b, 0, height, pixels_b.data(), &info, DIB_RGB_COLORS) == height;
+  ReleaseDC(nullptr, dc);
+  return read && pixels_a == pixels_b;
+}
+
 // Waits until the thread of `window` has gone idle after what it was doing: Wine draws a
 // window into memory of its own process and hands what it drew to the display when its
 // thread next waits for messages. A message sent to it is answered only once that thread
@@ -323,11 +339,25 @@ void settle(HWND window) {
 // texts at once, but on a busy machine its WM_PAINT may not have come yet. RDW_UPDATENOW sends
 // the paint messages of what is invalid to the panel's thread and returns once they are
 // handled; nothing is invalidated here, so a change the window forgot to draw still shows.
+//
+// The panel hands what it drew to the display server on its own connection, and this process
+// reads the screen on another: the server may answer the read before it has taken the
+// drawing (seen under load: a capture of the picture before). So the screen is read until two
+// reads a round trip apart agree (four at most; a live chart may change between any two).
 HBITMAP capture_window(HWND window, RECT& r) {
   RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   settle(window);
   GetWindowRect(window, &r);
-  return steady_capture(r);
+  HBITMAP bitmap = capture(r);
+  for (int read = 1; read < 4; ++read) {
+    settle(window);
+    HBITMAP again = capture(r);
+    bool same = same_pixels(bitmap, again, r.right - r.left, r.bottom - r.top);
+    DeleteObject(bitmap);
+    bitmap = again;
+    if (same) break;
+  }
+  return bitmap;
 }
 
 HBITMAP capture(const RECT& r) {
