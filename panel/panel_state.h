@@ -18,6 +18,7 @@
 #include "panel/texts.h"
 #include "panel/units.h"
 #include "panel/worker.h"
+#include "panel/xy.h"
 #include "program_support/inputs.h"
 #include "program_support/watch_csv.h"
 
@@ -71,6 +72,11 @@ struct Panel {
   int cursor_x[2] = {-1000, -1000};
   int cursor_dragged = -1;
   HWND readout = nullptr;
+
+  // The outputs' read-backs at each reading, for an input drawn against an output.
+  OutputHistory outputs{History::kKeep};
+  // The chart's X axis: time (kXTime), an input, or an output (kXOutput + 0..1).
+  int x_channel = kXTime;
 
   // Each input's unit: a × volts + b, its quantity and unit (none: volts).
   InputScales scales;

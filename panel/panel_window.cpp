@@ -202,6 +202,7 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
   // Whatever the chart shows (held, a record), the history keeps every reading: Live and Go
   // on show what came meanwhile.
   p.history.add(reading->seconds, volts);
+  p.outputs.add(reading->seconds, reading->output_volts);
   p.last = std::move(*reading);
   p.fresh = true;
 }
@@ -280,6 +281,7 @@ void load_library_file(Panel& p, const std::wstring& path, const std::wstring& f
   p.fallback_path = fallback;
   p.library_path = path;
   p.history.clear();  // the new worker's clock starts again at 0
+  p.outputs.clear();
   set_text(p, IDC_LIBRARY, p.text(IDS_WAITING));
   for (int i = 0; i < kInputCount; ++i) set_text(p, IDC_INPUT_NAME + i, p.text(IDS_WAITING));
   p.worker = std::make_unique<Worker>(path);

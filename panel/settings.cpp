@@ -92,9 +92,10 @@ void save_settings(const Panel& p) {
   put(L"rate", chosen_rate(p));
   put(L"dpi", p.dpi);
   // What the chart shows: the inputs ticked, the window's length, the axes fitted or not.
+  // The user's own ticks: while a record shows, those of the live chart it took the place of.
   std::wstring shown;
   for (int i = 0; i < kInputCount; ++i) {
-    if (!ticked(p, IDC_INPUT_SHOW + i)) continue;
+    if (!(p.viewing_record ? p.live_ticks[i] : ticked(p, IDC_INPUT_SHOW + i))) continue;
     shown += (shown.empty() ? L"" : L",") + program_support::wide_of_utf8(kInputLabels[i]);
   }
   WritePrivateProfileStringW(L"panel", L"shown", shown.empty() ? L"none" : shown.c_str(),

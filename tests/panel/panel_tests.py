@@ -39,6 +39,7 @@ UNITS_QUANTITY, UNITS_UNIT, UNITS_A, UNITS_B, UNITS_NOW, UNITS_PROBLEM, UNITS_VO
     1203, 1205, 1208, 1210, 1211, 1212, 1213)
 DIALOG_OK = 1
 CURSOR_READOUT = 1130  # a child of the chart
+X_TIME, X_INPUT, X_OUTPUT = 520, 521, 529  # the Chart menu's X axis: time, an input, an output
 
 
 def watched(volts):
@@ -193,7 +194,7 @@ class PanelTests(unittest.TestCase):
 
     def test_rows_of_a_constant_scenario(self):
         raws = [0, 52, 2048, 4095, 777, 100, 2052, 3000]
-        sensors = [18, 31, 8, 55, 12, 255, 1, 56]
+        sensors = [18, 31, 8, 55, 12, 255, 1, 0]
         env = self.scenario("\n".join(f"input {i} sensor {code} raw {raw}"
                                       for i, (code, raw) in enumerate(zip(sensors, raws))))
         names = []
@@ -221,6 +222,7 @@ class PanelTests(unittest.TestCase):
         self.assertIn("°C", session.text(INPUT_NAME))
         self.assertIn("Sonomètre", session.text(INPUT_NAME + 3))
         self.assertEqual(session.text(TITLE), "Jeulin ESAO4-USB ou Visio")
+        self.assertRegex(session.text(DETAIL), r"^Console d'acquisition Jeulin ESAO4-USB")
         self.assertRegex(session.text(LIBRARY), r"^Library: .*KELDOR_ESAOUSB_FP\.dll \(version \d")
         # The file's version number; what the file is, in the panel's own words.
         self.assertRegex(session.text(DRIVER), r"^Driver \(the simulator\): .*esaousb\.dll "
@@ -811,18 +813,30 @@ class PanelTests(unittest.TestCase):
             ("key left", (-2, 18)), ("key right", (0, 20)), ("command live", (0, 20)),
             ("key right", (2, 22)),
         ]
-        script = ["start", f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
+        # A rate the list lacks starts at the default one; the chart is drawn once at its
+        # first window before another is chosen.
+        script = ["start --rate 7", f"text {RATE}", f"extent {CHART} 0", f"text {CHART}",
+                  f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
         for step, _ in steps:
             kind, what = step.split()
             script += ([f"key {CHART} {what}"] if kind == "key" else
                        [f"command {PAUSE if what == 'pause' else LIVE}", f"extent {CHART} 0"])
             script += [f"text {CHART}", f"text {PAUSE}"]
+        # The wheel holds a live chart too, and zooms by a fifth.
+        script += [f"command {LIVE}", f"wheel {CHART} 120 500 500",
+                   f"extent {CHART} 0", f"text {CHART}", f"text {PAUSE}"]
         session = self.drive(script + ["close", "exit"],
                              env=self.scenario("latency 500\ninput A0 raw 1000"))
-        self.assertEqual(session.texts(CHART),
-                         [shown((0, 20))] + [shown(span) for _, span in steps], session)
+        self.assertEqual(session.text(RATE), "10/s")
+        self.assertEqual(session.texts(CHART)[:-1],
+                         [shown((0, 10)), shown((0, 20))] + [shown(span) for _, span in steps],
+                         session)
+        wheeled = re.fullmatch(r"Strip chart, (-?\d+\.\d+) s to (-?\d+\.\d+) s",
+                               session.texts(CHART)[-1])
+        self.assertAlmostEqual(float(wheeled.group(2)) - float(wheeled.group(1)), 16, delta=0.002)
+        self.assertEqual(session.texts(PAUSE)[-1], "&Go on")
         held = [not step.startswith("command") for step, _ in steps]
-        self.assertEqual(session.texts(PAUSE),
+        self.assertEqual(session.texts(PAUSE)[:-1],
                          ["&Go on" if h else "&Pause" for h in held], session)
 
     # ---- the tools of an experiment ---------------------------------------------------------
@@ -939,9 +953,11 @@ class PanelTests(unittest.TestCase):
             f"{t:.3f},{v},1.5\n" for t, v in zip(times, a0)), "sine.csv")
         session = self.drive([
             f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
-            "accel ctrl+k", f"text {CURSOR_READOUT}", f"text {STATUS}",
+            # (The readout is written as the chart is drawn: the extent's capture has it
+            # drawn first.)
+            "accel ctrl+k", f"wait {CURSOR_READOUT} Cursor 1", f"text {STATUS}",
             f"grab {CHART} cursor1 250 500", f"grab {CHART} cursor2 120 500",
-            f"text {CURSOR_READOUT}",
+            f"extent {CHART} cursor1", f"text {CURSOR_READOUT}",
             # A drag elsewhere pans, and leaves the cursors where they stand.
             f"drag {CHART} 700 650 500", f"wait-change {CHART}", f"text {CURSOR_READOUT}",
             "close", "exit"], shot="cursors.png")
@@ -974,7 +990,7 @@ class PanelTests(unittest.TestCase):
         # value is none. Slow: they show before the first reading, the window answering.
         unplugged = self.drive([
             "start", f"wait {INPUT_VOLTS} pas de réponse", f"text {PAUSE}", "accel ctrl+k",
-            f"text {PAUSE}", f"text {CURSOR_READOUT}", "close", "exit"],
+            f"wait {PAUSE} &Reprendre", f"wait {CURSOR_READOUT} Curseur 1", "close", "exit"],
             env=self.scenario("unplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
             shot="cursors_unplugged_french.png")
         self.assertEqual(unplugged.texts(PAUSE), ["&Pause", "&Reprendre"])
@@ -985,12 +1001,84 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         for cells in rows.values():
             self.assertEqual(cells, ["-"] * 7)
-        slow = self.drive(["start", "accel ctrl+k", "ping 10", f"text {CURSOR_READOUT}"],
+        slow = self.drive(["start", "accel ctrl+k", "ping 10", f"wait {CURSOR_READOUT} Cursor 1"],
                           env=self.scenario("latency 500"))
         (t1, t2, _), _, rows = readout(slow.text(CURSOR_READOUT))
         self.assertLess(t1, t2)
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         self.assertLess(float(slow.starting_with("ping")[0]), 250.0, slow)
+
+    def test_an_input_against_an_output_live(self):
+        # C1 wired to output 1, the output set in steps from -3 to +3 V: against the output,
+        # C1's readings lie on the diagonal of the -5..+5 V axes, from (-3, -3) to (3, 3).
+        # (The chart's name follows what it draws once it has drawn it.)
+        script = ["start", f"wait {INPUT_POINTS} points", f"command {X_OUTPUT + 1}",
+                  f"wait {CHART} XY chart"]
+        for volts in [-3, -1, 1, 3]:
+            script += [f"set {OUTPUT_VOLTS + 1} {volts}", f"click {OUTPUT_SET + 1}",
+                       f"wait {OUTPUT_BACK + 1} read back: {volts} V",
+                       f"wait {INPUT_POINTS + 5} {round((volts + 5) * 409.5)} points"]
+        script += [f"extent {CHART} 5", f"extent {CHART} axis", f"move {CHART} 500 500",
+                   f"text {POINTER}", f"shot {windows_path(os.path.join(SHOTS, 'xy_live.png'))}",
+                   f"command {X_TIME}", f"wait {CHART} Strip chart", "close", "exit"]
+        session = self.drive(script, env=self.scenario("input C1 follows output 1"))
+        self.assertEqual(session.texts(CHART)[0],
+                         "XY chart against output 1 (V), readings from 0.000 s to 10.000 s")
+        self.assertRegex(session.texts(CHART)[1], r"^Strip chart, ")
+        trace, axes = session.extents()
+        width, height = axes[2] - axes[0], axes[3] - axes[1]
+        # -3 V at a fifth of each axis from its low end, +3 V a fifth from its high end (a
+        # dot is 3 pixels; a reading caught between the output's set and its read-back lies
+        # inside the same corners).
+        self.assertAlmostEqual(trace[0], axes[0] + width / 5, delta=3)
+        self.assertAlmostEqual(trace[2], axes[0] + width * 4 / 5, delta=3)
+        self.assertAlmostEqual(trace[1], axes[1] + height / 5, delta=3)
+        self.assertAlmostEqual(trace[3], axes[1] + height * 4 / 5, delta=3)
+        self.assertRegex(session.text(POINTER), r"^[-+]\d\.\d{3} V, [-+]\d\.\d{3} V$")
+
+    def test_an_input_against_another_from_a_record(self):
+        # A record of A0 rising from -4 to 4 V and B1 = A0 squared / 4: B1 against A0 is a
+        # parabola over A0's span and B1's, A0 itself not drawn. A channel the record has
+        # no readings of is said, and nothing is drawn.
+        files = ScenarioFiles(self)
+        a0 = [-4 + 0.1 * i for i in range(81)]
+        record = files.write("time_s,A0_V,B1_V\n" + "".join(
+            f"{i * 0.1:.3f},{v:.4f},{v * v / 4:.4f}\n" for i, v in enumerate(a0)), "curve.csv")
+        session = self.drive([
+            f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
+            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent {CHART} 3",
+            f"extent {CHART} axis",
+            f"colours {CHART}", f"shot {windows_path(os.path.join(SHOTS, 'xy_record.png'))}",
+            f"command {X_INPUT + 7}", f"text {STATUS}", f"wait {CHART} against D1",
+            f"colours {CHART}",
+            f"command {X_OUTPUT}", f"text {STATUS}", "close", "exit"])
+        self.assertRegex(session.texts(CHART)[0],
+                         r"^XY chart against A0 \(V\), readings from -0\.\d+ s to 8\.\d+ s$")
+        parabola, axes = session.extents()
+        width, height = axes[2] - axes[0], axes[3] - axes[1]
+        self.assertAlmostEqual(parabola[0], axes[0] + width / 10, delta=3)
+        self.assertAlmostEqual(parabola[2], axes[0] + width * 9 / 10, delta=3)
+        self.assertAlmostEqual(parabola[1], axes[1] + height * (5 - 4) / 10, delta=3)  # 4 V
+        self.assertAlmostEqual(parabola[3], axes[1] + height / 2, delta=3)  # 0 V
+        counts = [[int(n) for n in c.split()] for c in session.starting_with("colours")]
+        self.assertEqual(counts[0][0], 0, counts)  # A0 against itself: not drawn
+        self.assertGreater(counts[0][3], 100, counts)
+        self.assertEqual(counts[1], [0] * 8, counts)
+        self.assertEqual(session.texts(STATUS)[1:], [
+            "The record has no readings of D1: nothing to draw against it",
+            "The record has no readings of output 0: nothing to draw against it"])
+
+    def test_xy_with_an_unplugged_and_a_slow_interface(self):
+        # Unplugged (in French, the driver slow): against A0 nothing is drawn, and the window
+        # answers while the driver takes its time.
+        session = self.drive([
+            "start", f"command {X_INPUT}", "ping 10", f"wait {INPUT_VOLTS} pas de réponse",
+            f"colours {CHART}", f"wait {CHART} Graphique XY"],
+            env=self.scenario("latency 200\nunplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
+            shot="xy_unplugged_french.png")
+        self.assertLess(float(session.starting_with("ping")[0]), 150.0, session)
+        self.assertEqual(session.starting_with("colours"), [" ".join(["0"] * 8)])
+        self.assertRegex(session.text(CHART), r"^Graphique XY en fonction de A0 \(V\), ")
 
     # ---- records ----------------------------------------------------------------------------
 

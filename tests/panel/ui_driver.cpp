@@ -316,6 +316,23 @@ void tabs() {
 }
 
 HBITMAP capture(const RECT& r);
+HBITMAP steady_capture(const RECT& r);
+
+// Whether two captures of `width` by `height` hold the same pixels.
+bool same_pixels(HBITMAP a, HBITMAP b, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  std::vector<uint32_t> pixels_a(static_cast<size_t>(width) * height), pixels_b(pixels_a.size());
+  HDC dc = GetDC(nullptr);
+  bool read = GetDIBits(dc, a, 0, height, pixels_a.data(), &info, DIB_RGB_COLORS) == height &&
+              GetDIBits(dc, b, 0, height, pixels_b.data(), &info, DIB_RGB_COLORS) == height;
+  ReleaseDC(nullptr, dc);
+  return read && pixels_a == pixels_b;
+}
 
 // Waits until the thread of `window` has gone idle after what it was doing: Wine draws a
 // window into memory of its own process and hands what it drew to the display when its
@@ -333,11 +350,25 @@ void settle(HWND window) {
 // texts at once, but on a busy machine its WM_PAINT may not have come yet. RDW_UPDATENOW sends
 // the paint messages of what is invalid to the panel's thread and returns once they are
 // handled; nothing is invalidated here, so a change the window forgot to draw still shows.
+//
+// The panel hands what it drew to the display server on its own connection, and this process
+// reads the screen on another: the server may answer the read before it has taken the
+// drawing (seen under load: a capture of the picture before). So the screen is read until two
+// reads a round trip apart agree (four at most; a live chart may change between any two).
 HBITMAP capture_window(HWND window, RECT& r) {
   RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   settle(window);
   GetWindowRect(window, &r);
-  return capture(r);
+  HBITMAP bitmap = capture(r);
+  for (int read = 1; read < 4; ++read) {
+    settle(window);
+    HBITMAP again = capture(r);
+    bool same = same_pixels(bitmap, again, r.right - r.left, r.bottom - r.top);
+    DeleteObject(bitmap);
+    bitmap = again;
+    if (same) break;
+  }
+  return bitmap;
 }
 
 HBITMAP capture(const RECT& r) {
@@ -349,6 +380,43 @@ HBITMAP capture(const RECT& r) {
   SelectObject(dc, old);
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+// The pixels of a bitmap, as 32-bit values a row after another.
+std::vector<uint32_t> pixels_of(HBITMAP bitmap, int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  return pixels;
+}
+
+// What the screen shows in `r` once it holds still: two reads 50 ms apart that agree, at
+// most 20 reads. The window's drawing reaches the display through the X server, which may
+// take the reads of this process before the drawing the panel sent it just earlier; a
+// picture that held still for 50 ms has arrived. A chart that moves (live readings) never
+// holds still: its last read is taken.
+HBITMAP steady_capture(const RECT& r) {
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  HBITMAP bitmap = capture(r);
+  std::vector<uint32_t> before = pixels_of(bitmap, width, height);
+  for (int i = 1; i < 20; ++i) {
+    Sleep(50);
+    HBITMAP again = capture(r);
+    std::vector<uint32_t> now = pixels_of(again, width, height);
+    DeleteObject(bitmap);
+    bitmap = again;
+    if (now == before) break;
+    before = std::move(now);
+  }
   return bitmap;
 }
 
@@ -622,7 +690,7 @@ void shot(const std::wstring& path) {
     RedrawWindow(main_window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     if (GetWindowRect(main_window, &window)) IntersectRect(&area, &area, &window);
   }
-  HBITMAP bitmap = capture(area);
+  HBITMAP bitmap = steady_capture(area);
   say(esao::panel::save_png(bitmap, path) ? "shot " + utf8(path) : "shot failed");
   DeleteObject(bitmap);
 }
@@ -876,7 +944,7 @@ HBITMAP capture_client(RECT& r) {
   MapWindowPoints(main_window, nullptr, reinterpret_cast<POINT*>(&r), 2);
   RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   IntersectRect(&r, &r, &screen);
-  return capture(r);
+  return steady_capture(r);
 }
 
 // Each visible control's text and place in the client area.
@@ -970,7 +1038,7 @@ void box_shot(const std::wstring& path) {
     settle(box.found);
     RECT r;
     GetWindowRect(box.found, &r);
-    HBITMAP bitmap = capture(r);
+    HBITMAP bitmap = steady_capture(r);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
     std::map<COLORREF, long> colours;
