@@ -813,9 +813,9 @@ class PanelTests(unittest.TestCase):
             ("key left", (-2, 18)), ("key right", (0, 20)), ("command live", (0, 20)),
             ("key right", (2, 22)),
         ]
-        # A rate the list lacks starts at the default one; the chart is drawn once at its
-        # first window before another is chosen.
-        script = ["start --rate 7", f"text {RATE}", f"extent {CHART} 0", f"text {CHART}",
+        # The default rate (a rate the list lacks is refused on the command line); the chart
+        # is drawn once at its first window before another is chosen.
+        script = ["start", f"text {RATE}", f"extent {CHART} 0", f"text {CHART}",
                   f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
         for step, _ in steps:
             kind, what = step.split()
