@@ -70,6 +70,8 @@
 #define IDS_TOO_LARGE 164  // a record past the largest file the panel opens
 #define IDS_NO_MEMORY 165
 #define IDS_WARN_NOT_NUMBER 166  // what was typed in a volts box is no number
+#define IDS_SCENARIO_NONE 180    // the simulator on its built-in inputs
+#define IDS_SCENARIO_KEPT 181    // a scenario changed with errors: its last good version in use
 
 // Controls.
 #define IDC_TITLE 1000
@@ -150,6 +152,14 @@
 #define IDS_CURSOR_HEADER 425
 #define IDS_CURSOR_NONE 426
 #define IDS_STATUS_CURSORS 427
+#define IDS_MENU_X_TIME 428
+#define IDS_MENU_X_INPUT 429
+#define IDS_MENU_X_OUTPUT 430
+#define IDS_X_LABEL 431         // an input or output on the X axis, and its unit
+#define IDS_X_OUTPUT_NAME 432   // "output 1"
+#define IDS_CHART_SHOWN_XY 433  // the chart's accessible name when it draws XY
+#define IDS_STATUS_POINTER_XY 434
+#define IDS_STATUS_X_NONE 435  // a record without readings of the channel chosen
 
 #define IDC_INPUT_VALUE 1120     // + input 0..7: its value in its unit
 #define IDC_CURSOR_READOUT 1130  // a child of the chart: the cursors' readout
@@ -171,3 +181,6 @@
 
 #define IDM_UNIT 500  // + input 0..7: its unit
 #define IDM_CURSORS 510
+#define IDM_X_TIME 520
+#define IDM_X_INPUT 521   // + input 0..7 on the X axis
+#define IDM_X_OUTPUT 529  // + output 0..1 on the X axis

@@ -1,5 +1,5 @@
 // The menus of the tools of an experiment (the Units menu is units_window's): the Chart
-// menu (the cursors), and their commands.
+// menu (the cursors, what the X axis shows), and their commands.
 #pragma once
 
 #include <windows.h>

@@ -35,6 +35,15 @@ void Interface::restart_generators() {
 
 void Interface::use_scenario(const Scenario& scenario, double seconds) {
   scenario_ = scenario;
+  start_scenario(seconds);
+}
+
+void Interface::use_scenario(Scenario&& scenario, double seconds) {
+  scenario_ = std::move(scenario);
+  start_scenario(seconds);
+}
+
+void Interface::start_scenario(double seconds) {
   setup_ = scenario_.start;
   next_change_ = 0;
   for (Input& input : inputs_) {

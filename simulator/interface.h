@@ -24,6 +24,7 @@ class Interface {
   // Puts a scenario in place as the clock reads `seconds`: its start, then every change due
   // by then. Scripted readings, codes and the outputs set stay as they are.
   void use_scenario(const Scenario& scenario, double seconds);
+  void use_scenario(Scenario&& scenario, double seconds);
   const Scenario& scenario() const { return scenario_; }
   // The interface as the scenario sets it now.
   const Setup& setup() const { return setup_; }
@@ -80,6 +81,7 @@ class Interface {
   };
 
   void restart_generators();
+  void start_scenario(double seconds);
   void apply_change(const TimedChange& change);
   uint32_t signal_reading(int input, double seconds);
 

@@ -4,12 +4,16 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "program_support/inputs.h"
 #include "program_support/numbers.h"
 #include "program_support/words.h"
 #include "simulator/builtin_scenario.h"
+#include "simulator/scenario_replays.h"
 
 namespace esao::sim {
 namespace {
@@ -168,8 +172,14 @@ bool starts_clause(std::string_view word) {
   return false;
 }
 
-// Reads a replay's optional words and loads its track.
-std::string read_replay(Words& words, int input, const FileLoader& files, Replay& replay) {
+// What the lines being read share: the replays they ask for, and the line being read.
+struct ReaderState {
+  ScenarioReplays& replays;
+  int line = 0;
+};
+
+// Reads a replay's optional words, and asks for its track.
+std::string read_replay(Words& words, int input, ReaderState& reading, Replay& replay) {
   bool have_column = false, have_end = false, have_between = false;
   while (!words.done()) {
     std::string_view word = words.peek();
@@ -189,15 +199,8 @@ std::string read_replay(Words& words, int input, const FileLoader& files, Replay
     }
     words.next();
   }
-  std::string contents, why;
-  std::string named = "cannot replay " + quoted(replay.file) + ": ";
-  if (!files) return named + "no files can be read here";
-  if (!files(replay.file, contents, why)) return named + why;
-  if (contents.size() > kReplayFileLimit) return named + "it is over the limit of 64 MiB";
-  auto track = std::make_shared<Track>();
-  std::string problem = read_track(contents, replay.column, input, *track);
-  if (!problem.empty()) return named + problem;
-  replay.track = track;
+  replay.track = reading.replays.ask(reading.line, replay, input);
+  replay.line = reading.line;
   return {};
 }
 
@@ -213,8 +216,8 @@ std::string clause_words() {
 }
 
 // Reads a signal whose keyword has just been read; returns an empty text or why not.
-std::string read_signal(const SignalSyntax& syntax, Words& words, int input,
-                        const FileLoader& files, Signal& signal) {
+std::string read_signal(const SignalSyntax& syntax, Words& words, int input, ReaderState& reading,
+                        Signal& signal) {
   std::string needs;
   for (int i = 0; i < syntax.argument_count; ++i) {
     if (i > 0) needs += i + 1 < syntax.argument_count ? ", " : " and ";
@@ -229,7 +232,7 @@ std::string read_signal(const SignalSyntax& syntax, Words& words, int input,
     if (!problem.empty()) return problem;
   }
   if (syntax.kind == SignalKind::kReplay) {
-    std::string problem = read_replay(words, input, files, read.replay);
+    std::string problem = read_replay(words, input, reading, read.replay);
     if (!problem.empty()) return problem;
   }
   signal = read;
@@ -268,7 +271,7 @@ struct InputChange {
   }
 };
 
-std::string read_input_line(Words& words, const FileLoader& files, InputChange& change) {
+std::string read_input_line(Words& words, ReaderState& reading, InputChange& change) {
   if (words.done()) return std::string("'input' needs an input: ") + program_support::kInputChoices;
   std::string_view label = words.next();
   change.input = program_support::input_of(label);
@@ -330,7 +333,7 @@ std::string read_input_line(Words& words, const FileLoader& files, InputChange& 
     } else if (const SignalSyntax* syntax = find_signal(word)) {
       if (change.signal) return "two signals for one input (" + quoted(word) + ")";
       Signal signal;
-      std::string problem = read_signal(*syntax, words, change.input, files, signal);
+      std::string problem = read_signal(*syntax, words, change.input, reading, signal);
       if (!problem.empty()) return problem;
       change.signal = signal;
     } else {
@@ -347,11 +350,37 @@ struct Statement {
   std::function<void(Setup&)> apply;
 };
 
-std::string read_statement(Words& words, const FileLoader& files, Statement& statement) {
+// An `unplugged` line: the reading and the code an unplugged interface gives.
+std::string read_unplugged(Words& words, Statement& statement) {
+  std::optional<uint32_t> reading, code;
+  while (!words.done()) {
+    std::string_view word = words.next();
+    bool is_reading = same_word(word, "reading");
+    if (!is_reading && !same_word(word, "code")) {
+      return "unknown word " + quoted(word) + " (write 'unplugged reading R code C')";
+    }
+    std::optional<uint32_t>& target = is_reading ? reading : code;
+    if (target) return "two " + quoted(program_support::lower_case(word)) + " values";
+    if (words.done()) return quoted(word) + " needs a driver result 0..4294967295";
+    uint32_t value;
+    std::string problem = read_whole(words.next(), is_reading ? "reading" : "code", value);
+    if (!problem.empty()) return problem;
+    target = value;
+  }
+  if (!reading && !code) return "write 'unplugged reading R code C' (either or both)";
+  statement.subject = "unplugged";
+  statement.apply = [reading, code](Setup& setup) {
+    if (reading) setup.unplugged_reading = *reading;
+    if (code) setup.unplugged_code = *code;
+  };
+  return {};
+}
+
+std::string read_statement(Words& words, ReaderState& reading, Statement& statement) {
   std::string_view keyword = words.next();
   if (same_word(keyword, "input")) {
     InputChange change;
-    std::string problem = read_input_line(words, files, change);
+    std::string problem = read_input_line(words, reading, change);
     if (!problem.empty()) return problem;
     statement.subject = std::string("input ") + program_support::kInputLabels[change.input];
     statement.apply = [change](Setup& setup) { change.apply(setup); };
@@ -374,30 +403,7 @@ std::string read_statement(Words& words, const FileLoader& files, Statement& sta
     statement.apply = [unplugged](Setup& setup) { setup.unplugged = unplugged; };
     return {};
   }
-  if (same_word(keyword, "unplugged")) {
-    std::optional<uint32_t> reading, code;
-    while (!words.done()) {
-      std::string_view word = words.next();
-      bool is_reading = same_word(word, "reading");
-      if (!is_reading && !same_word(word, "code")) {
-        return "unknown word " + quoted(word) + " (write 'unplugged reading R code C')";
-      }
-      std::optional<uint32_t>& target = is_reading ? reading : code;
-      if (target) return "two " + quoted(program_support::lower_case(word)) + " values";
-      if (words.done()) return quoted(word) + " needs a driver result 0..4294967295";
-      uint32_t value;
-      std::string problem = read_whole(words.next(), is_reading ? "reading" : "code", value);
-      if (!problem.empty()) return problem;
-      target = value;
-    }
-    if (!reading && !code) return "write 'unplugged reading R code C' (either or both)";
-    statement.subject = "unplugged";
-    statement.apply = [reading, code](Setup& setup) {
-      if (reading) setup.unplugged_reading = *reading;
-      if (code) setup.unplugged_code = *code;
-    };
-    return {};
-  }
+  if (same_word(keyword, "unplugged")) return read_unplugged(words, statement);
   if (same_word(keyword, "latency")) {
     if (words.done() || words.left() > 2) return "write 'latency MS' or 'latency MS JITTER'";
     double ms = 0, jitter = 0;
@@ -461,30 +467,31 @@ std::string refuse_size(uint64_t size) {
          " bytes, over the limit of 1 MiB (1048576 bytes) for a scenario";
 }
 
-bool read_scenario(std::string_view bytes, const Scenario& base, const FileLoader& files,
-                   Scenario& scenario, Messages& errors, Messages& warnings) {
-  errors.clear();
-  warnings.clear();
-  std::string refusal = refuse_size(bytes.size());
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  if (refusal.empty()) refusal = refuse_encoding(bytes);
-  if (!refusal.empty()) {
-    errors.add(refusal);
-    return false;
-  }
-  Scenario read = base;
+namespace {
+
+// Every message in the order of its line (a replay's come once every line is read).
+void keep(std::vector<LineNote>& notes, Messages& messages) {
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const LineNote& a, const LineNote& b) { return a.line < b.line; });
+  for (LineNote& note : notes) messages.add(line_prefix(note.line) + std::move(note.text));
+}
+
+bool read_lines(std::string_view bytes, const FileLoader& files, size_t replay_rows, Scenario& read,
+                Messages& errors, Messages& warnings) {
   std::vector<TimedChange> changes;
   std::map<std::string, int> start_lines;                     // subject -> first line
   std::map<std::pair<double, std::string>, int> timed_lines;  // (time, subject) -> first line
-  int line_number = 0;
+  std::vector<LineNote> error_notes, warning_notes;
+  ScenarioReplays replays(replay_rows);
+  ReaderState reading{replays};
   while (!bytes.empty()) {
     size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    ++line_number;
+    int line_number = ++reading.line;
     std::vector<std::string_view> word_list;
     if (!words_of(line, word_list)) {
-      errors.add(line_prefix(line_number) + "a double quote is not closed");
+      error_notes.push_back({line_number, "a double quote is not closed"});
       continue;
     }
     if (word_list.empty()) continue;
@@ -493,45 +500,52 @@ bool read_scenario(std::string_view bytes, const Scenario& base, const FileLoade
     if (same_word(words.peek(), "at")) {
       words.next();
       if (words.left() < 2) {
-        errors.add(line_prefix(line_number) + "write 'at T LINE': a time in seconds, then a line");
+        error_notes.push_back({line_number, "write 'at T LINE': a time in seconds, then a line"});
         continue;
       }
       double seconds;
       std::string problem = read_number(words.next(), "time", 0, kLatestSeconds, seconds);
       if (!problem.empty()) {
-        errors.add(line_prefix(line_number) + problem + " seconds");
+        error_notes.push_back({line_number, problem + " seconds"});
         continue;
       }
       if (same_word(words.peek(), "at")) {
-        errors.add(line_prefix(line_number) + "'at' cannot schedule another 'at'");
+        error_notes.push_back({line_number, "'at' cannot schedule another 'at'"});
         continue;
       }
       at = seconds;
     }
     size_t text_from = words.position();
     Statement statement;
-    std::string problem = read_statement(words, files, statement);
+    std::string problem = read_statement(words, reading, statement);
     if (!problem.empty()) {
-      errors.add(line_prefix(line_number) + problem);
+      error_notes.push_back({line_number, problem});
+      replays.forget(line_number);
       continue;
     }
     if (at) {
       auto [it, first] = timed_lines.emplace(std::pair{*at, statement.subject}, line_number);
       if (!first) {
-        warnings.add(line_prefix(line_number) + "at " + number_text(*at) + " s, " +
-                     statement.subject + " is also set on line " + std::to_string(it->second) +
-                     "; both apply, in order");
+        warning_notes.push_back({line_number, "at " + number_text(*at) + " s, " +
+                                                  statement.subject + " is also set on line " +
+                                                  std::to_string(it->second) +
+                                                  "; both apply, in order"});
       }
       changes.push_back({*at, line_number, words.text_from(text_from), statement.apply});
     } else {
       auto [it, first] = start_lines.emplace(statement.subject, line_number);
       if (!first) {
-        warnings.add(line_prefix(line_number) + statement.subject + " is also set on line " +
-                     std::to_string(it->second) + "; both apply, in order");
+        warning_notes.push_back({line_number, statement.subject + " is also set on line " +
+                                                  std::to_string(it->second) +
+                                                  "; both apply, in order"});
       }
       statement.apply(read.start);
     }
   }
+  // The tracks the lines play are filled in place: the lines applied above hold them.
+  replays.load(files, error_notes, warning_notes);
+  keep(error_notes, errors);
+  keep(warning_notes, warnings);
   if (!errors.empty()) return false;
   // The base's own changes come first at equal times; merge keeps each side's order.
   std::stable_sort(changes.begin(), changes.end(), [](const TimedChange& a, const TimedChange& b) {
@@ -542,8 +556,36 @@ bool read_scenario(std::string_view bytes, const Scenario& base, const FileLoade
              std::back_inserter(merged),
              [](const TimedChange& a, const TimedChange& b) { return a.seconds < b.seconds; });
   read.changes = std::move(merged);
-  scenario = std::move(read);
   return true;
+}
+
+}  // namespace
+
+bool read_scenario(std::string_view bytes, const Scenario& base, const FileLoader& files,
+                   Scenario& scenario, Messages& errors, Messages& warnings, size_t replay_rows) {
+  errors.clear();
+  warnings.clear();
+  std::string refusal = refuse_size(bytes.size());
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (refusal.empty()) refusal = refuse_encoding(bytes);
+  if (!refusal.empty()) {
+    errors.add(refusal);
+    return false;
+  }
+  // Memory the process cannot give (its replays, on top of what the host uses) refuses the
+  // file like any error, rather than ending the host.
+  try {
+    Scenario read = base;
+    if (!read_lines(bytes, files, replay_rows, read, errors, warnings)) return false;
+    scenario = std::move(read);
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  errors.clear();
+  warnings.clear();
+  errors.add("there is not enough memory in this process to read the scenario and its replays");
+  return false;
 }
 
 Scenario default_scenario() {

@@ -51,9 +51,12 @@ std::string refuse_size(uint64_t size);
 
 // Reads a scenario file's bytes as changes to `base`. With no errors, `scenario` is the
 // result and true is returned; otherwise `scenario` is left as it was and `errors` says why.
-// Warnings (a line repeating another's subject) do not stop the file.
+// Warnings (a line repeating another's subject, a replay's last line cut) do not stop the
+// file. Each file replayed is loaded once, and the tracks of all replays together hold
+// `replay_rows` rows at most. Memory the process cannot give refuses the file, as an error.
 bool read_scenario(std::string_view bytes, const Scenario& base, const FileLoader& files,
-                   Scenario& scenario, Messages& errors, Messages& warnings);
+                   Scenario& scenario, Messages& errors, Messages& warnings,
+                   size_t replay_rows = kReplayRowLimit);
 
 // The interface as it looks with no scenario file: kBuiltinScenario, read.
 Scenario default_scenario();

@@ -2,6 +2,21 @@
 
 namespace esao::sim {
 
+void read_or_refuse(const std::function<void(ScenarioReading&)>& read, ScenarioReading& reading) {
+  try {
+    read(reading);
+    return;
+  } catch (...) {
+  }
+  reading.applied = false;
+  try {
+    reading.errors.clear();
+    reading.warnings.clear();
+    reading.errors.add("there is not enough memory in this process to read the scenario");
+  } catch (...) {  // not even for the message: refused all the same
+  }
+}
+
 void ScenarioWatch::start(uint64_t now_ms, const FileStamp& read) {
   read_ = seen_ = read;
   last_look_ = now_ms;
@@ -30,13 +45,13 @@ ScenarioWatch::Outcome ScenarioWatch::check(uint64_t now_ms) {
   outcome.started = true;
   auto pending = std::make_shared<Pending>();
   auto job = [pending, read = platform_.read] {
-    read(pending->reading);
+    read_or_refuse(read, pending->reading);
     pending->done.store(true, std::memory_order_release);
   };
   if (platform_.run_apart(job)) {
     pending_ = pending;
   } else {
-    platform_.read(pending->reading);
+    read_or_refuse(platform_.read, pending->reading);
     outcome.reading = std::make_unique<ScenarioReading>(std::move(pending->reading));
   }
   return outcome;

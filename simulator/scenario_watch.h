@@ -38,6 +38,11 @@ struct ScenarioReading {
   double seconds_taken = 0.0;
 };
 
+// Reads with `read` into `reading`; a reading that throws (memory the process cannot give)
+// is a reading refused with a message, so that nothing escapes into the host or ends the
+// thread it runs on.
+void read_or_refuse(const std::function<void(ScenarioReading&)>& read, ScenarioReading& reading);
+
 class ScenarioWatch {
  public:
   static constexpr uint64_t kLookIntervalMs = 250;
@@ -67,6 +72,12 @@ class ScenarioWatch {
   // At a driver call, at `now_ms`: takes a finished reading, or looks at the file when a
   // look is due and starts reading it when it changed and settled.
   Outcome check(uint64_t now_ms);
+
+  // True when a check at `now_ms` would do nothing: no reading under way, no look due. A
+  // call asks this first, inline, since almost every call finds it so.
+  bool idle(uint64_t now_ms) const {
+    return pending_ == nullptr && now_ms - last_look_ < kLookIntervalMs;
+  }
 
   // True while a reading is under way.
   bool reading() const { return pending_ != nullptr; }

@@ -76,7 +76,8 @@ bool Signal::operator==(const Signal& other) const {
     if (!(arguments[i] == other.arguments[i])) return false;
   }
   return kind == other.kind && replay.track == other.replay.track &&
-         replay.loop == other.replay.loop && replay.linear == other.replay.linear;
+         replay.line == other.replay.line && replay.loop == other.replay.loop &&
+         replay.linear == other.replay.linear;
 }
 
 uint32_t points_of_volts(double volts, uint32_t top) {

@@ -71,6 +71,9 @@ struct Replay {
   std::string column;  // as the scenario wrote it; "" for the default
   bool loop = false;
   bool linear = false;
+  // The line that set it: lines that play the same file share its track, yet each line
+  // that takes effect starts its replay again.
+  int line = 0;
 };
 
 // A signal: its kind and its arguments, in the order of its row of the table. Volts and

@@ -6,7 +6,7 @@
 namespace esao {
 
 // Taking the scan's address makes the compiler emit all of it here.
-extern NumberSyntax (*const scan_compiled_without_floating_point)(const char*, size_t);
-NumberSyntax (*const scan_compiled_without_floating_point)(const char*, size_t) = &scan_number;
+extern NumberSyntax (*const scan_compiled_without_floating_point)(const char*);
+NumberSyntax (*const scan_compiled_without_floating_point)(const char*) = &scan_number;
 
 }  // namespace esao

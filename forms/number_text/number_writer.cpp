@@ -30,6 +30,7 @@
 namespace esao {
 namespace {
 
+using writer_tables::double_of;
 using writer_tables::kEpsilon;
 using writer_tables::kFractionShiftThresholds;
 using writer_tables::kIntegerDigitThresholds;
@@ -37,8 +38,6 @@ using writer_tables::kMostIntegerDigits;
 using writer_tables::kRoundingHalves;
 
 constexpr uint64_t kCarryField = 1000000000000000;  // the spare digit reached: "1" and 15 zeros
-
-double double_of(uint64_t bits) { return std::bit_cast<double>(bits); }
 
 // Margins, in units of 2^-64, that keep a computed fraction digit string certain.
 // The digit loop's fifteen multiplications by ten each err by at most 2^-61 (the product is

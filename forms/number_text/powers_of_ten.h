@@ -11,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 namespace esao {
 
@@ -47,10 +46,5 @@ inline constexpr std::array<uint64_t, 20> kIntegerPowersOfTen = [] {
 
 // 10^0 .. 10^4932, built once at compile time.
 extern const std::array<long double, kLargestPowerOfTen + 1> kPowersOfTen;
-
-// 10^n by the chain; +infinity beyond 10^4932, where the chain has overflowed.
-inline long double power_of_ten(uint64_t n) {
-  return n <= kLargestPowerOfTen ? kPowersOfTen[n] : std::numeric_limits<long double>::infinity();
-}
 
 }  // namespace esao

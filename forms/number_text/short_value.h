@@ -1,20 +1,30 @@
-// The short reader's arithmetic on integers.
+// The arithmetic of the shortest texts on integers.
 //
-// The short texts' value is N × 10^s or N / 10^s, with 1 ≤ N < 10^18 and 0 ≤ s ≤ 27, in
-// extended precision and then rounded to double. Both powers are exact there, so the
-// extended result is the exact product or quotient rounded once to 64 bits (nearest, ties to
-// even), and the double is that rounded once more to 53 bits. This header carries out the two
-// roundings on integers: the same bits as the x87 steps, with no floating-point instruction,
-// so nothing needs guarding (in the 32-bit build, under a host's 53-bit precision, the guard's
-// switch costs more than the rest of the reading) and, in the 64-bit build, the value needs no
-// trip through memory on its way to an SSE register.
+// Their value is N × 10^s or N / 10^s, with 1 ≤ N < 10^18 and 0 ≤ s ≤ 27, in extended
+// precision and then rounded to double. Both powers are exact there, so the extended result
+// is the exact product or quotient rounded once to 64 bits (nearest, ties to even), and the
+// double is that rounded once more to 53 bits. This header carries out the two roundings on
+// integers: the same bits as the x87 steps, with no floating-point instruction.
+//
+// Why integers. Called on its own, as the benchmarks and the fuzzers call it, NOMBREDECHAINE
+// runs under the caller's x87 setting, and x87 steps would need their guard's switch
+// wherever that is not the library's: under the 53-bit precision that Windows hosts start
+// with, the switch costs more than the rest of the reading. An export has already switched in
+// its entry's guard, so within it the reader's own guard switches nothing, and the integers
+// save only the x87 operations and, in the 64-bit build, the value's trip through memory to an
+// SSE register. No promise of the reader rests on the entry's guard: its bits are the steps'
+// under any setting, and no exception reaches its caller, since these integers need no guard
+// and every x87 step of the reader takes its own (the 32-bit build's exact quotient below,
+// number_value.h). What rests on the entry's guard is what the export does with the result,
+// under the library's setting; a caller of NOMBREDECHAINE itself takes the result under its
+// own: in the 32-bit build in ST(0), where storing a subnormal result as a double raises
+// underflow if that caller has unmasked it.
 //
 // 10^s = 5^s × 2^s, and 5^27 < 2^63: the product N × 5^s is exact in 128 bits. The quotient
 // nearly always comes from one multiplication by a reciprocal of 5^s; the few it cannot round
 // take an exact division: in the 64-bit build of a 128-bit value by the 64-bit 5^s, with its
-// precomputed reciprocal (two multiplications and at most two corrections: the division of two
-// words by one, as in Möller and Granlund, "Improved division by invariant integers", 2011),
-// in the 32-bit build the x87 steps themselves.
+// precomputed reciprocal (the division of two words by one, wide_arithmetic.h), in the 32-bit
+// build the x87 steps themselves.
 #pragma once
 
 #include <array>
@@ -27,17 +37,9 @@
 
 namespace esao::short_value {
 
+// The most digits of N, and the largest s.
+inline constexpr uint32_t kLongestMantissa = 18;
 inline constexpr int kLargestScale = 27;
-
-// a × b as two words.
-[[gnu::always_inline]] inline wide::Uint128 multiply(uint64_t a, uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-  return {static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p)};
-#else
-  return wide::multiply(a, b);
-#endif
-}
 
 // floor(2^k / d) for d under 2^63, by long division a bit at a time (at compile time).
 constexpr uint64_t power_of_two_over(int k, uint64_t d) {
@@ -105,7 +107,7 @@ inline constexpr Fives kFives = [] {
 // The bits of the double that N × 10^s rounds to through the extended format, with `sign`
 // (the sign bit or 0); s ≤ 27.
 [[gnu::always_inline]] inline uint64_t product_bits(uint64_t n, int s, uint64_t sign) {
-  const wide::Uint128 p = multiply(n, kFives.power[s]);
+  const wide::Uint128 p = wide::multiply(n, kFives.power[s]);
   // p normalized: its leading one at bit 127 of m:rest.
   uint64_t m, rest;
   int lead;
@@ -124,14 +126,9 @@ inline constexpr Fives kFives = [] {
 }
 
 #if defined(__SIZEOF_INT128__)
-using Uint128 = unsigned __int128;
-using wide::divide;
-using wide::Divisor;
-using wide::divisor_of;
-
 inline constexpr auto kFiveDivisors = [] {
-  std::array<Divisor, kLargestScale + 1> divisors{};
-  for (int s = 0; s <= kLargestScale; ++s) divisors[s] = divisor_of(kFives.power[s]);
+  std::array<wide::Divisor, kLargestScale + 1> divisors{};
+  for (int s = 0; s <= kLargestScale; ++s) divisors[s] = wide::divisor_of(kFives.power[s]);
   return divisors;
 }();
 
@@ -139,7 +136,7 @@ inline constexpr auto kFiveDivisors = [] {
 // 1 ≤ s ≤ 27. The exact quotient and remainder: for the few quotients the estimate below
 // cannot round.
 [[gnu::noinline]] inline uint64_t exact_quotient_bits(uint64_t n, int s, uint64_t sign) {
-  const Divisor& d = kFiveDivisors[s];
+  const wide::Divisor& d = kFiveDivisors[s];
   const int lead = std::countl_zero(n);
   const uint64_t normalized_n = n << lead;
   // The dividend high:low, with high below the divisor, so that the quotient has exactly 64
@@ -147,7 +144,7 @@ inline constexpr auto kFiveDivisors = [] {
   const bool below = normalized_n < d.normalized;
   const uint64_t high = below ? normalized_n : normalized_n >> 1;
   const uint64_t low = below ? 0 : normalized_n << 63;
-  const auto [quotient, remainder] = divide(high, low, d);
+  const auto [quotient, remainder] = wide::divide(high, low, d);
   // n / 5^s = quotient.remainder × 2^(d.shift − lead − 64 or 63); the value is that × 2^−s.
   const int e = d.shift - lead - (below ? 64 : 63) - s;
   // The quotient is never exactly halfway between two extended values: n / 5^s would then be a
@@ -174,7 +171,7 @@ inline constexpr auto kFiveDivisors = [] {
 [[gnu::always_inline]] inline uint64_t quotient_bits(uint64_t n, int s, uint64_t sign) {
   const Reciprocal& r = kFives.reciprocal[s];
   const int lead_n = std::countl_zero(n);
-  const wide::Uint128 p = multiply(n << lead_n, r.value);
+  const wide::Uint128 p = wide::multiply(n << lead_n, r.value);
   const int lead = p.high >> 63 == 0 ? 1 : 0;  // the product is at least 2^126
   const uint64_t window = lead == 0 ? p.high : (p.high << 1) | (p.low >> 63);
   const uint32_t low = static_cast<uint32_t>(window) & 0x7FF;

@@ -1,12 +1,15 @@
-// Integer arithmetic wider than a machine word, for the number-text writer.
+// Integer arithmetic wider than a machine word, for both number-text conversions.
 //
 // The writer finds most digits exactly from an extended value's 64-bit significand: a
 // 64 × 64-bit product, the integer part and the first 64 fraction bits of that product
-// shifted right, and the exact quotient of a large integral double by a power of ten. All of
-// it is built from 32-bit halves, since the 32-bit build has no 128-bit integer (the 64-bit
-// build's exact quotient also divides two limbs at a time with its 128-bit integers), and is
-// exact for every operand in the ranges stated. The estimate of floor(e × log10 2) that starts the
-// writer's table searches lives here as well.
+// shifted right, and the exact quotient of a large integral double by a power of ten. The
+// reader's short arithmetic (short_value.h) takes the same product, and in the 64-bit build
+// the division of two words by one. Where the compiler has 128-bit integers (the 64-bit
+// build) the product is one of them, and the exact quotient divides by 10^19 two limbs at a
+// time with that division; the 32-bit build has none: its product is built from 32-bit
+// halves and its quotient divides by 10^9 a limb at a time. Everything is exact for every
+// operand in the ranges stated. The estimate of floor(e × log10 2) that starts the writer's table
+// searches, and the parts of an extended value, live here as well.
 #pragma once
 
 #include <bit>
@@ -17,19 +20,27 @@
 
 namespace esao::wide {
 
-// An unsigned 128-bit value.
+// An unsigned 128-bit value as two words.
 struct Uint128 {
   uint64_t high;
   uint64_t low;
-  constexpr bool operator==(const Uint128&) const = default;
 };
 
+#if defined(__SIZEOF_INT128__)
+using Builtin128 = unsigned __int128;
+#endif
+
 // a × b, exactly.
-constexpr Uint128 multiply(uint64_t a, uint64_t b) {
+[[gnu::always_inline]] constexpr Uint128 multiply(uint64_t a, uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  const Builtin128 p = Builtin128{a} * b;
+  return {static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p)};
+#else
   const uint64_t a0 = a & 0xFFFFFFFF, a1 = a >> 32, b0 = b & 0xFFFFFFFF, b1 = b >> 32;
   const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
   const uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
   return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFF)};
+#endif
 }
 
 // A binary fixed-point value: its integer part (modulo 2^64) and the first 64 bits of its
@@ -50,8 +61,6 @@ constexpr FixedPoint shift_right(Uint128 value, int shift) {
 }
 
 #if defined(__SIZEOF_INT128__)
-using Builtin128 = unsigned __int128;
-
 // A divisor shifted until its top bit is set, the shift, and the reciprocal
 // floor((2^128 − 1) / normalized) − 2^64.
 struct Divisor {
@@ -156,7 +165,6 @@ constexpr uint64_t exact_quotient(uint64_t significand, int shift, int count) {
 // above for any e in that range to reach the next integer. The writer's exponents stay
 // within 1074.
 constexpr int floor_log10_of_power_of_two(int e) { return (e * 78913) >> 18; }
-inline constexpr int kLargestLog10Exponent = 1650;
 
 // An extended value as significand × 2^exponent, the significand with its explicit leading
 // bit; for a positive normal value.

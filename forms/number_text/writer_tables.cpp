@@ -14,9 +14,6 @@ namespace {
 // The chain's powers, here at compile time for the tables.
 constexpr auto kChainedPowers = chain_of_powers_of_ten<kMostFractionShifts + 1>();
 
-constexpr double double_of(uint64_t bits) { return std::bit_cast<double>(bits); }
-constexpr uint64_t bits_of(double value) { return std::bit_cast<uint64_t>(value); }
-
 // Whether the `count`-th value of m, m/10, m/100, ... lies above 1 − ε.
 constexpr bool above_bound_after_divisions(uint64_t magnitude, int count) {
   long double q = double_of(magnitude);
@@ -42,7 +39,8 @@ constexpr std::array<long double, 16> kRoundingHalves = [] {
 constexpr std::array<uint64_t, kMostIntegerDigits> kIntegerDigitThresholds = [] {
   std::array<uint64_t, kMostIntegerDigits> thresholds{};
   for (int i = 0; i < kMostIntegerDigits; ++i) {
-    uint64_t bits = bits_of(static_cast<double>(kChainedPowers[i] * kOneMinusEpsilon));
+    uint64_t bits =
+        std::bit_cast<uint64_t>(static_cast<double>(kChainedPowers[i] * kOneMinusEpsilon));
     while (above_bound_after_divisions(bits, i)) --bits;
     while (!above_bound_after_divisions(bits, i)) ++bits;
     thresholds[i] = bits;
@@ -53,7 +51,8 @@ constexpr std::array<uint64_t, kMostIntegerDigits> kIntegerDigitThresholds = [] 
 constexpr std::array<uint64_t, kMostFractionShifts + 1> kFractionShiftThresholds = [] {
   std::array<uint64_t, kMostFractionShifts + 1> thresholds{};
   for (int j = 0; j <= kMostFractionShifts; ++j) {
-    uint64_t bits = bits_of(static_cast<double>(kTenthMinusEpsilon / kChainedPowers[j]));
+    uint64_t bits =
+        std::bit_cast<uint64_t>(static_cast<double>(kTenthMinusEpsilon / kChainedPowers[j]));
     while (bits > 1 && reaches_bound_after_multiplications(bits, j)) --bits;
     while (!reaches_bound_after_multiplications(bits, j)) ++bits;
     thresholds[j] = bits;

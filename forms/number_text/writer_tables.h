@@ -10,10 +10,15 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 namespace esao::writer_tables {
+
+// The double of the given bits, at compile time as at run time: the tables and the writer
+// keep magnitudes as bits.
+constexpr double double_of(uint64_t bits) { return std::bit_cast<double>(bits); }
 
 // The rounding correction ε, as the nearest extended value, and the two bounds made of it.
 inline constexpr long double kEpsilon = 2.2204460493e-16L;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "forms/number_text/number_syntax.h"
 #include "tests/unit/number_text_reference.h"
@@ -18,8 +19,8 @@ namespace {
   std::abort();
 }
 
-bool inside(std::string_view span, const char* text, size_t length) {
-  return span.data() >= text && span.data() + span.size() <= text + length;
+bool inside(const char* span, size_t count, const char* text, size_t length) {
+  return span >= text && span + count <= text + length;
 }
 
 }  // namespace
@@ -43,20 +44,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (scanned.readable != expected.readable)
     fail("readable or not, unlike the steps", text, length);
   if (!scanned.readable) {
-    if (scanned.negative || !scanned.integer_digits.empty() || !scanned.fraction_digits.empty() ||
-        scanned.exponent != 0 || scanned.first_19_digits != 0) {
+    if (scanned.negative || scanned.integer_digits != nullptr ||
+        scanned.fraction_digits != nullptr || scanned.digit_count != 0 ||
+        scanned.fraction_count != 0 || scanned.exponent != 0 || scanned.first_19_digits != 0) {
       fail("an unreadable text left something behind", text, length);
     }
     return 0;
   }
-  if (scanned.negative != expected.negative) fail("sign", text, length);
-  if (scanned.integer_digits != expected.integer_digits) fail("integer digits", text, length);
-  if (scanned.fraction_digits != expected.fraction_digits) fail("fraction digits", text, length);
-  if (scanned.exponent != expected.exponent) fail("exponent", text, length);
-  if (!inside(scanned.integer_digits, text, length) ||
-      !inside(scanned.fraction_digits, text, length)) {
+  const size_t integer_count = scanned.digit_count - scanned.fraction_count;
+  if (!inside(scanned.integer_digits, integer_count, text, length) ||
+      !inside(scanned.fraction_digits, scanned.fraction_count, text, length)) {
     fail("a digit span outside the text", text, length);
   }
+  if (scanned.negative != expected.negative) fail("sign", text, length);
+  if (std::string_view(scanned.integer_digits, integer_count) != expected.integer_digits) {
+    fail("integer digits", text, length);
+  }
+  if (std::string_view(scanned.fraction_digits, scanned.fraction_count) !=
+      expected.fraction_digits) {
+    fail("fraction digits", text, length);
+  }
+  if (scanned.exponent != expected.exponent) fail("exponent", text, length);
   const std::string digits =
       (expected.integer_digits + expected.fraction_digits).substr(0, esao::kDigitsExactIn64Bits);
   uint64_t first_19 = 0;

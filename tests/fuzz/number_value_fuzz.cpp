@@ -36,8 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char digit : digits.substr(0, esao::kDigitsExactIn64Bits)) {
     first_19 = first_19 * 10 + static_cast<uint64_t>(digit - '0');
   }
-  const esao::NumberSyntax number{true,     negative, integer_digits, fraction_digits,
-                                  exponent, first_19};
+  const esao::NumberSyntax number{true,
+                                  negative,
+                                  exponent,
+                                  static_cast<uint32_t>(digits.size()),
+                                  static_cast<uint32_t>(fraction_digits.size()),
+                                  first_19,
+                                  integer_digits.data(),
+                                  fraction_digits.data()};
   const double value = esao::pass_on(esao::number_value(number));
   const double expected =
       esao::reference::number_value(negative, digits, fraction_digits.size(), exponent);

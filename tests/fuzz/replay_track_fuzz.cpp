@@ -1,6 +1,7 @@
 // Reading any bytes as a file to replay (a record of the simulator or the probe's watch CSV),
 // then playing the track read: the reader always returns, a track it accepts has a reading
-// for every time in a non-decreasing order, and playing it at any time, finite or not, stays
+// for every time in a non-decreasing order, a limit on its rows refuses it exactly when it
+// holds more, and playing it at any time, finite or not, stays
 // on the track: a step or a hold gives one of its readings, a straight line between two rows
 // a value between the two.
 #include <algorithm>
@@ -42,6 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!std::isfinite(s[i]) || s[i] < 0 || (i > 0 && s[i] < s[i - 1])) {
       fail("a row's time out of order", s[i], v[i]);
     }
+  }
+  // Read again within 3 rows: refused exactly when the track holds more, else the same.
+  esao::sim::Track limited;
+  esao::sim::TrackRead small = esao::sim::read_track(text, column, default_input, limited, 3);
+  if (small.too_many_rows != (s.size() > 3)) fail("a row limit misjudged", 0, s.size());
+  if (!small.too_many_rows &&
+      (limited.seconds != s || limited.values != v || !small.error.empty())) {
+    fail("a track read within its limit differs", 0, limited.values.size());
   }
   const uint32_t low = *std::min_element(v.begin(), v.end());
   const uint32_t high = *std::max_element(v.begin(), v.end());

@@ -36,6 +36,7 @@ UNITS_QUANTITY, UNITS_UNIT, UNITS_A, UNITS_B, UNITS_NOW, UNITS_PROBLEM, UNITS_VO
     1203, 1205, 1208, 1210, 1211, 1212, 1213)
 DIALOG_OK = 1
 CURSOR_READOUT = 1130  # a child of the chart
+X_TIME, X_INPUT, X_OUTPUT = 520, 521, 529  # the Chart menu's X axis: time, an input, an output
 
 
 def watched(volts):
@@ -54,14 +55,15 @@ def signed(value, decimals):
 def readout(text):
     """The cursors' readout: (time 1, time 2, difference), and each row's cells by its label."""
     lines = text.split("\\n")
-    times = re.fullmatch(r"\S+ 1 ?: (-?\d+\.\d{3}) s +\S+ 2 ?: (-?\d+\.\d{3}) s +2 - 1 ?: "
-                         r"([-+]\d+\.\d{3}) s", lines[0])
+    # Decimal points, or commas where the user's locale writes them.
+    times = re.fullmatch(r"\S+ 1 ?: (-?\d+[.,]\d{3}) s +\S+ 2 ?: (-?\d+[.,]\d{3}) s +2 - 1 ?: "
+                         r"([-+]\d+[.,]\d{3}) s", lines[0])
     assert times, lines[0]
     rows = {}
     for line in lines[2:]:
         cells = line.split("\t")
         rows[cells[0]] = cells[1:]
-    return tuple(float(t) for t in times.groups()), lines[1], rows
+    return tuple(float(t.replace(",", ".")) for t in times.groups()), lines[1], rows
 
 
 def read_settings(path):
@@ -94,10 +96,10 @@ class Display:
     """An Xvfb server of the test's own; the server picks a free display number itself
     (-displayfd), so tests run in parallel never race for one."""
 
-    def __init__(self, test):
+    def __init__(self, test, size="1280x1024"):
         read, write = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
             pass_fds=[write], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write)
@@ -151,12 +153,13 @@ class Session:
 class PanelTests(unittest.TestCase):
     maxDiff = None
 
-    def drive(self, script, env=None, shot=None, prefix=None, settings=None):
-        """Runs the driver on `script` (a list of commands) on a new display, in the panel's
-        Wine prefix or in `prefix`. The panel keeps its settings in `settings` (a path), by
-        default in a file of this run's own, so that no test sees what another left;
-        settings="profile" leaves them in the user's profile, as a user's panel does."""
-        display = Display(self)
+    def drive(self, script, env=None, shot=None, prefix=None, settings=None, screen="1280x1024"):
+        """Runs the driver on `script` (a list of commands) on a new display of the size
+        `screen`, in the panel's Wine prefix or in `prefix`. The panel keeps its settings in
+        `settings` (a path), by default in a file of this run's own, so that no test sees what
+        another left; settings="profile" leaves them in the user's profile, as a user's panel
+        does."""
+        display = Display(self, screen)
         files = ScenarioFiles(self)
         if settings is None:
             settings = files.path("panel.ini")
@@ -188,7 +191,7 @@ class PanelTests(unittest.TestCase):
 
     def test_rows_of_a_constant_scenario(self):
         raws = [0, 52, 2048, 4095, 777, 100, 2052, 3000]
-        sensors = [18, 31, 8, 55, 12, 255, 1, 56]
+        sensors = [18, 31, 8, 55, 12, 255, 1, 0]
         env = self.scenario("\n".join(f"input {i} sensor {code} raw {raw}"
                                       for i, (code, raw) in enumerate(zip(sensors, raws))))
         names = []
@@ -216,9 +219,11 @@ class PanelTests(unittest.TestCase):
         self.assertIn("°C", session.text(INPUT_NAME))
         self.assertIn("Sonomètre", session.text(INPUT_NAME + 3))
         self.assertEqual(session.text(TITLE), "Jeulin ESAO4-USB ou Visio")
+        self.assertRegex(session.text(DETAIL), r"^Console d'acquisition Jeulin ESAO4-USB")
         self.assertRegex(session.text(LIBRARY), r"^Library: .*KELDOR_ESAOUSB_FP\.dll \(version \d")
+        # The file's version number; what the file is, in the panel's own words.
         self.assertRegex(session.text(DRIVER), r"^Driver \(the simulator\): .*esaousb\.dll "
-                                               r"\(version \d+\.\d+\.\d+\.\d+: SIMULATOR")
+                                               r"\(version \d+\.\d+\.\d+\.\d+\)$")
         self.assertRegex(session.text(SCENARIO), r"^Scenario: .*scenario\.txt$")
         self.assertEqual(session.text(BINARY), "EB fictive 0: 0")
         self.assertEqual(session.text(BINARY + 1), "EB fictive 1: 1")
@@ -371,8 +376,11 @@ class PanelTests(unittest.TestCase):
         # Past its window (10 s), the live chart shows the last 10 s, the newest reading in
         # its last column (how far back the readings go depends on how soon the library
         # loaded: the history's own test holds it to the window).
+        # The readings first: on a busy machine the library may load after the chart's first
+        # 10 s have gone.
         session = self.drive([
-            "start", f"wait-not {CHART} to 10.000 s", f"extent {CHART} 0",
+            "start", f"wait {INPUT_POINTS} 1000 points", f"wait-not {CHART} to 10.000 s",
+            f"extent {CHART} 0",
             f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
         found = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s",
                              session.text(CHART))
@@ -728,18 +736,30 @@ class PanelTests(unittest.TestCase):
             ("key left", (-2, 18)), ("key right", (0, 20)), ("command live", (0, 20)),
             ("key right", (2, 22)),
         ]
-        script = ["start", f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
+        # A rate the list lacks starts at the default one; the chart is drawn once at its
+        # first window before another is chosen.
+        script = ["start --rate 7", f"text {RATE}", f"extent {CHART} 0", f"text {CHART}",
+                  f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
         for step, _ in steps:
             kind, what = step.split()
             script += ([f"key {CHART} {what}"] if kind == "key" else
                        [f"command {PAUSE if what == 'pause' else LIVE}", f"extent {CHART} 0"])
             script += [f"text {CHART}", f"text {PAUSE}"]
+        # The wheel holds a live chart too, and zooms by a fifth.
+        script += [f"command {LIVE}", f"wheel {CHART} 120 500 500",
+                   f"extent {CHART} 0", f"text {CHART}", f"text {PAUSE}"]
         session = self.drive(script + ["close", "exit"],
                              env=self.scenario("latency 500\ninput A0 raw 1000"))
-        self.assertEqual(session.texts(CHART),
-                         [shown((0, 20))] + [shown(span) for _, span in steps], session)
+        self.assertEqual(session.text(RATE), "10/s")
+        self.assertEqual(session.texts(CHART)[:-1],
+                         [shown((0, 10)), shown((0, 20))] + [shown(span) for _, span in steps],
+                         session)
+        wheeled = re.fullmatch(r"Strip chart, (-?\d+\.\d+) s to (-?\d+\.\d+) s",
+                               session.texts(CHART)[-1])
+        self.assertAlmostEqual(float(wheeled.group(2)) - float(wheeled.group(1)), 16, delta=0.002)
+        self.assertEqual(session.texts(PAUSE)[-1], "&Go on")
         held = [not step.startswith("command") for step, _ in steps]
-        self.assertEqual(session.texts(PAUSE),
+        self.assertEqual(session.texts(PAUSE)[:-1],
                          ["&Go on" if h else "&Pause" for h in held], session)
 
     # ---- the tools of an experiment ---------------------------------------------------------
@@ -856,9 +876,11 @@ class PanelTests(unittest.TestCase):
             f"{t:.3f},{v},1.5\n" for t, v in zip(times, a0)), "sine.csv")
         session = self.drive([
             f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
-            "accel ctrl+k", f"text {CURSOR_READOUT}", f"text {STATUS}",
+            # (The readout is written as the chart is drawn: the extent's capture has it
+            # drawn first.)
+            "accel ctrl+k", f"wait {CURSOR_READOUT} Cursor 1", f"text {STATUS}",
             f"grab {CHART} cursor1 250 500", f"grab {CHART} cursor2 120 500",
-            f"text {CURSOR_READOUT}",
+            f"extent {CHART} cursor1", f"text {CURSOR_READOUT}",
             # A drag elsewhere pans, and leaves the cursors where they stand.
             f"drag {CHART} 700 650 500", f"wait-change {CHART}", f"text {CURSOR_READOUT}",
             "close", "exit"], shot="cursors.png")
@@ -891,21 +913,95 @@ class PanelTests(unittest.TestCase):
         # value is none. Slow: they show before the first reading, the window answering.
         unplugged = self.drive([
             "start", f"wait {INPUT_VOLTS} pas de réponse", f"text {PAUSE}", "accel ctrl+k",
-            f"text {PAUSE}", f"text {CURSOR_READOUT}", "close", "exit"],
+            f"wait {PAUSE} &Reprendre", f"wait {CURSOR_READOUT} Curseur 1", "close", "exit"],
             env=self.scenario("unplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
             shot="cursors_unplugged_french.png")
         self.assertEqual(unplugged.texts(PAUSE), ["&Pause", "&Reprendre"])
         _, header, rows = readout(unplugged.text(CURSOR_READOUT))
+        # The times with the French decimal comma.
+        self.assertRegex(unplugged.text(CURSOR_READOUT), r"^Curseur 1 : \d+,\d{3} s")
         self.assertEqual(header, "\tà 1\tà 2\t2 - 1\tmin\tmax\tmoyenne\tRMS")
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         for cells in rows.values():
             self.assertEqual(cells, ["-"] * 7)
-        slow = self.drive(["start", "accel ctrl+k", "ping 10", f"text {CURSOR_READOUT}"],
+        slow = self.drive(["start", "accel ctrl+k", "ping 10", f"wait {CURSOR_READOUT} Cursor 1"],
                           env=self.scenario("latency 500"))
         (t1, t2, _), _, rows = readout(slow.text(CURSOR_READOUT))
         self.assertLess(t1, t2)
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         self.assertLess(float(slow.starting_with("ping")[0]), 250.0, slow)
+
+    def test_an_input_against_an_output_live(self):
+        # C1 wired to output 1, the output set in steps from -3 to +3 V: against the output,
+        # C1's readings lie on the diagonal of the -5..+5 V axes, from (-3, -3) to (3, 3).
+        # (The chart's name follows what it draws once it has drawn it.)
+        script = ["start", f"wait {INPUT_POINTS} points", f"command {X_OUTPUT + 1}",
+                  f"wait {CHART} XY chart"]
+        for volts in [-3, -1, 1, 3]:
+            script += [f"set {OUTPUT_VOLTS + 1} {volts}", f"click {OUTPUT_SET + 1}",
+                       f"wait {OUTPUT_BACK + 1} read back: {volts} V",
+                       f"wait {INPUT_POINTS + 5} {round((volts + 5) * 409.5)} points"]
+        script += [f"extent {CHART} 5", f"extent {CHART} axis", f"move {CHART} 500 500",
+                   f"text {POINTER}", f"shot {windows_path(os.path.join(SHOTS, 'xy_live.png'))}",
+                   f"command {X_TIME}", f"wait {CHART} Strip chart", "close", "exit"]
+        session = self.drive(script, env=self.scenario("input C1 follows output 1"))
+        self.assertEqual(session.texts(CHART)[0],
+                         "XY chart against output 1 (V), readings from 0.000 s to 10.000 s")
+        self.assertRegex(session.texts(CHART)[1], r"^Strip chart, ")
+        trace, axes = session.extents()
+        width, height = axes[2] - axes[0], axes[3] - axes[1]
+        # -3 V at a fifth of each axis from its low end, +3 V a fifth from its high end (a
+        # dot is 3 pixels; a reading caught between the output's set and its read-back lies
+        # inside the same corners).
+        self.assertAlmostEqual(trace[0], axes[0] + width / 5, delta=3)
+        self.assertAlmostEqual(trace[2], axes[0] + width * 4 / 5, delta=3)
+        self.assertAlmostEqual(trace[1], axes[1] + height / 5, delta=3)
+        self.assertAlmostEqual(trace[3], axes[1] + height * 4 / 5, delta=3)
+        self.assertRegex(session.text(POINTER), r"^[-+]\d\.\d{3} V, [-+]\d\.\d{3} V$")
+
+    def test_an_input_against_another_from_a_record(self):
+        # A record of A0 rising from -4 to 4 V and B1 = A0 squared / 4: B1 against A0 is a
+        # parabola over A0's span and B1's, A0 itself not drawn. A channel the record has
+        # no readings of is said, and nothing is drawn.
+        files = ScenarioFiles(self)
+        a0 = [-4 + 0.1 * i for i in range(81)]
+        record = files.write("time_s,A0_V,B1_V\n" + "".join(
+            f"{i * 0.1:.3f},{v:.4f},{v * v / 4:.4f}\n" for i, v in enumerate(a0)), "curve.csv")
+        session = self.drive([
+            f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
+            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent {CHART} 3",
+            f"extent {CHART} axis",
+            f"colours {CHART}", f"shot {windows_path(os.path.join(SHOTS, 'xy_record.png'))}",
+            f"command {X_INPUT + 7}", f"text {STATUS}", f"wait {CHART} against D1",
+            f"colours {CHART}",
+            f"command {X_OUTPUT}", f"text {STATUS}", "close", "exit"])
+        self.assertRegex(session.texts(CHART)[0],
+                         r"^XY chart against A0 \(V\), readings from -0\.\d+ s to 8\.\d+ s$")
+        parabola, axes = session.extents()
+        width, height = axes[2] - axes[0], axes[3] - axes[1]
+        self.assertAlmostEqual(parabola[0], axes[0] + width / 10, delta=3)
+        self.assertAlmostEqual(parabola[2], axes[0] + width * 9 / 10, delta=3)
+        self.assertAlmostEqual(parabola[1], axes[1] + height * (5 - 4) / 10, delta=3)  # 4 V
+        self.assertAlmostEqual(parabola[3], axes[1] + height / 2, delta=3)  # 0 V
+        counts = [[int(n) for n in c.split()] for c in session.starting_with("colours")]
+        self.assertEqual(counts[0][0], 0, counts)  # A0 against itself: not drawn
+        self.assertGreater(counts[0][3], 100, counts)
+        self.assertEqual(counts[1], [0] * 8, counts)
+        self.assertEqual(session.texts(STATUS)[1:], [
+            "The record has no readings of D1: nothing to draw against it",
+            "The record has no readings of output 0: nothing to draw against it"])
+
+    def test_xy_with_an_unplugged_and_a_slow_interface(self):
+        # Unplugged (in French, the driver slow): against A0 nothing is drawn, and the window
+        # answers while the driver takes its time.
+        session = self.drive([
+            "start", f"command {X_INPUT}", "ping 10", f"wait {INPUT_VOLTS} pas de réponse",
+            f"colours {CHART}", f"wait {CHART} Graphique XY"],
+            env=self.scenario("latency 200\nunplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
+            shot="xy_unplugged_french.png")
+        self.assertLess(float(session.starting_with("ping")[0]), 150.0, session)
+        self.assertEqual(session.starting_with("colours"), [" ".join(["0"] * 8)])
+        self.assertRegex(session.text(CHART), r"^Graphique XY en fonction de A0 \(V\), ")
 
     # ---- records ----------------------------------------------------------------------------
 
@@ -977,7 +1073,9 @@ class PanelTests(unittest.TestCase):
             f"dialog {windows_path(full)}", "box", f"wait {STATUS} Recording stopped",
             f"text {RECORD}", "close", "exit"], env=self.scenario("input A0 raw 1"))
         (box,) = session.starting_with("messagebox")
-        self.assertEqual(session.text(STATUS), box.replace("\\n", "\n"))
+        # The driver writes the box's line breaks as \n; the status line's are made so too,
+        # not the box's turned back, which would also break a path with a folder "\n...".
+        self.assertEqual(session.text(STATUS).replace("\n", "\\n"), box)
         self.assertTrue(box.startswith(f"Recording stopped: cannot write {windows_path(full)}: "
                                        "Windows error 112: "), box)
         self.assertEqual(session.text(RECORD), "&Record...")
@@ -1074,13 +1172,220 @@ class PanelTests(unittest.TestCase):
                         self.assertEqual(counts[i], 0, f"{LABELS[i]}: {counts}")
 
 
+class Layout:
+    """What the driver's "layout" said: the screen, the window, the client area and each
+    control's place with its text's extent and the room it has for it."""
+
+    def __init__(self, session, start=0):
+        lines = session.lines[start:]
+        first = next(i for i, line in enumerate(lines) if line.startswith("screen "))
+        self.screen = tuple(int(n) for n in lines[first].split()[1:])
+        self.window = tuple(int(n) for n in lines[first + 1].split()[1:])
+        self.client = tuple(int(n) for n in lines[first + 2].split()[1:])
+        self.controls = {}
+        for line in lines[first + 3:]:
+            if not line.startswith("control "):
+                break
+            words = line.split()
+            numbers = [int(n) for n in words[3:]]
+            self.controls[int(words[1])] = (words[2], tuple(numbers[:4]), tuple(numbers[4:6]),
+                                            tuple(numbers[6:8]))
+
+    def problems(self):
+        """Every control outside the client area, every two that overlap, every text wider
+        or taller than the room its control has."""
+        found = []
+        width, height = self.client
+        places = sorted(self.controls.items())
+        for id, (kind, (left, top, right, bottom), text, room) in places:
+            if left < 0 or top < 0 or right > width or bottom > height:
+                found.append(f"{id} {kind} {(left, top, right, bottom)} outside {self.client}")
+            if text[0] > room[0] or text[1] > room[1]:
+                found.append(f"{id} {kind}: text {text} in {room}")
+        for k, (a, (_, ra, _, _)) in enumerate(places):
+            for b, (_, rb, _, _) in places[k + 1:]:
+                if min(ra[2], rb[2]) > max(ra[0], rb[0]) and min(ra[3], rb[3]) > max(ra[1], rb[1]):
+                    found.append(f"{a} {ra} overlaps {b} {rb}")
+        return found
+
+
+class LayoutTests(unittest.TestCase):
+    """The window on the screens it meets: a 1024 by 768 projector at 100 %, a 1366 by 768
+    laptop at 125 %, a 1920 by 1080 screen at 150 %, in English and in French. The scale
+    lives in the Wine prefix's registry, so these run one after the other in a prefix of
+    their own, made once and removed after."""
+
+    SCREENS = [("1024x768", 96), ("1366x768", 120), ("1920x1080", 144)]
+    # Long texts: the longest sensor name on A1, a code with its high bits set on D1.
+    SCENARIO = "\n".join(f"input {label} sensor {code} raw {raw}" for label, code, raw in [
+        ("A0", 18, 2500), ("A1", 38, 2867), ("B0", 8, 1000), ("B1", 55, 1800), ("C0", 255, 2048),
+        ("C1", 31, 2048), ("D0", 12, 4095), ("D1", "0x12340008", 1638)])
+    maxDiff = None
+    drive = PanelTests.drive
+    scenario = PanelTests.scenario
+    ENGLISH_ONLY = ["built-in inputs", "no hardware", "SIMULATOR", "refused", "read back",
+                    "Warning", "recorded", "Readings a second", "waiting for"]
+
+    @staticmethod
+    def end_wine(prefix):
+        """Ends the prefix's Wine server and its desktop, which hold the screen they were
+        started on and the scale they read: the next program starts them again."""
+        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=prefix),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def set_scale(self, prefix, dpi):
+        for key in (r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"):
+            run = wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
+                       "/f", env={"ESAO_WINEPREFIX": prefix})
+            self.assertEqual(run.code, 0, run)
+
+    def check_layout(self, session, start, what, dpi, maximized=False):
+        layout = Layout(session, start)
+        self.assertEqual(layout.problems(), [], what)
+        screen_width, screen_height = layout.screen
+        left, top, right, bottom = layout.window
+        if maximized:
+            # Its frame beyond the screen's edges, as Windows places a maximized window; its
+            # client area within the screen.
+            left, top = 0, 0
+            right, bottom = layout.client
+        self.assertTrue(0 <= left and 0 <= top and right <= screen_width
+                        and bottom <= screen_height, (what, layout.window, layout.screen))
+        # Every control there (none left hidden), and a chart to look at.
+        self.assertGreaterEqual(len(layout.controls), 88, what)
+        chart = layout.controls[CHART][1]
+        self.assertGreaterEqual(chart[2] - chart[0], 300 * dpi // 96, (what, chart))
+        self.assertGreaterEqual(chart[3] - chart[1], 150 * dpi // 96, (what, chart))
+        return layout
+
+    def test_the_window_fits_every_screen(self):
+        # A prefix of this run's own: two runs of the suite at once each change theirs.
+        prefix = tempfile.mkdtemp(prefix=os.path.basename(PREFIX) + "-layout-",
+                                  dir=os.path.dirname(PREFIX))
+
+        def remove():
+            self.end_wine(prefix)
+            shutil.rmtree(prefix, ignore_errors=True)
+            if os.path.exists(prefix + ".lock"):
+                os.remove(prefix + ".lock")
+
+        self.addCleanup(remove)
+        settings = os.path.join(prefix, "drive_c", "users", "*", "AppData", "Roaming",
+                                "KELDOR_ESAOUSB_FP", "panel.ini")
+        for (screen, dpi) in self.SCREENS:
+            self.set_scale(prefix, dpi)
+            for lang, comma in [("en_US.UTF-8", False), ("fr_FR.UTF-8", True)]:
+                what = f"{screen} at {dpi} DPI, {lang}"
+                with self.subTest(what):
+                    env = self.scenario(self.SCENARIO, LANG=lang, LC_ALL=lang)
+                    # A record in the chart, which stays as it is (a held live chart takes
+                    # the readings that come into its time span).
+                    record = ScenarioFiles(self).write(
+                        "time_s;A0_V;C1_V\n0,000;-4,5;3\n1,500;4,5;-3\n3,250;0;0\n", "record.csv")
+                    typed = "12,5" if comma else "12.5"
+                    name = f"layout_{screen}_{dpi}_{lang[:2]}"
+
+                    def shot(state):
+                        return windows_path(os.path.join(SHOTS, f"{name}_{state}.png"))
+                    # Each opens at its own size, not at the last one's.
+                    for old in glob.glob(settings):
+                        os.remove(old)
+                    self.end_wine(prefix)
+                    session = self.drive([
+                        f"start --open {windows_path(record)}",
+                        f"wait {INPUT_POINTS + 7} 1638 points",
+                        f"wait {STATUS} {'Ouvert' if comma else 'Opened'}",
+                        f"set {OUTPUT_VOLTS} {typed}", f"click {OUTPUT_SET}",
+                        f"wait {OUTPUT_WARNING} {typed}", f"wait {OUTPUT_BACK} {typed} V",
+                        "layout",
+                        f"shot {windows_path(os.path.join(SHOTS, name + '.png'))}",
+                        "show max", f"stale {shot('maximized')}", "layout", "show restore",
+                        f"stale {shot('restored')}", "layout",
+                        "resize 100 100", "layout",
+                        f"shot {windows_path(os.path.join(SHOTS, name + '_smallest.png'))}",
+                        *[f"text {INPUT_NAME + i}" for i in range(8)],
+                        *[f"text {INPUT_VOLTS + i}" for i in range(8)],
+                        *[f"text {c}" for c in (LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS)],
+                        "close", "exit"], env=env, prefix=prefix, screen=screen)
+                    self.assertEqual(session.starting_with("exit"), ["0"], session)
+                    starts = [i for i, line in enumerate(session.lines)
+                              if line.startswith("screen ")]
+                    self.assertEqual(len(starts), 4, session)
+                    normal, maximized, restored, smallest = (
+                        self.check_layout(session, i, what, dpi, k == 1)
+                        for k, i in enumerate(starts))
+                    # The smallest window it takes: 800 by 540 at 100 %, within the screen.
+                    self.assertEqual(smallest.window[2] - smallest.window[0],
+                                     min(800 * dpi // 96, normal.screen[0]), what)
+                    self.assertEqual(normal.screen, tuple(int(n) for n in screen.split("x")))
+                    # Maximized within the screen; restored to where it was.
+                    self.assertGreater(maximized.client[0], normal.client[0] - 1, what)
+                    self.assertEqual(restored.window, normal.window, what)
+                    # Nothing of the window as it was before is left on the screen.
+                    stale = [s.split()[0] for s in session.starting_with("stale")]
+                    self.assertEqual(stale, ["0", "0"], (what, session))
+                    # The sensor of every input, its code as the library names it.
+                    self.assertRegex(session.text(INPUT_NAME + 7),
+                                     r"^code 8 ?: D1 Voltmètre \+-250mV, \+-2,5V, \+-25V$")
+                    decimal = "," if comma else "."
+                    for i in range(8):
+                        self.assertRegex(session.text(INPUT_VOLTS + i),
+                                         rf"^[+-]\d+{re.escape(decimal)}\d{{4}} V$", what)
+                    self.assertIn(f"12{decimal}5 V", session.text(OUTPUT_BACK), what)
+                    if comma:
+                        shown = "\n".join(session.texts(c) [-1] for c in [
+                            LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS])
+                        for english in self.ENGLISH_ONLY:
+                            self.assertNotIn(english, shown, what)
+        # In French, the simulator on its built-in inputs, and a scenario it refuses (its
+        # errors over several lines) at the smallest size.
+        self.set_scale(prefix, 96)
+        files = ScenarioFiles(self)
+        refused = files.write("input A0 sine 1 2 3\ninput Q9 constant 1\ninput A1 wobble\n",
+                              "refused.txt")
+        for scenario, expected in [
+                (None, "^Scénario : aucun, les entrées intégrées du simulateur$"),
+                (refused, "^Scénario NON appliqué \\(les entrées intégrées du simulateur "
+                          "sont en service\\) : .*refused\\.txt\\nline 2")]:
+            with self.subTest(scenario=scenario):
+                env = {"LANG": "fr_FR.UTF-8", "LC_ALL": "fr_FR.UTF-8", "ESAOUSB_SIM_TIME": "0"}
+                if scenario:
+                    env["ESAOUSB_SIM_SCENARIO"] = scenario
+                self.end_wine(prefix)
+                name = "layout_fr_" + ("refused" if scenario else "built_in") + ".png"
+                session = self.drive([
+                    "start", f"wait {INPUT_POINTS} points", f"text {SCENARIO}", f"text {DRIVER}",
+                    "layout", f"shot {windows_path(os.path.join(SHOTS, name))}", "close", "exit"],
+                    env=env, prefix=prefix, screen="1024x768")
+                self.assertRegex(session.text(SCENARIO).replace("\\n", "\n"), expected)
+                self.assertNotIn("hardware", session.text(DRIVER))
+                self.check_layout(session, 0, scenario, 96)
+
+    def test_a_new_dpi_while_it_runs(self):
+        # Moved to a monitor of another scale (WM_DPICHANGED): its font and every measure at
+        # the new scale, and still nothing clipped or overlapping.
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS + 7} 1638 points", "layout", "dpi 144", "layout",
+            "close", "exit"], env=self.scenario(self.SCENARIO), screen="1920x1080",
+            shot="layout_dpi_changed.png")
+        starts = [i for i, line in enumerate(session.lines) if line.startswith("screen ")]
+        self.assertEqual(len(starts), 2, session)
+        before, after = (Layout(session, i) for i in starts)
+        self.assertEqual(after.problems(), [])
+        # A line of text half as tall again (the font of 144 DPI), and the window with it.
+        heading = lambda layout: layout.controls[INPUTS_HEADING][2][1]
+        self.assertAlmostEqual(heading(after) / heading(before), 1.5, delta=0.2)
+
+
 def main():
     def take(args):
         global STUB, SHOTS, PREFIX
         STUB, SHOTS, PREFIX = args.stub, args.shots, args.prefix
         os.makedirs(SHOTS, exist_ok=True)
 
-    wine_runner.run_suite([PanelTests], ["--stub", "--shots", "--prefix"], take)
+    wine_runner.run_suite([PanelTests, LayoutTests], ["--stub", "--shots", "--prefix"], take)
 
 
 if __name__ == "__main__":

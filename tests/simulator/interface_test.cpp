@@ -309,6 +309,10 @@ TEST(Interface, AReplayStartsWhenItsLineTakesEffect) {
   EXPECT_EQ(simulated.reading(0, 50), 30u);    // holds its last value
   EXPECT_EQ(simulated.reading(1, 11.0), 20u);  // its time 1
   EXPECT_EQ(simulated.reading(1, 13.0), 10u);  // looped: it lasts 3 s
+  // A line that plays the track an input already plays starts it again.
+  Simulated again("input A0 replay run.csv\nat 10 input A0 replay run.csv", 0.0, files);
+  EXPECT_EQ(again.reading(0, 9.0), 30u);
+  EXPECT_EQ(again.reading(0, 11.5), 20u);  // its time 1.5
 }
 
 TEST(Interface, TheCallLogKeepsTheLastCalls) {

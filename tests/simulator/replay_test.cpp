@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "simulator/esaousb_sim.h"
 #include "simulator/record_format.h"
@@ -130,6 +131,91 @@ TEST(Replay, FilesThatCannotBePlayedSayWhy) {
     std::string why = read_track(c.text, c.column, 0, track);
     EXPECT_EQ(why.rfind(c.message, 0), 0u) << why;
   }
+}
+
+TEST(Replay, ALastLineWithoutItsLineEndIsNoRowAndIsSaid) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::vector<uint32_t> values;
+    const char* warning;  // its start; "" when none
+  } cases[] = {
+      {"a record cut mid-line",
+       "time_s,call,argument,volts,result\n0,DRVContenuCanal,0,,2048\n1,DRVContenuCanal,0,,20",
+       {2048},
+       "its last line, line 3, has no line end (a file cut while it was written?): that line is "
+       "ignored"},
+      {"a watch CSV cut mid-line",
+       "time_s,A0_points\n0,1\n1,2\n2,3",
+       {1, 2},
+       "its last line, line 4, has no line end"},
+      {"cut after a carriage return",
+       "time_s,A0_points\r\n0,1\r\n1,2\r",
+       {1},
+       "its last line, line 3, has no"},
+      {"cut after a blank line",
+       "time_s,A0_points\n0,1\n\n1",
+       {1},
+       "its last line, line 4, has no line end"},
+      {"a volts column cut", "time_s;A0_V\n0;-5\n1;5", {0}, "its last line, line 3"},
+      {"whole", "time_s,A0_points\n0,1\n1,2\n", {1, 2}, ""},
+      {"whole, a carriage return after the last line end", "time_s,A0_points\n0,1\n\r", {1}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Track track;
+    TrackRead read = read_track(c.text, "", 0, track, kReplayRowLimit);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(track.values, c.values);
+    EXPECT_EQ(read.warning.rfind(c.warning, 0), 0u) << read.warning;
+    EXPECT_EQ(read.warning.empty(), *c.warning == 0) << read.warning;
+    EXPECT_EQ(read_track(c.text, "", 0, track), "");  // the short form leaves it out alike
+    EXPECT_EQ(track.values, c.values);
+  }
+  // With no whole line left that gives a reading, the file cannot be played.
+  const struct {
+    const char* text;
+    const char* error;
+  } unplayable[] = {
+      {"time_s,A0_points", "the file has no whole line: its only line has no line end"},
+      {"time_s,A0_points\n0,1",
+       "the file has a header but no readings (its last line, line 2, has no line end and is "
+       "ignored)"},
+      {"time_s,call,argument,volts,result\n0,DRVContenuCanal,0,,2048",
+       "the record has no reading of input A0 (its last line, line 2, has no line end and is "
+       "ignored)"},
+      {"time_s,A0_points\n0,x\n1", "line 2: 'x' is not a number of points"},  // alone
+  };
+  for (const auto& c : unplayable) {
+    SCOPED_TRACE(c.text);
+    Track track;
+    TrackRead read = read_track(c.text, "", 0, track, kReplayRowLimit);
+    EXPECT_EQ(read.error, c.error);
+    EXPECT_EQ(read.warning, "");
+    EXPECT_TRUE(track.values.empty());
+  }
+}
+
+TEST(Replay, ATrackHoldsAsManyRowsAsItIsAllowed) {
+  const std::string watch = "time_s,A0_points\n0,1\n\n1,2\n2,3\n";
+  std::string record = std::string(kRecordHeader) + "\n";
+  for (int i = 0; i < 3; ++i) {
+    record += record_line(i, SIM_OP_CONTENU_CANAL, 0, 0, true, 7);
+    record += record_line(i, SIM_OP_CONTENU_CANAL, 1, 0, true, 8);  // not A0's: not counted
+  }
+  for (const std::string& text : {watch, record}) {
+    SCOPED_TRACE(text);
+    Track track;
+    TrackRead at_limit = read_track(text, "A0", 0, track, 3);
+    EXPECT_EQ(at_limit.error, "");
+    EXPECT_FALSE(at_limit.too_many_rows);
+    EXPECT_EQ(track.values.size(), 3u);
+    TrackRead over = read_track(text, "A0", 0, track, 2);
+    EXPECT_TRUE(over.too_many_rows);
+    EXPECT_NE(over.error.find("more than 2 rows"), std::string::npos) << over.error;
+    EXPECT_TRUE(track.values.empty());  // nothing of a track refused
+  }
+  EXPECT_EQ(kReplayRowLimit, size_t{16777216});
 }
 
 TEST(Replay, StepLinearHoldAndLoop) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,134 @@ TEST(ScenarioReader, AReplayFileMayTakeUpToItsLimit) {
                                      : "line 1: cannot replay 'big.csv': it is over the limit of "
                                        "64 MiB");
   }
+}
+
+// A loader of files from memory that counts the loads of each name.
+struct CountingFiles {
+  testing::Files files;
+  std::map<std::string, int> loads = {};
+  FileLoader loader() {
+    return [this](const std::string& name, std::string& contents, std::string& why) {
+      ++loads[name];
+      return testing::loader(files)(name, contents, why);
+    };
+  }
+};
+
+TEST(ScenarioReader, EachFileReplayedIsLoadedOnceAndEachOfItsTracksReadOnce) {
+  CountingFiles files{{{"run.csv", "time_s,A0_points,A1_points\n0,1,2\n1,3,4\n"},
+                       {"other.csv", "time_s,A0_points\n0,9\n"}}};
+  std::string text;
+  for (int input = 0; input < kInputCount; ++input) {
+    text += "input " + std::to_string(input) + " replay run.csv A0\n";
+  }
+  text += "at 5 input A1 replay run.csv A1 loop\nat 6 input A1 replay other.csv A0\n";
+  text += "at 7 input A0 replay run.csv\n";  // no column: A0's own, the same track
+  Scenario scenario = blank();
+  Messages errors("errors"), warnings("warnings");
+  ASSERT_TRUE(read_scenario(text, blank(), files.loader(), scenario, errors, warnings))
+      << errors.text();
+  EXPECT_EQ(files.loads, (std::map<std::string, int>{{"run.csv", 1}, {"other.csv", 1}}));
+  const auto& a0 = scenario.start.inputs[0].signal.replay.track;
+  for (const InputSetup& input : scenario.start.inputs) {
+    EXPECT_EQ(input.signal.replay.track, a0);  // one track for the eight lines
+  }
+  EXPECT_EQ(a0->values, (std::vector<uint32_t>{1, 3}));
+  sim::Setup later = scenario.start;
+  ASSERT_EQ(scenario.changes.size(), 3u);
+  for (const TimedChange& change : scenario.changes) {
+    sim::Setup before = later;
+    change.apply(later);
+    const Signal& signal = later.inputs[change.seconds == 7 ? 0 : 1].signal;
+    if (change.seconds == 5) {
+      EXPECT_EQ(signal.replay.track->values, (std::vector<uint32_t>{2, 4}));
+    } else if (change.seconds == 6) {
+      EXPECT_EQ(signal.replay.track->values, (std::vector<uint32_t>{9}));
+    } else {
+      EXPECT_EQ(signal.replay.track, a0);
+      EXPECT_FALSE(signal == before.inputs[0].signal);  // its own line: it starts again
+    }
+  }
+}
+
+TEST(ScenarioReader, TheReplaysOfAScenarioHoldAtMostTheRowLimitTogether) {
+  const testing::Files files = {{"a.csv", "time_s,A0_points,A1_points\n0,1,1\n1,2,2\n2,3,3\n"},
+                                {"b.csv", "time_s,A0_points\n0,1\n1,2\n2,3\n"}};
+  const struct {
+    const char* text;
+    size_t limit;
+    const char* error;  // "" when accepted
+  } cases[] = {
+      // Lines that share a track count it once.
+      {"input A0 replay a.csv A0\ninput A1 replay a.csv A0\nat 9 input B0 replay a.csv A0\n", 3,
+       ""},
+      {"input A0 replay a.csv\ninput A1 replay b.csv A0\n", 6, ""},
+      {"input A0 replay a.csv\ninput A1 replay b.csv A0\n", 5,
+       "line 2: cannot replay 'b.csv': the replays of this scenario hold more than 5 rows "
+       "together, the limit for all of them"},
+      // Two columns of one file are two tracks.
+      {"input A0 replay a.csv A0\ninput A1 replay a.csv A1\n", 5,
+       "line 2: cannot replay 'a.csv': the replays of this scenario hold more than 5 rows"},
+      {"input A0 replay a.csv A0\n", 2,
+       "line 1: cannot replay 'a.csv': the replays of this scenario hold more than 2 rows"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Scenario scenario = blank();
+    Messages errors("errors"), warnings("warnings");
+    bool accepted =
+        read_scenario(c.text, blank(), testing::loader(files), scenario, errors, warnings, c.limit);
+    EXPECT_EQ(accepted, *c.error == 0);
+    if (*c.error != 0) {
+      ASSERT_EQ(errors.count(), 1) << errors.text();
+      EXPECT_EQ(errors.shown()[0].rfind(c.error, 0), 0u) << errors.shown()[0];
+    }
+  }
+}
+
+TEST(ScenarioReader, MemoryTheProcessCannotGiveRefusesTheScenario) {
+  for (bool length : {false, true}) {
+    FileLoader failing = [length](const std::string&, std::string&, std::string&) -> bool {
+      if (length) throw std::length_error("too long");
+      throw std::bad_alloc();
+    };
+    Scenario scenario = blank();
+    Messages errors("errors"), warnings("warnings");
+    EXPECT_FALSE(read_scenario("seed 1\nseed 2\ninput A0 replay big.csv\n", blank(), failing,
+                               scenario, errors, warnings));
+    EXPECT_EQ(errors.text(),
+              "there is not enough memory in this process to read the scenario and its "
+              "replays\n");
+    EXPECT_EQ(warnings.text(), "");
+    EXPECT_EQ(describe_input(scenario.start, 0), "input A0 sensor 0 raw 0");  // as it was
+  }
+}
+
+TEST(ScenarioReader, AReplayCutMidLineWarnsOnceWithBothLines) {
+  testing::Read r = read("input A0 replay cut.csv\ninput A1 replay cut.csv A0\n",
+                         {{"cut.csv", "time_s,A0_points\n0,5\n1,6"}});
+  ASSERT_TRUE(r.accepted) << r.errors.text();
+  EXPECT_EQ(r.warnings.text(),
+            "line 1: replay 'cut.csv': its last line, line 3, has no line end (a file cut while "
+            "it was written?): that line is ignored\n");
+  EXPECT_EQ(r.scenario.start.inputs[1].signal.replay.track->values, std::vector<uint32_t>{5});
+}
+
+TEST(ScenarioReader, ReplayErrorsTakeTheirPlaceInTheOrderOfTheLines) {
+  CountingFiles files{{{"run.csv", "time_s,A0_points\n0,1\n"}}};
+  Scenario scenario = blank();
+  Messages errors("errors"), warnings("warnings");
+  EXPECT_FALSE(
+      read_scenario("input A0 replay none.csv\nbogus\ninput A1 replay run.csv Z9\n"
+                    "input B1 replay other.csv A0 stuck stuck\ninput B0 replay run.csv loop hold\n",
+                    blank(), files.loader(), scenario, errors, warnings));
+  ASSERT_EQ(errors.count(), 5) << errors.text();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(errors.shown()[i].rfind("line " + std::to_string(i + 1) + ": ", 0), 0u)
+        << errors.shown()[i];
+  }
+  // A line with an error of its own loads nothing (other.csv); run.csv is loaded once.
+  EXPECT_EQ(files.loads, (std::map<std::string, int>{{"none.csv", 1}, {"run.csv", 1}}));
 }
 
 TEST(ScenarioReader, AtLinesAreScheduledInTheOrderOfTheirTimes) {

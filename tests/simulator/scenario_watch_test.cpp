@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,34 @@ TEST(ScenarioWatch, WithoutAThreadTheReadingIsMadeInTheCall) {
   EXPECT_FALSE(bench.watch.reading());
   EXPECT_FALSE(bench.call_after().started);
   EXPECT_EQ(bench.read_versions.size(), 1u);
+}
+
+TEST(ScenarioWatch, AReadingThatCannotHaveItsMemoryIsRefusedAndTheWatchGoesOn) {
+  for (bool threads : {true, false}) {
+    SCOPED_TRACE(threads ? "on a thread" : "in the call");
+    Bench bench;
+    bench.threads_available = threads;
+    // The reading made when it started, or the one the first call after it takes.
+    auto next_reading = [&] {
+      bench.call_after();
+      ScenarioWatch::Outcome started = bench.call_after();
+      EXPECT_TRUE(started.started);
+      bench.run_threads();  // nothing escapes the reading's thread
+      return threads ? std::move(bench.call_after(1).reading) : std::move(started.reading);
+    };
+    bench.while_reading = [] { throw std::bad_alloc(); };
+    bench.save(20);
+    std::unique_ptr<ScenarioReading> refused = next_reading();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_FALSE(refused->applied);
+    EXPECT_EQ(refused->errors.text(),
+              "there is not enough memory in this process to read the scenario\n");
+    bench.while_reading = nullptr;
+    bench.save(30);
+    std::unique_ptr<ScenarioReading> read = next_reading();
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->applied);
+  }
 }
 
 }  // namespace

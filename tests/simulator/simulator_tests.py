@@ -577,6 +577,30 @@ class RecordAndReplay(Case):
         self.assertRan(run)
         self.assertEqual([int(c) for c in csv_rows(run.out)[1][1:]], [11, 22, 22, 33, 44, 55])
 
+    def test_a_replay_whose_last_line_is_cut_ignores_that_line_and_says_so(self):
+        files = ScenarioFiles(self)
+        # A record cut while it was written: its last reading lost most of its digits.
+        files.write("time_s,call,argument,volts,result\n0,DRVContenuCanal,0,,2048\n"
+                    "1,DRVContenuCanal,0,,20", "cut.csv")
+        files.write("time_s,A0_points\n0,100\n1,200\n2,3", "watch.csv")
+        run = probe("read", "A0", "then", "read", "A1",
+                    env=files.env("input A0 replay cut.csv\ninput A1 replay watch.csv A0\n",
+                                  ESAOUSB_SIM_TIME="5"))
+        self.assertRan(run)
+        self.assertEqual(points_read(run.out), [2048, 200])
+        self.assertEqual(self.simulator_messages(run), [
+            f"esaousb simulator: {name}: line {line}: replay '{replay}': its last line, line "
+            f"{cut}, has no line end (a file cut while it was written?): that line is ignored"
+            for name, line, replay, cut in [(self.shown(files.path("scenario.txt")), 1,
+                                             "cut.csv", 3),
+                                            (self.shown(files.path("scenario.txt")), 2,
+                                             "watch.csv", 4)]])
+
+    @staticmethod
+    def shown(path):
+        """A Unix path as the simulator names it under Wine."""
+        return "Z:" + path.replace("/", "\\")
+
     def test_files_that_say_they_are_larger_than_they_are(self):
         # A file of the kernel's reports a size of a page and holds a line: it is read to its
         # end, not waited on for the rest.
@@ -668,6 +692,34 @@ class Scripting(Case):
         self.assertEqual(run.out.replace("\r\n", "\n"), "0 failed\n")
 
 
+class Threads(Case):
+    def test_many_threads_call_while_the_scenario_changes(self):
+        files = ScenarioFiles(self)
+        path, record = files.path("scenario.txt"), files.path("record.csv")
+        run = wine_runner.wine(os.path.join(wine_runner.BIN, "simulator_host.exe"), "threads",
+                               path, env={"ESAOUSB_SIM_SCENARIO": path,
+                                          "ESAOUSB_SIM_RECORD": record})
+        self.assertRan(run)
+        out = run.out.replace("\r\n", "\n")
+        made, counted = (int(n) for n in re.search(r"(?m)^calls (\d+) (\d+)$", out).groups())
+        self.assertEqual(made, counted, out)
+        handles = [int(n) for n in re.search(r"(?m)^handles (\d+) (\d+)$", out).groups()]
+        threads = [int(n) for n in re.search(r"(?m)^threads (\d+) (\d+)$", out).groups()]
+        self.assertLess(handles[1] - handles[0], 3, out)  # the rereads' threads and handles
+        self.assertLessEqual(threads[1], threads[0] + 1, out)
+        # Every call recorded once, whole, in the order of the clock.
+        with open(record, encoding="utf-8") as file:
+            lines = file.read().splitlines()
+        self.assertEqual(lines[0], "time_s,call,argument,volts,result")
+        self.assertEqual(len(lines) - 1, made)
+        times = []
+        for line in lines[1:]:
+            cells = line.split(",")
+            self.assertEqual(len(cells), 5, line)
+            times.append(float(cells[0]))
+        self.assertEqual(times, sorted(times))
+
+
 class Environment(Case):
     """Every variable the simulator reads, at and beyond its bounds."""
 
@@ -711,6 +763,11 @@ class Environment(Case):
                 self.assertNotIn(float(value), times)
                 self.assertEqual(times, sorted(times))
                 self.assertEqual(len(set(times)), len(times), seen)  # it runs
+        with self.subTest("a refused time leaves the tick to start from 0"):
+            seen, run = self.record_times(files, ESAOUSB_SIM_TIME="1000000001",
+                                          ESAOUSB_SIM_TICK="1")
+            self.assertIn("ESAOUSB_SIM_TIME '1000000001' is not a number of seconds", run.err)
+            self.assertEqual([float(t) for t in seen], [i + 1.0 for i in range(len(seen))])
 
     def test_the_clock_origin_a_restarted_server_is_given(self):
         files = ScenarioFiles(self)
@@ -844,13 +901,50 @@ class LargeReplays(Case):
         self.assertEqual(changes_of(a1), changes_of(a1_readings()))
 
 
+class LargeScenarios(Case):
+    """A scenario within the limits never ends its host: one file replayed by many inputs is
+    read once, and memory the process cannot give refuses the scenario, at load and on a
+    reread, instead of ending the host."""
+
+    def test_eight_inputs_replay_one_file_of_nearly_64_mib(self):
+        files = ScenarioFiles(self)
+        # 67,108,861 bytes: a header and 16,777,211 rows of "0,1", 3 bytes under the limit.
+        rows = (67108861 - len("time_s,A0_points\n")) // 4
+        with open(files.path("tiny64.csv"), "wb") as file:
+            file.write(b"time_s,A0_points\n" + b"0,1\n" * rows)
+        self.assertEqual(os.path.getsize(files.path("tiny64.csv")), 67108861)
+        scenario = "".join(f"input {n} replay tiny64.csv A0\n" for n in range(8))
+        run = probe("read", "A0", "then", "read", "D1", env=files.env(scenario))
+        self.assertRan(run)
+        self.assertEqual(points_read(run.out), [1, 1])
+        self.assertEqual(self.simulator_messages(run), [])
+
+    def test_a_host_short_of_memory_lives_through_a_large_replay(self):
+        files = ScenarioFiles(self)
+        # 20 MB of file, and 60 MB of track: more than the 48 MiB the host leaves.
+        with open(files.path("big.csv"), "wb") as file:
+            file.write(b"time_s,A0_points\n" + b"0,1\n" * 5000000)
+        large = files.write("input A0 replay big.csv\n", "large.txt")
+        small = files.write("input A1 raw 77\n", "small.txt")
+        path = files.path("scenario.txt")
+        run = wine_runner.wine(os.path.join(wine_runner.BIN, "simulator_host.exe"), "memory",
+                               path, large, small, env={"ESAOUSB_SIM_SCENARIO": path})
+        self.assertRan(run)
+        out = run.out.replace("\r\n", "\n")
+        refused = "there is not enough memory in this process to read the scenario"
+        self.assertIn("load: " + refused, out)
+        self.assertIn("small: applied\nreread: " + refused, out)
+        self.assertIn("A1 reads 77\n", out)  # the last good version stays
+        self.assertIn("nothing of it is applied; keeping its last good version", run.err)
+
+
 def main():
     def take(args):
         global STUB
         STUB = args.stub
 
     wine_runner.run_suite([Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay, LiveEdits,
-                           Scripting, Environment,
+                           Scripting, Threads, Environment, LargeScenarios,
                            LargeReplays],
                           ["--stub"], take)
 

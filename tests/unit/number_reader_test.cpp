@@ -154,7 +154,7 @@ TEST(NumberReader, Text255BytesIsReadAnd256BytesIsNot) {
   EXPECT_EQ(NOMBREDECHAINE(exponent_255.c_str()), 1e-5);
 }
 
-#if defined(__linux__)
+#if defined(ESAO_UNREADABLE_PAGES)
 // A text of 256 non-NUL bytes that ends right at an unreadable page: reading byte 257
 // would fault.
 TEST(NumberReader, NeverReadsPastByte256) {
@@ -256,10 +256,11 @@ TEST(NumberReader, EveryEndingOnEitherSideOfTheLengthBound) {
   }
 }
 
-// Short texts are read by a path of their own, which hands longer ones to the general scan:
-// texts on either side of each hand-over (32 blanks, 18 digits, 12 exponent digits, a power
-// of ten of 10^±27, nine digits of an integer, 2^53 of an exact one), each with a random
-// digit string, against the literal steps.
+// Short texts are scanned by the short runs, which hand longer ones to the bounded runs, and
+// valued by quick ways of their own: texts on either side of each limit (32 blanks, 18
+// digits, an exponent of nine digits past which the bounded loop goes on, a power of ten of
+// 10^±27, nine digits of an integer, 2^53 of an exact one), each with a random digit string,
+// against the literal steps.
 TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
   std::mt19937_64& g = generator();
   auto digits = [&](size_t count) {
@@ -299,6 +300,9 @@ TEST(NumberReader, TextsOnEitherSideOfTheShortPathsLimits) {
     texts.push_back(std::to_string(9007199254740992ULL + g() % 3));
     texts.push_back(std::to_string(900719925474099ULL + g() % 3 - 1) + "e1");
     texts.push_back(std::to_string(90071992547409ULL + g() % 3 - 1) + "0e1");
+    // The last scale of the exact integers and the first past it.
+    for (const int scale : {15, 16, 17})
+      texts.push_back(digits(1 + g() % 3) + "e" + std::to_string(scale));
   }
   AgreementWithTheSteps agreement;
   for (const std::string& text : texts) {
@@ -349,23 +353,31 @@ TEST(NumberReader, EveryOtherByteEndsEachPartOfANumber) {
 }
 
 // The shortcut for exact products N × 10^s, at every scale it takes: N at its bound, where
-// the product is at most 2^53, and just past it, where it is not; short and general paths.
+// the product is at most 2^53, and past it, where the product is no double and only the
+// extended steps round it as defined; short and general paths, under every host setting (a
+// conversion of an inexact product would follow the host's rounding).
 TEST(NumberReader, ExactProductsOnEitherSideOfTheirBoundAtEveryScale) {
-  AgreementWithTheSteps agreement;
+  std::vector<std::string> texts;
   for (int scale = 0; scale <= 16; ++scale) {
     uint64_t power = 1;
     for (int k = 0; k < scale; ++k) power *= 10;
     const uint64_t bound = (uint64_t{1} << 53) / power;
-    for (const uint64_t n :
-         {bound - 1, bound, bound + 1, bound * 10 + 7, uint64_t{999999999999999999}}) {
+    for (const uint64_t n : {bound - 1, bound, bound + 1, bound * 3 + 1, bound * 10 + 7,
+                             uint64_t{999999999999999999}}) {
       if (n == 0) continue;
       const std::string digits = std::to_string(n);
-      for (const std::string& text :
-           {digits + "e" + std::to_string(scale), "-" + digits + "e+" + std::to_string(scale),
-            std::string(33, ' ') + digits + "e" + std::to_string(scale),
-            digits + "0e" + std::to_string(scale - 1)}) {
-        if (!agreement.holds_for(text)) return;
-      }
+      texts.push_back(digits + "e" + std::to_string(scale));
+      texts.push_back("-" + digits + "e+" + std::to_string(scale));
+      texts.push_back(std::string(33, ' ') + digits + "e" + std::to_string(scale));
+      texts.push_back(digits + "0e" + std::to_string(scale - 1));
+    }
+  }
+  for (const std::string& text : texts) {
+    const uint64_t expected = bits_of(reference::read_number(text.c_str()));
+    for (const uint16_t control : kHostControlWords) {
+      double value = 0;
+      call_under_control_word(control, [&] { value = NOMBREDECHAINE(text.c_str()); });
+      ASSERT_EQ(bits_of(value), expected) << '"' << text << "\" under " << std::hex << control;
     }
   }
 }
@@ -431,34 +443,6 @@ TEST(NumberReader, ShortTextsAtTheRoundingsTies) {
     if (!agreement.holds_for(text)) return;
   }
 }
-
-#if defined(__x86_64__)
-// The division of two words by one with a reciprocal, against the compiler's 128-bit
-// division, for random normalized divisors and dividends below them, and for the dividends
-// just under a multiple of the divisor, where its corrections are taken.
-TEST(ShortValue, DivisionOfTwoWordsByOne) {
-  using short_value::Uint128;
-  std::mt19937_64& g = generator();
-  int mismatches = 0;
-  for (long i = 0; i < sample_count(200000) && mismatches < 10; ++i) {
-    const uint64_t d = g() | uint64_t{1} << 63;
-    const auto divisor = short_value::divisor_of(d);
-    Uint128 u = ((Uint128{g() % d} << 64) | g());
-    if (i % 2 != 0) {  // q × d − 1 .. q × d + 1 for a random quotient q
-      const Uint128 near = Uint128{g()} * d + (g() % 3) - 1;
-      if ((near >> 64) < d) u = near;
-    }
-    const auto [q, r] =
-        short_value::divide(static_cast<uint64_t>(u >> 64), static_cast<uint64_t>(u), divisor);
-    if (q != static_cast<uint64_t>(u / d) || r != static_cast<uint64_t>(u % d)) {
-      ADD_FAILURE() << std::hex << "0x" << static_cast<uint64_t>(u >> 64) << ":"
-                    << static_cast<uint64_t>(u) << " / 0x" << d;
-      ++mismatches;
-    }
-  }
-}
-
-#endif
 
 // The integer arithmetic for the short texts, each of its ways against the extended-precision
 // product or quotient rounded to double: the estimate from the reciprocal, the exact division
@@ -570,7 +554,7 @@ TEST(NumberReader, LongMantissasAtTheTiesOfSubnormalsAndOverflow) {
   }
 }
 
-#if defined(__linux__)
+#if defined(ESAO_UNREADABLE_PAGES)
 // Short texts whose NUL is the last readable byte: the digits read several at a time must
 // not reach into the next page, whatever the length of each run.
 TEST(NumberReader, ShortTextsEndingAtAPageReadNothingPastIt) {
@@ -596,18 +580,48 @@ TEST(NumberReader, ShortTextsEndingAtAPageReadNothingPastIt) {
 }
 #endif
 
+#if defined(ESAO_UNREADABLE_PAGES)
+// Runs of every length ending at the page, on both of its pages: the words of blanks and of
+// digits are read up to the page's end and never across it, from every alignment of a run's
+// start (the text's length sets it), in the short and in the bounded runs.
+TEST(NumberReader, RunsOfEveryLengthEndingAtAPageReadNothingPastIt) {
+  for (const int which : {0, 1}) {
+    const samples::TextBeforeUnreadablePage page(which);
+    ASSERT_TRUE(page.ready());
+    SCOPED_TRACE(which == 0 ? "the first page" : "the second page");
+    for (size_t length = 4; length <= 255; ++length) {
+      auto run = [](size_t count, char c) { return std::string(count, c); };
+      const std::string texts[] = {
+          run(length - 1, ' ') + "7",
+          run(length, '7'),
+          run(length / 2, '\t') + run(length - length / 2, '3'),
+          "1." + run(length - 2, '5'),
+          "1e" + run(length - 3, '0') + "5",
+          "-." + run(length - 4, '9') + "e1",
+      };
+      for (const std::string& text : texts) {
+        EXPECT_EQ(bits_of(NOMBREDECHAINE(page.ending_at_the_page(text))),
+                  bits_of(reference::read_number(text.c_str())))
+            << text.size() << " bytes: " << text;
+      }
+    }
+  }
+}
+#endif
+
 // The same texts at every position across a page boundary in readable memory: where a
 // run's next eight bytes cross it, the run goes on by bytes and must keep every bound the
-// word steps keep (an exponent past nine digits saturates; past twelve the text takes the
-// general scan).
+// word steps keep (an exponent past nine digits saturates, as the bounded loop does).
 TEST(NumberReader, ShortTextsAcrossAPageBoundaryReadAsAnywhere) {
   constexpr size_t kPage = 4096;
   alignas(kPage) static char area[2 * kPage];
   const std::vector<std::string> texts = {
-      "-7.77000000000000E+002", "1e-4294967297",         "1e4294967296",
-      "2e-12345678901",         "1e0000000000005",       "1.23456789012345678e5",
-      "123456789012345678e-3",  "1234567890123456789",   "0.000000000000000000001",
-      "-98765.4321e-000000009", "3.14159265358979323e0", "1e-2147483648"};
+      "-7.77000000000000E+002", "1e-4294967297", "1e4294967296", "2e-12345678901",
+      "1e0000000000005", "1.23456789012345678e5", "123456789012345678e-3", "1234567890123456789",
+      "0.000000000000000000001", "-98765.4321e-000000009", "3.14159265358979323e0", "1e-2147483648",
+      // The neighbours of the digits, '/' and ':', end every run read by bytes there.
+      "12345678901234:5", "1.23456789/", "1e12345:", "1e:", "1e+/5",
+      "3.1415926535897932384626:", "123456789012345678901234/"};
   for (const std::string& text : texts) {
     for (size_t before = 1; before <= text.size() + 1; ++before) {
       char* at = area + kPage - before;

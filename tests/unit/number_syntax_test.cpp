@@ -48,6 +48,13 @@ const ScanCase kReadable[] = {
     {"1e-2147483648", false, "1", "", -kSaturated, 1},
     {"-1e99999999999999999999", true, "1", "", kSaturated, 1},
     {"0e-99999999999", false, "0", "", -kSaturated, 0},
+    // The same through the exponent's bounded loop: after a word of leading zeros, and after
+    // more blanks than the short runs take.
+    {"1e0002147483646", false, "1", "", 2147483646, 1},
+    {"1e-0002147483647", false, "1", "", -kSaturated, 1},
+    {"1e0002147483648", false, "1", "", kSaturated, 1},
+    {std::string(40, ' ') + "1e2147483646", false, "1", "", 2147483646, 1},
+    {std::string(40, ' ') + "-1e-2147483648", true, "1", "", -kSaturated, 1},
     // Nineteen digits fit 64 bits; beyond, only the first nineteen are taken, across the point.
     {"9999999999999999999", false, "9999999999999999999", "", 0, 9999999999999999999u},
     {"18446744073709551615", false, "18446744073709551615", "", 0, 1844674407370955161u},
@@ -56,12 +63,20 @@ const ScanCase kReadable[] = {
     {"000000000000000000012", false, "000000000000000000012", "", 0, 0},
 };
 
+// The spans of the digits the scan found, from where they start and their counts.
+std::string_view integer_digits(const NumberSyntax& n) {
+  return {n.integer_digits, n.digit_count - n.fraction_count};
+}
+std::string_view fraction_digits(const NumberSyntax& n) {
+  return {n.fraction_digits, n.fraction_count};
+}
+
 void expect_scan(const ScanCase& c) {
   const NumberSyntax scanned = scan_number(c.text.c_str());
   ASSERT_TRUE(scanned.readable) << '"' << c.text << '"';
   EXPECT_EQ(scanned.negative, c.negative) << c.text;
-  EXPECT_EQ(scanned.integer_digits, c.integer_digits) << c.text;
-  EXPECT_EQ(scanned.fraction_digits, c.fraction_digits) << c.text;
+  EXPECT_EQ(integer_digits(scanned), c.integer_digits) << c.text;
+  EXPECT_EQ(fraction_digits(scanned), c.fraction_digits) << c.text;
   EXPECT_EQ(scanned.exponent, c.exponent) << c.text;
   EXPECT_EQ(scanned.first_19_digits, c.first_19_digits) << c.text;
 }
@@ -76,18 +91,20 @@ TEST(NumberSyntax, DigitSpansPointIntoTheText) {
   const char text[] = "  -0012.340e5";
   const NumberSyntax scanned = scan_number(text);
   ASSERT_TRUE(scanned.readable);
-  EXPECT_EQ(scanned.integer_digits.data(), text + 3);
-  EXPECT_EQ(scanned.integer_digits.size(), 4u);
-  EXPECT_EQ(scanned.fraction_digits.data(), text + 8);
-  EXPECT_EQ(scanned.fraction_digits.size(), 3u);
+  EXPECT_EQ(scanned.integer_digits, text + 3);
+  EXPECT_EQ(scanned.digit_count, 7u);
+  EXPECT_EQ(scanned.fraction_digits, text + 8);
+  EXPECT_EQ(scanned.fraction_count, 3u);
 }
 
 void expect_unreadable(const char* text, const std::string& shown) {
   const NumberSyntax scanned = scan_number(text);
   EXPECT_FALSE(scanned.readable) << '"' << shown << '"';
   EXPECT_FALSE(scanned.negative) << shown;
-  EXPECT_TRUE(scanned.integer_digits.empty()) << shown;
-  EXPECT_TRUE(scanned.fraction_digits.empty()) << shown;
+  EXPECT_EQ(scanned.integer_digits, nullptr) << shown;
+  EXPECT_EQ(scanned.fraction_digits, nullptr) << shown;
+  EXPECT_EQ(scanned.digit_count, 0u) << shown;
+  EXPECT_EQ(scanned.fraction_count, 0u) << shown;
   EXPECT_EQ(scanned.exponent, 0) << shown;
   EXPECT_EQ(scanned.first_19_digits, 0u) << shown;
 }
@@ -133,6 +150,27 @@ TEST(NumberSyntax, EveryOtherByteEndsARunAtEveryAlignment) {
   }
 }
 
+// An exponent ends at every byte that is not a digit, whatever the count of its digits
+// before it (the first two, the word's, those after the word, the bounded loop's) and at
+// every alignment; '/' and ':', the neighbours of the digits, among them.
+TEST(NumberSyntax, EveryOtherByteEndsAnExponent) {
+  alignas(16) char area[48];
+  for (int byte = 1; byte < 256; ++byte) {
+    const auto c = static_cast<char>(byte);
+    const bool digit = c >= '0' && c <= '9';
+    for (const char* start_of_exponent : {"1e", "-2.5E-"}) {
+      for (size_t count = 0; count <= 12; ++count) {
+        const std::string text = start_of_exponent + std::string(count, '4') + c;
+        for (size_t start = 0; start < 8; ++start) {
+          std::memcpy(area + start, text.c_str(), text.size() + 1);
+          EXPECT_EQ(scan_number(area + start).readable, digit)
+              << "byte " << byte << " after " << count << " exponent digits at " << start;
+        }
+      }
+    }
+  }
+}
+
 TEST(NumberSyntax, Text255BytesIsScannedAnd256BytesIsNot) {
   const std::string spaces_254(254, ' ');
   const std::string text_255 = std::string(253, ' ') + "-3";
@@ -141,14 +179,14 @@ TEST(NumberSyntax, Text255BytesIsScannedAnd256BytesIsNot) {
   const std::string digits_255(255, '7');
   const NumberSyntax scanned = scan_number(digits_255.c_str());
   ASSERT_TRUE(scanned.readable);
-  EXPECT_EQ(scanned.integer_digits.size(), 255u);
+  EXPECT_EQ(scanned.digit_count, 255u);
   expect_unreadable(std::string(256, '7').c_str(), "256 digits");
   std::string exponent_255 = "1e-";
   exponent_255.append(251, '0').append("5");
   expect_scan({exponent_255, false, "1", "", -5, 1});
 }
 
-#if defined(__linux__)
+#if defined(ESAO_UNREADABLE_PAGES)
 // 256 bytes with no NUL right before an unreadable page: any read of a 257th byte faults.
 TEST(NumberSyntax, NeverReadsPastByte256) {
   // On two pages, so that the page bit of the address takes both values.
@@ -173,7 +211,7 @@ TEST(NumberSyntax, NeverReadsPastByte256) {
     text[255] = '\0';
     const NumberSyntax scanned = scan_number(text);
     EXPECT_TRUE(scanned.readable);
-    EXPECT_EQ(scanned.integer_digits.size(), 255u);
+    EXPECT_EQ(scanned.digit_count, 255u);
   }
 }
 #endif
@@ -190,12 +228,13 @@ TEST(NumberSyntax, RandomTextsAgreeWithTheSteps) {
         (expected.integer_digits + expected.fraction_digits).substr(0, kDigitsExactIn64Bits);
     uint64_t first_19 = 0;
     for (const char digit : digits) first_19 = first_19 * 10 + static_cast<uint64_t>(digit - '0');
-    const bool same = scanned.readable == expected.readable &&
-                      (!expected.readable || (scanned.negative == expected.negative &&
-                                              scanned.integer_digits == expected.integer_digits &&
-                                              scanned.fraction_digits == expected.fraction_digits &&
-                                              scanned.exponent == expected.exponent &&
-                                              scanned.first_19_digits == first_19));
+    const bool same =
+        scanned.readable == expected.readable &&
+        (!expected.readable ||
+         (scanned.negative == expected.negative &&
+          integer_digits(scanned) == expected.integer_digits &&
+          fraction_digits(scanned) == expected.fraction_digits &&
+          scanned.exponent == expected.exponent && scanned.first_19_digits == first_19));
     if (!same) {
       ADD_FAILURE() << '"' << text << "\" scanned differently from the steps";
       ++mismatches;

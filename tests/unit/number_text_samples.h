@@ -1,8 +1,10 @@
 // Inputs shared by the tests of the number-text reader and of its syntax scan: texts that
-// are mostly numbers, and on Linux a text that ends right before an unreadable page.
+// are mostly numbers, and a text that ends right before an unreadable page (on Linux and on
+// Windows, where the DLL runs).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -10,6 +12,13 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
+#define ESAO_UNREADABLE_PAGES 1
+#elif defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#define ESAO_UNREADABLE_PAGES 1
 #endif
 
 namespace esao::samples {
@@ -47,7 +56,7 @@ inline std::string random_number_text(std::mt19937_64& g) {
   return text;
 }
 
-#if defined(__linux__)
+#if defined(ESAO_UNREADABLE_PAGES)
 // 256 writable bytes that end where an unreadable page begins: reading a 257th byte faults.
 // `which` 0 and 1 put them on pages three apart, so that between them the readable page
 // takes both values of every address bit that selects a page (the one above a 4 KiB page's
@@ -55,20 +64,17 @@ inline std::string random_number_text(std::mt19937_64& g) {
 // bit misses on one of the two.
 class TextBeforeUnreadablePage {
  public:
-  explicit TextBeforeUnreadablePage(int which = 0) : page_(sysconf(_SC_PAGESIZE)) {
-    void* map =
-        mmap(nullptr, 5 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED) return;
-    base_ = static_cast<char*>(map);
+  explicit TextBeforeUnreadablePage(int which = 0) : page_(page_size()) {
+    base_ = static_cast<char*>(map_pages(5 * page_));
+    if (base_ == nullptr) return;
     readable_ = base_ + (which == 0 ? 0 : 3) * page_;
-    if (mprotect(base_ + page_, 2 * page_, PROT_NONE) != 0 ||
-        mprotect(base_ + 4 * page_, page_, PROT_NONE) != 0) {
-      munmap(base_, 5 * page_);
+    if (!forbid(base_ + page_, 2 * page_) || !forbid(base_ + 4 * page_, page_)) {
+      unmap_pages(base_, 5 * page_);
       base_ = nullptr;
     }
   }
   ~TextBeforeUnreadablePage() {
-    if (base_ != nullptr) munmap(base_, 5 * page_);
+    if (base_ != nullptr) unmap_pages(base_, 5 * page_);
   }
   TextBeforeUnreadablePage(const TextBeforeUnreadablePage&) = delete;
   TextBeforeUnreadablePage& operator=(const TextBeforeUnreadablePage&) = delete;
@@ -83,8 +89,32 @@ class TextBeforeUnreadablePage {
   }
 
  private:
+#if defined(__linux__)
+  static size_t page_size() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+  static void* map_pages(size_t size) {
+    void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return map == MAP_FAILED ? nullptr : map;
+  }
+  static bool forbid(char* at, size_t size) { return mprotect(at, size, PROT_NONE) == 0; }
+  static void unmap_pages(char* at, size_t size) { munmap(at, size); }
+#else
+  static size_t page_size() {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+  }
+  static void* map_pages(size_t size) {
+    return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  }
+  static bool forbid(char* at, size_t size) {
+    DWORD before;
+    return VirtualProtect(at, size, PAGE_NOACCESS, &before) != 0;
+  }
+  static void unmap_pages(char* at, size_t) { VirtualFree(at, 0, MEM_RELEASE); }
+#endif
+
   size_t page_;
-  char* base_ = nullptr;
+  char* base_ = nullptr;  // five pages: the first and the fourth readable
   char* readable_ = nullptr;
 };
 #endif

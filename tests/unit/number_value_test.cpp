@@ -37,8 +37,15 @@ uint64_t value_bits(const Parts& p) {
   for (const char digit : (p.integer_digits + p.fraction_digits).substr(0, kDigitsExactIn64Bits)) {
     first_19 = first_19 * 10 + static_cast<uint64_t>(digit - '0');
   }
-  const NumberSyntax number{true,       p.negative, p.integer_digits, p.fraction_digits,
-                            p.exponent, first_19};
+  const auto count = static_cast<uint32_t>(p.integer_digits.size() + p.fraction_digits.size());
+  const NumberSyntax number{true,
+                            p.negative,
+                            p.exponent,
+                            count,
+                            static_cast<uint32_t>(p.fraction_digits.size()),
+                            first_19,
+                            p.integer_digits.data(),
+                            p.fraction_digits.data()};
   return std::bit_cast<uint64_t>(pass_on(number_value(number)));
 }
 

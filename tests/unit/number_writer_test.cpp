@@ -16,6 +16,7 @@
 #include "forms/number_text/number_reader.h"
 #include "forms/number_text/powers_of_ten.h"
 #include "forms/number_text/wide_arithmetic.h"
+#include "forms/number_text/writer_tables.h"
 #include "fpu/x87.h"
 #include "tests/support/host_fpu.h"
 #include "tests/unit/number_text_reference.h"
@@ -27,7 +28,7 @@ using testing::call_under_control_word;
 using testing::kHostControlWords;
 using testing::sample_count;
 
-double double_of(uint64_t bits) { return std::bit_cast<double>(bits); }
+using writer_tables::double_of;
 uint64_t bits_of(double value) { return std::bit_cast<uint64_t>(value); }
 
 // CHAINEDENOMBRE of the double of `bits`, its argument placed from those bits: a copy through

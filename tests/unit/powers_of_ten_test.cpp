@@ -32,13 +32,6 @@ TEST(PowersOfTen, TableIsTheRunTimeChainBitForBit) {
   EXPECT_TRUE(std::isinf(power)) << "the chain should overflow after 10^4932";
 }
 
-TEST(PowersOfTen, BeyondTheChainIsInfinite) {
-  EXPECT_FALSE(std::isinf(power_of_ten(kLargestPowerOfTen)));
-  EXPECT_TRUE(std::isinf(power_of_ten(kLargestPowerOfTen + 1)));
-  EXPECT_TRUE(std::isinf(power_of_ten(uint64_t{1} << 40)));
-  EXPECT_GT(power_of_ten(4933), 0.0L);
-}
-
 TEST(PowersOfTen, ExactWhileTheyFitTheSignificand) {
   // 10^27 = 2^27 × 5^27 and 5^27 < 2^64, so every power up to it is exact.
   uint64_t five_power = 1;

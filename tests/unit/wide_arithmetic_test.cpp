@@ -10,6 +10,12 @@
 #include "tests/unit/number_text_reference.h"
 
 namespace esao::wide {
+
+// Two 128-bit values are the same: for the checks below.
+constexpr bool operator==(const Uint128& a, const Uint128& b) {
+  return a.high == b.high && a.low == b.low;
+}
+
 namespace {
 
 // The products whose carries run furthest, checked where the compiler evaluates them.
@@ -113,10 +119,38 @@ TEST(WideArithmetic, ExactQuotientsAgreeWithTheDecimalDigits) {
   }
 }
 
-// floor(e × log10 2) is one less than the number of decimal digits of 2^e.
+#if defined(__x86_64__)
+// The division of two words by one with a reciprocal, against the compiler's 128-bit
+// division, for random normalized divisors and dividends below them, and for the dividends
+// just under a multiple of the divisor, where its corrections are taken.
+TEST(WideArithmetic, DivisionOfTwoWordsByOne) {
+  std::mt19937_64 g(5);
+  int mismatches = 0;
+  for (long i = 0; i < testing::sample_count(200000) && mismatches < 10; ++i) {
+    const uint64_t d = g() | uint64_t{1} << 63;
+    const auto divisor = divisor_of(d);
+    Builtin128 u = ((Builtin128{g() % d} << 64) | g());
+    if (i % 2 != 0) {  // q × d − 1 .. q × d + 1 for a random quotient q
+      const Builtin128 near = Builtin128{g()} * d + (g() % 3) - 1;
+      if ((near >> 64) < d) u = near;
+    }
+    const auto [q, r] = divide(static_cast<uint64_t>(u >> 64), static_cast<uint64_t>(u), divisor);
+    if (q != static_cast<uint64_t>(u / d) || r != static_cast<uint64_t>(u % d)) {
+      ADD_FAILURE() << std::hex << "0x" << static_cast<uint64_t>(u >> 64) << ":"
+                    << static_cast<uint64_t>(u) << " / 0x" << d;
+      ++mismatches;
+    }
+  }
+}
+
+#endif
+
+// floor(e × log10 2) is one less than the number of decimal digits of 2^e, for every e of
+// the range it promises.
 TEST(WideArithmetic, FloorLog10OfPowersOfTwoOverTheWholeRange) {
+  constexpr int kLargestExponent = 1650;
   std::string power = "1";  // 2^e in decimal, least significant digit first
-  for (int e = 0; e <= kLargestLog10Exponent; ++e) {
+  for (int e = 0; e <= kLargestExponent; ++e) {
     ASSERT_EQ(floor_log10_of_power_of_two(e), static_cast<int>(power.size()) - 1) << e;
     int carry = 0;
     for (char& digit : power) {
