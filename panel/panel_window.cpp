@@ -55,7 +55,12 @@ void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
     p.exit_code = report->exit_code;
     std::wstring text = format_text(p.text(IDS_LOAD_FAILED),
                                     {wide(report->message), std::to_wstring(report->exit_code)});
-    MessageBoxW(p.window, text.c_str(), p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
+    // The window, of no use without a library, goes first and its box shows alone: a box
+    // over the window is not painted under Wine without a window manager (a classroom's
+    // X display, a test's).
+    ShowWindow(p.window, SW_HIDE);
+    MessageBoxW(nullptr, text.c_str(), p.text(IDS_WINDOW_TITLE).c_str(),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     DestroyWindow(p.window);
     return;
   }

@@ -71,7 +71,13 @@
 #define IDS_NO_MEMORY 165
 #define IDS_WARN_NOT_NUMBER 166  // what was typed in a volts box is no number
 #define IDS_SCENARIO_NONE 180    // the simulator on its built-in inputs
-#define IDS_SCENARIO_KEPT 181    // a scenario changed with errors: its last good version in use
+#define IDS_USAGE 182            // the command line: every option and what it takes
+#define IDS_OR 183
+#define IDS_NEEDS_VALUE 184
+#define IDS_BAD_OPTION 185
+#define IDS_BAD_RATE 186
+#define IDS_BAD_SEPARATOR 187
+#define IDS_SCENARIO_KEPT 181  // a scenario changed with errors: its last good version in use
 
 // Controls.
 #define IDC_TITLE 1000

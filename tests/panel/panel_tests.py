@@ -10,10 +10,13 @@ import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import wine_runner  # noqa: E402
@@ -437,18 +440,92 @@ class PanelTests(unittest.TestCase):
                     self.assertIn(word, boxes[0])
                 self.assertEqual(session.starting_with("exit"), [str(code)])
 
-    def test_a_command_line_it_cannot_read(self):
-        # What it could not read, and every option it takes; exit 2, as the probe's.
-        usage = ("panel [--dll PATH] [--scenario FILE] [--rate 1..100] "
-                 "[--separator , ; or tab] [--open RECORD.csv]")
-        for arguments, bad in [("--rate 101", "101"), ("--rate 0", "0"), ("--rate 5x", "5x"),
-                               ("--separator x", "x"), ("--colour", "--colour"),
-                               ("--open", "--open")]:
+    def test_the_command_line_and_what_it_cannot_read(self):
+        # --help shows the usage, every option with what it takes, as the guide lists them.
+        shown = self.drive(["start --help", "exit"])
+        self.assertEqual(shown.starting_with("exit"), ["0"], shown)
+        (usage,) = shown.starting_with("messagebox")
+        lines = usage.split("\\n")
+        synopsis = re.findall(r"\[(--[a-z]+)(?: ([^\]]+))?\]", lines[0])
+        described = [re.match(r"(--[a-z]+)(?: (\S+))?: ", line).groups("")
+                     for line in lines[2:]]
+        self.assertEqual(synopsis, described, usage)
+        self.assertEqual([option for option, _ in described],
+                         ["--dll", "--scenario", "--rate", "--separator", "--open", "--help"])
+        guide = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                             "user_guide.md")
+        with open(guide, encoding="utf-8") as file:
+            table = re.search(r"(?ms)^### The panel's command line$(.*?)^#", file.read())
+        self.assertIsNotNone(table, "docs/user_guide.md: no section on the panel's command line")
+        listed = re.findall(r"(?m)^\| `(--[a-z]+)(?: ([^`]+))?` \|", table.group(1))
+        self.assertEqual(listed, described, "the guide's table of the panel's options")
+        # What it cannot read: the option, what it takes, then the usage; exit 2, as the
+        # probe's.
+        rates = "1, 2, 5, 10, 20, 50 or 100"
+        for arguments, said in [
+                ("--rate 500", f"--rate takes a number of readings a second, {rates}; not '500'."),
+                ("--rate 0", f"--rate takes a number of readings a second, {rates}; not '0'."),
+                ("--rate 7", f"--rate takes a number of readings a second, {rates}; not '7'."),
+                ("--rate 5x", f"--rate takes a number of readings a second, {rates}; not '5x'."),
+                ("--separator x", "--separator takes , ; or tab; not 'x'."),
+                ("--colour", "--colour is not an option of the panel."),
+                ("--open", "--open needs a value."), ("--rate", "--rate needs a value.")]:
             with self.subTest(arguments=arguments):
                 session = self.drive([f"start {arguments}", "exit"])
                 self.assertEqual(session.starting_with("messagebox"),
-                                 [f"panel: cannot read '{bad}'\\n\\n{usage}"], session)
+                                 [f"panel: {said}\\n\\n{usage}"], session)
                 self.assertEqual(session.starting_with("exit"), ["2"])
+
+    def test_the_start_up_message_is_on_the_screen(self):
+        # What a person sees: the box's pixels as the X display shows them (xwd), not its
+        # text read through window messages: text on the box, not one colour.
+        display = Display(self)
+        files = ScenarioFiles(self)
+        looked = files.path("looked")
+        script = files.write("\n".join([
+            f"start-quiet --dll {windows_path(files.path('nothing_here.dll'))}", "box-up",
+            f"wait-file {windows_path(looked)}", "box", "exit"]) + "\n", "script.txt")
+        screen = files.path("screen.xwd")
+        env = {"ESAO_WINE_DISPLAY": display.name, "ESAO_WINEPREFIX": PREFIX}
+        with wine_runner.OutputFile() as out, wine_runner.OutputFile() as err:
+            driver = wine_runner.start(
+                os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
+                windows_path(os.path.join(wine_runner.BIN, "panel.exe")), windows_path(script),
+                stdout=out.writer, stderr=err.writer, env=env)
+            try:
+                box = None
+                deadline = time.monotonic() + 90
+                while box is None and time.monotonic() < deadline and driver.poll() is None:
+                    found = re.search(r"(?m)^box-up (-?\d+) (-?\d+) (-?\d+) (-?\d+)\r?$",
+                                      out.read().decode("utf-8", "replace"))
+                    if found:
+                        box = [int(n) for n in found.groups()]
+                    else:
+                        time.sleep(0.1)
+                self.assertIsNotNone(box, out.read())
+                # As a person looks: again and again for 10 s, until the box shows something.
+                deadline = time.monotonic() + 10
+                while True:
+                    subprocess.run(["xwd", "-root", "-silent", "-display", display.name, "-out",
+                                    screen], check=True, timeout=60)
+                    width, height, pixels = xwd_pixels(screen, box)
+                    if len(set(pixels)) > 20 or time.monotonic() > deadline:
+                        break
+                    time.sleep(0.5)
+            finally:
+                open(looked, "w").close()
+                driver.wait(timeout=120)
+            said = out.read().decode("utf-8", "replace")
+        write_png(os.path.join(SHOTS, "start_up_message.png"), width, height, pixels)
+        colours = set(pixels)
+        dark = sum(1 for r, g, b in pixels if r + g + b < 3 * 128)
+        black = sum(1 for p in pixels if p == (0, 0, 0))
+        # A box never painted is black (the X window's own background).
+        self.assertLess(black, len(pixels) // 4, (box, black, len(pixels)))
+        self.assertGreater(len(colours), 20, (box, len(colours)))
+        self.assertGreater(dark, 100, box)
+        self.assertIn("there is no file", said)
+        self.assertIn("exit 3", said)
 
     def test_a_library_chosen_from_the_menu(self):
         # The menu's library file, loaded as at start-up: a file that is not ours and one
@@ -742,9 +819,9 @@ class PanelTests(unittest.TestCase):
             ("key left", (-2, 18)), ("key right", (0, 20)), ("command live", (0, 20)),
             ("key right", (2, 22)),
         ]
-        # A rate the list lacks starts at the default one; the chart is drawn once at its
-        # first window before another is chosen.
-        script = ["start --rate 7", f"text {RATE}", f"extent {CHART} 0", f"text {CHART}",
+        # The default rate (a rate the list lacks is refused on the command line); the chart
+        # is drawn once at its first window before another is chosen.
+        script = ["start", f"text {RATE}", f"extent {CHART} 0", f"text {CHART}",
                   f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
         for step, _ in steps:
             kind, what = step.split()
@@ -1285,6 +1362,41 @@ class PanelTests(unittest.TestCase):
                         self.assertGreater(counts[i], 20, f"{LABELS[i]}: {counts}")
                     else:
                         self.assertEqual(counts[i], 0, f"{LABELS[i]}: {counts}")
+
+
+def xwd_pixels(path, box):
+    """The pixels (r, g, b) of the part `box` (left, top, right, bottom) of an X screen dump
+    of 24-bit colour: its width, height and pixels row by row."""
+    with open(path, "rb") as file:
+        data = file.read()
+    fields = struct.unpack(">25I", data[:100])
+    header, depth, screen_width, screen_height = fields[0], fields[3], fields[4], fields[5]
+    lsb_first, bits, line_bytes, colours = fields[7] == 0, fields[11], fields[12], fields[19]
+    assert depth == 24 and bits in (24, 32), fields
+    size = bits // 8
+    start = header + colours * 12
+    left, top = max(box[0], 0), max(box[1], 0)
+    right, bottom = min(box[2], screen_width), min(box[3], screen_height)
+    pixels = []
+    for y in range(top, bottom):
+        row = data[start + y * line_bytes:start + (y + 1) * line_bytes]
+        for x in range(left, right):
+            p = row[x * size:x * size + 3]
+            pixels.append((p[2], p[1], p[0]) if lsb_first else (p[0], p[1], p[2]))
+    return right - left, bottom - top, pixels
+
+
+def write_png(path, width, height, pixels):
+    """Pixels (r, g, b) row by row as a PNG file, for people to look at."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + bytes(c for p in pixels[y * width:(y + 1) * width] for c in p)
+                    for y in range(height))
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2,
+                                                                    0, 0, 0)) +
+                   chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 class Layout:

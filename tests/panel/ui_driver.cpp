@@ -60,6 +60,12 @@
 //                           accelerator table, as a typed Ctrl+K is: "accel CTRL+K COMMAND", or
 //                           "missing accelerator CTRL+K"
 //   shot FILE               the panel's window (or the screen) as a PNG
+//   start-quiet ARGUMENTS   as start, but a message box is told of and left for the script
+//                           (box-up, box) to answer
+//   box-up                  waits for a message box of the panel to show, and leaves it up
+//                           and untouched (no message sent that would make it paint):
+//                           "box-up LEFT TOP RIGHT BOTTOM" on the screen (30 s at most)
+//   wait-file PATH          until a file PATH exists (60 s at most): "file PATH"
 //   layout                  the screen's size, "screen W H", the main window's place on it,
 //                           "window L T R B", its client area, "client W H", then each visible
 //                           control: "control ID CLASS LEFT TOP RIGHT BOTTOM TEXT_W TEXT_H
@@ -73,7 +79,8 @@
 //                           it has been drawn again: "resize W H" with the size it took
 //   stale [FILE]            pixels of the window that differ from what it draws when all
 //                           of it is drawn again, but for the controls whose text changed
-//                           meanwhile: "stale N CHANGED"; what it showed before saved
+//                           meanwhile, the caret and the control with the focus: "stale N
+//                           LEFT_OUT"; what it showed before saved
 //                           in FILE as a PNG, and after in FILE.after.png
 //   dpi N                   tells the window its DPI is now N (WM_DPICHANGED, no suggested
 //                           place), returned once handled
@@ -189,6 +196,8 @@ HWND window_of_panel(const wchar_t* window_class) {
 
 bool panel_ended() { return WaitForSingleObject(panel.hProcess, 0) == WAIT_OBJECT_0; }
 
+bool answer_boxes = true;  // start and exit answer the boxes they meet (not after start-quiet)
+
 // The last box answered, here or by answer_box: one that takes a moment to go is not told
 // of twice.
 HWND answered_box = nullptr;
@@ -197,9 +206,11 @@ HWND answered_box = nullptr;
 bool message_box(std::wstring& text) {
   HWND box = window_of_panel(L"#32770");
   if (box == nullptr || box == answered_box) return false;
-  answered_box = box;
   text = text_of(GetDlgItem(box, 0xFFFF));
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  if (answer_boxes) {
+    answered_box = box;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }
   return true;
 }
 
@@ -309,6 +320,7 @@ void tabs() {
 }
 
 HBITMAP capture(const RECT& r);
+HBITMAP steady_capture(const RECT& r);
 
 // Whether two captures of `width` by `height` hold the same pixels.
 bool same_pixels(HBITMAP a, HBITMAP b, int width, int height) {
@@ -372,6 +384,43 @@ HBITMAP capture(const RECT& r) {
   SelectObject(dc, old);
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+// The pixels of a bitmap, as 32-bit values a row after another.
+std::vector<uint32_t> pixels_of(HBITMAP bitmap, int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  return pixels;
+}
+
+// What the screen shows in `r` once it holds still: two reads 50 ms apart that agree, at
+// most 20 reads. The window's drawing reaches the display through the X server, which may
+// take the reads of this process before the drawing the panel sent it just earlier; a
+// picture that held still for 50 ms has arrived. A chart that moves (live readings) never
+// holds still: its last read is taken.
+HBITMAP steady_capture(const RECT& r) {
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  HBITMAP bitmap = capture(r);
+  std::vector<uint32_t> before = pixels_of(bitmap, width, height);
+  for (int i = 1; i < 20; ++i) {
+    Sleep(50);
+    HBITMAP again = capture(r);
+    std::vector<uint32_t> now = pixels_of(again, width, height);
+    DeleteObject(bitmap);
+    bitmap = again;
+    if (now == before) break;
+    before = std::move(now);
+  }
   return bitmap;
 }
 
@@ -550,6 +599,33 @@ void answer_box() {
   say("timeout box");
 }
 
+// A message box of the panel found as a person sees one appear, without a message to the
+// panel's thread (which would make it paint): its class and that it is visible.
+BOOL CALLBACK find_box_quietly(HWND window, LPARAM l) {
+  auto* box = reinterpret_cast<Box*>(l);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == box->pid && class_of(window) == L"#32770" && IsWindowVisible(window)) {
+    box->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void box_up() {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
+    Box box{panel.dwProcessId, nullptr};
+    EnumWindows(find_box_quietly, reinterpret_cast<LPARAM>(&box));
+    if (box.found == nullptr) continue;
+    RECT r;
+    GetWindowRect(box.found, &r);
+    say("box-up " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+        std::to_string(r.right) + " " + std::to_string(r.bottom));
+    return;
+  }
+  say("timeout box-up");
+}
+
 // A dialog of the panel's own (not a message box or a file dialog) that has control `id`,
 // waited for (30 s at most); nullptr if none comes.
 struct OwnDialog {
@@ -658,10 +734,13 @@ void shot(const std::wstring& path) {
     RedrawWindow(main_window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     if (GetWindowRect(main_window, &window)) IntersectRect(&area, &area, &window);
   }
-  HBITMAP bitmap = capture(area);
+  HBITMAP bitmap = steady_capture(area);
   say(esao::panel::save_png(bitmap, path) ? "shot " + utf8(path) : "shot failed");
   DeleteObject(bitmap);
 }
+
+bool accel_handled = false;
+void CALLBACK on_accel_handled(HWND, UINT, ULONG_PTR, LRESULT) { accel_handled = true; }
 
 // The panel's shortcut CTRL+K chosen as TranslateAccelerator chooses it: the entry of the
 // accelerator table in the panel's own file, its command sent to the window (WM_COMMAND, 1 in
@@ -699,7 +778,17 @@ void accelerator(const std::wstring& program, const std::wstring& what) {
   for (const ACCEL& entry : entries) {
     const BYTE kind = entry.fVirt & (FVIRTKEY | FCONTROL | FALT | FSHIFT);
     if (kind == (FVIRTKEY | modifier) && entry.key == key) {
-      PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
+      // Sent, as TranslateAccelerator sends it; returned once handled, or once the command
+      // has opened a dialog (whose loop it is then in).
+      accel_handled = false;
+      SendMessageCallbackW(main_window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0, on_accel_handled,
+                           0);
+      for (DWORD start = GetTickCount(); !accel_handled && GetTickCount() - start < 30000;
+           Sleep(10)) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        if (!accel_handled && window_of_panel(L"#32770") != nullptr) break;
+      }
       say("accel " + utf8(what) + " " + std::to_string(entry.cmd));
       return;
     }
@@ -909,7 +998,7 @@ HBITMAP capture_client(RECT& r) {
   MapWindowPoints(main_window, nullptr, reinterpret_cast<POINT*>(&r), 2);
   RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   IntersectRect(&r, &r, &screen);
-  return capture(r);
+  return steady_capture(r);
 }
 
 // Each visible control's text and place in the client area.
@@ -947,6 +1036,25 @@ void stale(const std::wstring& path) {
   if (!path.empty()) esao::panel::save_png(after, path + L".after.png");
   std::map<int, Shown> texts_after = controls_shown();
   std::vector<RECT> changed;
+  // The caret of a box with the focus, which blinks, and the control with the focus, whose
+  // focus rectangle comes and goes as the window is activated (drawn by inverting pixels).
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(main_window, nullptr), &gui)) {
+    if (gui.hwndCaret != nullptr) {
+      RECT caret = gui.rcCaret;
+      MapWindowPoints(gui.hwndCaret, main_window, reinterpret_cast<POINT*>(&caret), 2);
+      InflateRect(&caret, 2, 2);
+      changed.push_back(caret);
+    }
+    if (gui.hwndFocus != nullptr && GetParent(gui.hwndFocus) == main_window &&
+        GetDlgCtrlID(gui.hwndFocus) != IDC_CHART) {
+      RECT focus;
+      GetWindowRect(gui.hwndFocus, &focus);
+      MapWindowPoints(nullptr, main_window, reinterpret_cast<POINT*>(&focus), 2);
+      changed.push_back(focus);
+    }
+  }
   for (const auto& [id, shown] : texts_after) {
     auto was = texts_before.find(id);
     // The chart's text is its name, which it does not draw.
@@ -984,7 +1092,7 @@ void box_shot(const std::wstring& path) {
     settle(box.found);
     RECT r;
     GetWindowRect(box.found, &r);
-    HBITMAP bitmap = capture(r);
+    HBITMAP bitmap = steady_capture(r);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
     std::map<COLORREF, long> colours;
@@ -1042,6 +1150,18 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring rest = w.size() > 2 ? w[2] : L"";
     if (command == L"start") {
       start(argv[1], line.size() > 6 ? line.substr(6) : L"");
+    } else if (command == L"start-quiet") {
+      answer_boxes = false;
+      start(argv[1], line.size() > 12 ? line.substr(12) : L"");
+    } else if (command == L"box-up") {
+      box_up();
+    } else if (command == L"wait-file") {
+      std::wstring path = line.size() > 10 ? line.substr(10) : L"";
+      bool found = false;
+      for (DWORD start = GetTickCount(); !found && GetTickCount() - start < 60000; Sleep(50)) {
+        found = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+      }
+      say((found ? "file " : "timeout file ") + utf8(path));
     } else if (command == L"wait") {
       wait_for(id, rest, true);
     } else if (command == L"wait-kept") {
