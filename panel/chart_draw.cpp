@@ -1,11 +1,13 @@
 #include "panel/chart_draw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "panel/chart_axes.h"
+#include "panel/xy.h"
 
 namespace esao::panel {
 
@@ -42,6 +44,12 @@ void text_at(HDC dc, int x, int y, const std::wstring& text, UINT align) {
   TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
+// A tick's label with the decimal sign given.
+std::string with_decimal(std::string label, char decimal) {
+  std::replace(label.begin(), label.end(), '.', decimal);
+  return label;
+}
+
 // Where the axes stand: the first at the plot's left edge, the others in turn right and left
 // of the plot, each `width` pixels out from the one inside it on its side.
 int axis_x(const RECT& plot, size_t axis, int width) {
@@ -53,7 +61,7 @@ int axis_x(const RECT& plot, size_t axis, int width) {
 // labels and unit, through GDI; an axis that holds one trace in that trace's colour.
 void draw_axes(HDC dc, const std::vector<Scale>& scales, const std::vector<AxisView>& axes,
                const std::vector<COLORREF>& axis_colours, const TEXTMETRICW& metrics,
-               const RECT& bounds, int axis_width) {
+               const RECT& bounds, int axis_width, const std::wstring& x_label, char decimal) {
   const Scale& scale = scales[0];
   const RECT& plot = scale.plot;
   const int line = metrics.tmHeight;
@@ -68,9 +76,10 @@ void draw_axes(HDC dc, const std::vector<Scale>& scales, const std::vector<AxisV
     int x = scale.x_of(t);
     MoveToEx(dc, x, plot.top, nullptr);
     LineTo(dc, x, plot.bottom);
-    text_at(dc, x, plot.bottom + 2, tick_label(t, time_ticks.decimals), TA_CENTER | TA_TOP);
+    text_at(dc, x, plot.bottom + 2, with_decimal(tick_label(t, time_ticks.decimals), decimal),
+            TA_CENTER | TA_TOP);
   }
-  text_at(dc, plot.right, plot.bottom + 2 + line, "s", TA_RIGHT | TA_TOP);
+  text_at(dc, plot.right, plot.bottom + 2 + line, x_label, TA_RIGHT | TA_TOP);
   for (size_t k = 0; k < scales.size(); ++k) {
     const int x = axis_x(plot, k, axis_width);
     const bool right = k % 2 == 1;
@@ -88,7 +97,7 @@ void draw_axes(HDC dc, const std::vector<Scale>& scales, const std::vector<AxisV
         MoveToEx(dc, x, y, nullptr);
         LineTo(dc, right ? x + 4 : x - 4, y);
       }
-      std::string label = tick_label(v, ticks.decimals);
+      std::string label = with_decimal(tick_label(v, ticks.decimals), decimal);
       if (right) {
         text_at(dc, x + 6, y - line / 2, label, TA_LEFT | TA_TOP);
       } else {
@@ -122,6 +131,73 @@ void draw_axes(HDC dc, const std::vector<Scale>& scales, const std::vector<AxisV
   SelectObject(dc, old_pen);
   DeleteObject(grid);
   DeleteObject(axis);
+}
+
+// A point of a trace against another channel: a dot of 3 by 3 pixels around it.
+void dot(const Pixels& pixels, const RECT& plot, int x, int y, uint32_t pixel) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    const int row_y = y + dy;
+    if (row_y < plot.top || row_y > plot.bottom || row_y >= pixels.height) continue;
+    uint32_t* row =
+        pixels.bits +
+        static_cast<ptrdiff_t>(pixels.top_down ? row_y : pixels.height - 1 - row_y) * pixels.width;
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (x + dx >= plot.left && x + dx <= plot.right && x + dx < pixels.width) {
+        row[x + dx] = pixel;
+      }
+    }
+  }
+}
+
+uint32_t pixel_of(COLORREF colour) {
+  return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+// The traces against view.x: the axes' ranges from the points of the readings shown, then a
+// dot a reading.
+void draw_xy(HDC dc, const RECT& bounds, const ChartView& view, const std::vector<AxisView>& axes,
+             const TEXTMETRICW& metrics, int axis_width, const Pixels& pixels, ChartFrame& frame) {
+  std::vector<std::vector<double>> extremes(axes.size());
+  std::vector<double> x_extremes;
+  std::vector<int> traces_on(axes.size(), 0);
+  std::vector<COLORREF> axis_colours(axes.size(), RGB(0x60, 0x60, 0x60));
+  for (const TraceView& trace : view.traces) {
+    const size_t k = static_cast<size_t>(trace.axis) < axes.size() ? trace.axis : 0;
+    double low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY};
+    xy_points(view.x, {trace.seconds, trace.volts, trace.count}, view.from, view.to,
+              [&](double x, double y) {
+                x = view.x_a * x + view.x_b;
+                y = trace.a * y + trace.b;
+                low[0] = std::min(low[0], x), high[0] = std::max(high[0], x);
+                low[1] = std::min(low[1], y), high[1] = std::max(high[1], y);
+              });
+    x_extremes.insert(x_extremes.end(), {low[0], high[0]});
+    extremes[k].insert(extremes[k].end(), {low[1], high[1]});
+    axis_colours[k] = ++traces_on[k] == 1 ? kTraceColours[trace.input & 7] : RGB(0x60, 0x60, 0x60);
+  }
+  axis_colours[0] = RGB(0x60, 0x60, 0x60);
+  const Range x_range = axis_range({"", view.x_fixed, {}}, view.fitted, x_extremes);
+  std::vector<Scale> scales;
+  for (size_t k = 0; k < axes.size(); ++k) {
+    Range range = axis_range({"", axes[k].fixed, {}}, view.fitted, extremes[k]);
+    frame.ranges.push_back(range);
+    scales.push_back({frame.plot, range, x_range.low, x_range.high});
+  }
+  frame.volts = frame.ranges[0];
+  frame.x = x_range;
+  draw_axes(dc, scales, axes, axis_colours, metrics, bounds, axis_width, view.x_label,
+            view.decimal);
+  GdiFlush();
+  for (const TraceView& trace : view.traces) {
+    const Scale& scale = scales[static_cast<size_t>(trace.axis) < axes.size() ? trace.axis : 0];
+    const uint32_t pixel = pixel_of(kTraceColours[trace.input & 7]);
+    xy_points(view.x, {trace.seconds, trace.volts, trace.count}, view.from, view.to,
+              [&](double x, double y) {
+                x = view.x_a * x + view.x_b;
+                if (!(x >= x_range.low && x <= x_range.high)) return;
+                dot(pixels, frame.plot, scale.x_of(x), scale.y_of(trace.a * y + trace.b), pixel);
+              });
+  }
 }
 
 // One trace written as pixels (a pen through GDI costs more than everything else of a
@@ -190,6 +266,12 @@ ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT f
     SelectObject(dc, old_font);
     return frame;
   }
+  if (view.xy) {
+    draw_xy(dc, bounds, view, axes, metrics, axis_width, pixels, frame);
+    SelectObject(dc, old_font);
+    return frame;
+  }
+  frame.x = {view.from, view.to};
   std::vector<std::vector<Column>> columns;
   std::vector<std::vector<double>> extremes(axes.size());
   std::vector<int> traces_on(axes.size(), 0);
@@ -215,7 +297,7 @@ ChartFrame draw_chart(HDC dc, const RECT& bounds, const ChartView& view, HFONT f
     scales.push_back({frame.plot, range, view.from, view.to});
   }
   frame.volts = frame.ranges[0];
-  draw_axes(dc, scales, axes, axis_colours, metrics, bounds, axis_width);
+  draw_axes(dc, scales, axes, axis_colours, metrics, bounds, axis_width, L"s", view.decimal);
   // The pixels are written after what GDI drew is in them.
   GdiFlush();
   for (size_t k = 0; k < view.traces.size(); ++k) {

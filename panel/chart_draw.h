@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panel/chart_scale.h"
+#include "panel/xy.h"
 #include "program_support/inputs.h"
 
 namespace esao::panel {
@@ -34,18 +35,28 @@ struct AxisView {
 struct ChartView {
   double from = 0, to = 10;  // seconds
   bool fitted = false;       // the value axes fitted to what is shown, else their fixed range
+  char decimal = '.';        // the decimal sign of the ticks' labels
   std::vector<TraceView> traces;
   // The first on the left, with the grid; the others in turn right and left of the plot.
   // None: one axis of volts, -5..+5 V.
   std::vector<AxisView> axes;
+  // XY: each trace's readings from `from` to `to` seconds drawn as dots against `x`'s values
+  // at their times (a characteristic curve), rather than against time.
+  bool xy = false;
+  Series x;                     // in volts
+  double x_a = 1, x_b = 0;      // x's values in its unit: a × volts + b
+  Range x_fixed = kFixedVolts;  // x's axis when not fitted
+  std::wstring x_label;         // "A0 (V)", "output 1 (V)"
+  std::wstring x_unit;          // "V"
 };
 
 // Where the plot area lies inside `bounds`, and the range drawn of each axis (`volts`, the
-// first's), for the value under the pointer.
+// first's, and the horizontal one), for the value under the pointer.
 struct ChartFrame {
   RECT plot;
   Range volts;
   std::vector<Range> ranges;
+  Range x;  // the horizontal axis: the seconds shown, or x's range in XY
 };
 
 // The 32-bit pixels (0x00RRGGBB) of the bitmap selected into the device context, which the

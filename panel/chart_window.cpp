@@ -10,6 +10,7 @@
 #include "panel/panel_state.h"
 #include "panel/resource.h"
 #include "panel/texts.h"
+#include "panel/xy_window.h"
 #include "program_support/inputs.h"
 
 namespace esao::panel {
@@ -37,6 +38,8 @@ void put_on_axes(const InputScales& scales, ChartView& view) {
 ChartView chart_view(const Panel& p) {
   ChartView view;
   view.fitted = p.fitted;
+  const wchar_t decimal = decimal_sign();
+  view.decimal = decimal < 0x80 ? static_cast<char>(decimal) : '.';
   if (p.viewing_record) {
     view.from = p.view_from;
     view.to = p.view_to;
@@ -45,6 +48,7 @@ ChartView chart_view(const Panel& p) {
       view.traces.push_back(
           {trace.input, trace.seconds.data(), trace.volts.data(), trace.seconds.size()});
     }
+    put_x(p, view);
     put_on_axes(p.record_scales, view);
     return view;
   }
@@ -60,6 +64,7 @@ ChartView chart_view(const Panel& p) {
     if (!ticked(p, IDC_INPUT_SHOW + i)) continue;
     view.traces.push_back({i, p.history.seconds(), p.history.volts(i), p.history.size()});
   }
+  put_x(p, view);
   put_on_axes(p.scales, view);
   return view;
 }
@@ -86,9 +91,10 @@ HBITMAP chart_bitmap(Panel& p, HDC reference, const RECT& bounds) {
   DeleteDC(dc);
   // The chart's name tells a screen reader (and anyone reading the window) the time range
   // drawn; it changes only when that range does.
-  set_text(
-      p, IDC_CHART,
-      format_text(p.text(IDS_CHART_SHOWN), {number(view.from, "%.3f"), number(view.to, "%.3f")}));
+  const std::wstring from = number(view.from, "%.3f"), to = number(view.to, "%.3f");
+  set_text(p, IDC_CHART,
+           view.xy ? format_text(p.text(IDS_CHART_SHOWN_XY), {view.x_label, from, to})
+                   : format_text(p.text(IDS_CHART_SHOWN), {from, to}));
   return bitmap;
 }
 
@@ -122,6 +128,8 @@ double seconds_at(const Panel& p, int x) {
   const RECT& plot = p.frame.plot;
   double share = double(x - plot.left) / std::max<LONG>(1, plot.right - plot.left);
   ChartView view = chart_view(p);
+  // Against another channel no place stands for a time: the middle of the readings shown.
+  if (view.xy) share = 0.5;
   return view.from + share * (view.to - view.from);
 }
 
@@ -158,6 +166,14 @@ void chart_on_mouse_move(Panel& p, int x, int y) {
   // In the first axis' unit, which the grid is drawn for.
   ChartView view = chart_view(p);
   std::wstring unit = view.axes.empty() ? L"V" : view.axes[0].unit;
+  if (view.xy) {
+    double at = p.frame.x.low + double(x - plot.left) / std::max<LONG>(1, plot.right - plot.left) *
+                                    (p.frame.x.high - p.frame.x.low);
+    set_text(p, IDC_POINTER,
+             format_text(p.text(IDS_STATUS_POINTER_XY),
+                         {number(at, "%+.3f"), view.x_unit, number(volts, "%+.3f"), unit}));
+    return;
+  }
   set_text(p, IDC_POINTER,
            format_text(p.text(IDS_STATUS_POINTER),
                        {number(seconds_at(p, x), "%.2f"), number(volts, "%+.3f"), unit}));

@@ -121,6 +121,7 @@ RECT chart_area(Panel& p) {
 void draw_cursors(Panel& p, HDC dc, const ChartFrame& frame, const ChartView& view) {
   p.cursor_x[0] = p.cursor_x[1] = -1000;
   if (!p.cursors) return;
+  const bool lines = !view.xy;  // against another channel, no line stands for a time
   std::vector<CursorTrace> traces = cursor_traces(view);
   CursorReadout readout = read_cursors(traces, p.cursor_at[0], p.cursor_at[1]);
   const RECT& plot = frame.plot;
@@ -128,7 +129,7 @@ void draw_cursors(Panel& p, HDC dc, const ChartFrame& frame, const ChartView& vi
   SetTextAlign(dc, TA_CENTER | TA_TOP);
   for (int k = 0; k < 2; ++k) {
     const double t = readout.time[k];
-    if (!(t >= view.from && t <= view.to) || !(view.to > view.from)) continue;
+    if (!lines || !(t >= view.from && t <= view.to) || !(view.to > view.from)) continue;
     const int x = plot.left + static_cast<int>((t - view.from) / (view.to - view.from) *
                                                (plot.right - plot.left));
     p.cursor_x[k] = x;

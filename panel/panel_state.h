@@ -18,6 +18,7 @@
 #include "panel/texts.h"
 #include "panel/units.h"
 #include "panel/worker.h"
+#include "panel/xy.h"
 #include "program_support/inputs.h"
 #include "program_support/watch_csv.h"
 
@@ -34,6 +35,8 @@ struct Panel {
   int exit_code = 0;
   std::unique_ptr<Worker> worker;
   std::vector<ControlEntry> controls;
+  bool layout_pending = false;  // a text changed its height since the last layout
+  int layout_batches = 0;       // LayoutBatch objects alive
 
   // The library: the file loaded, and while one chosen from the menu loads, the one to go
   // back to if it cannot be used (empty: none).
@@ -69,6 +72,11 @@ struct Panel {
   int cursor_x[2] = {-1000, -1000};
   int cursor_dragged = -1;
   HWND readout = nullptr;
+
+  // The outputs' read-backs at each reading, for an input drawn against an output.
+  OutputHistory outputs{History::kKeep};
+  // The chart's X axis: time (kXTime), an input, or an output (kXOutput + 0..1).
+  int x_channel = kXTime;
 
   // Each input's unit: a × volts + b, its quantity and unit (none: volts).
   InputScales scales;

@@ -30,6 +30,7 @@ constexpr wchar_t kWindowClass[] = L"EsaoPanelWindow";
 void load_library_file(Panel& p, const std::wstring& path, const std::wstring& fallback);
 
 void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
+  LayoutBatch batch(p);
   if (report->exit_code != 0 && p.reloading) {
     // A library chosen from the menu: said as at start-up, and the panel goes on with the
     // one it had, or says it has none.
@@ -54,7 +55,12 @@ void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
     p.exit_code = report->exit_code;
     std::wstring text = format_text(p.text(IDS_LOAD_FAILED),
                                     {wide(report->message), std::to_wstring(report->exit_code)});
-    MessageBoxW(p.window, text.c_str(), p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
+    // The window, of no use without a library, goes first and its box shows alone: a box
+    // over the window is not painted under Wine without a window manager (a classroom's
+    // X display, a test's).
+    ShowWindow(p.window, SW_HIDE);
+    MessageBoxW(nullptr, text.c_str(), p.text(IDS_WINDOW_TITLE).c_str(),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     DestroyWindow(p.window);
     return;
   }
@@ -64,8 +70,14 @@ void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
   p.controls_follow = true;
   set_text(p, IDC_TITLE, report->title);
   set_text(p, IDC_DETAIL, report->detail);
+  // The file's version number; its description, in the language of whoever built it, is left
+  // out: the panel says in its own words what the file is.
   auto versioned = [&](const std::wstring& version) {
-    return version.empty() ? p.text(IDS_NO_VERSION) : format_text(p.text(IDS_VERSION), {version});
+    std::wstring number = version.substr(0, version.find(L": "));
+    if (number.empty() || number.find_first_not_of(L"0123456789.") != std::wstring::npos) {
+      return p.text(IDS_NO_VERSION);
+    }
+    return format_text(p.text(IDS_VERSION), {number});
   };
   set_text(
       p, IDC_LIBRARY,
@@ -93,12 +105,41 @@ void show_relay(Panel& p, int relay, int32_t state) {
 
 void show_output(Panel& p, int output, double back_volts, int32_t back_points) {
   set_text(p, IDC_OUTPUT_BACK + output,
-           format_text(p.text(IDS_READ_BACK),
-                       {wide(program_support::exact(back_volts)), std::to_wstring(back_points)}));
+           format_text(p.text(IDS_READ_BACK), {decimal_text(program_support::exact(back_volts)),
+                                               std::to_wstring(back_points)}));
+}
+
+// What the simulator says of its scenario, in the panel's words: the file in use (or none),
+// and the file's errors or warnings as the simulator gives them.
+std::wstring scenario_text(const Panel& p, const Reading& reading) {
+  std::wstring summary = reading.scenario_summary;
+  if (summary.empty()) return L"";
+  if (summary == L"built-in inputs (no scenario file)") return p.text(IDS_SCENARIO_NONE);
+  // The simulator's notes after the file's path.
+  auto without = [&](const std::wstring& note) {
+    if (summary.size() <= note.size() ||
+        summary.compare(summary.size() - note.size(), note.size(), note) != 0) {
+      return false;
+    }
+    summary.resize(summary.size() - note.size());
+    return true;
+  };
+  if (without(L" (its last good version: the file now has errors)")) {
+    return format_text(p.text(IDS_SCENARIO_KEPT), {summary, reading.scenario_errors});
+  }
+  without(L" (refused; the built-in inputs are in use)");
+  if (!reading.scenario_errors.empty()) {
+    return format_text(p.text(IDS_SCENARIO_ERRORS), {summary, reading.scenario_errors});
+  }
+  if (!reading.scenario_warnings.empty()) {
+    return format_text(p.text(IDS_SCENARIO_WARNINGS), {summary, reading.scenario_warnings});
+  }
+  return format_text(p.text(IDS_SCENARIO), {summary});
 }
 
 // The rows as the latest reading has them.
 void show_reading(Panel& p, const Reading* reading) {
+  LayoutBatch batch(p);
   for (int i = 0; i < kInputCount; ++i) {
     bool unplugged = looks_unplugged(reading->points[i], reading->codes[i]);
     std::wstring code = reading->codes[i] >= 0 ? std::to_wstring(reading->codes[i]) : L"?";
@@ -123,15 +164,7 @@ void show_reading(Panel& p, const Reading* reading) {
     show_output(p, o, reading->output_volts[o], reading->output_points[o]);
   }
   for (int r = 0; r < kRelayCount; ++r) show_relay(p, r, reading->relays[r]);
-  std::wstring scenario = reading->scenario_summary;
-  if (!reading->scenario_errors.empty()) {
-    scenario = format_text(p.text(IDS_SCENARIO_ERRORS), {scenario, reading->scenario_errors});
-  } else if (!reading->scenario_warnings.empty()) {
-    scenario = format_text(p.text(IDS_SCENARIO_WARNINGS), {scenario, reading->scenario_warnings});
-  } else if (!scenario.empty()) {
-    scenario = format_text(p.text(IDS_SCENARIO), {scenario});
-  }
-  set_text(p, IDC_SCENARIO, scenario);
+  set_text(p, IDC_SCENARIO, scenario_text(p, *reading));
 }
 
 // Every reading goes to the chart's history and the record; the rows and the chart are
@@ -169,6 +202,7 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
   // Whatever the chart shows (held, a record), the history keeps every reading: Live and Go
   // on show what came meanwhile.
   p.history.add(reading->seconds, volts);
+  p.outputs.add(reading->seconds, reading->output_volts);
   p.last = std::move(*reading);
   p.fresh = true;
 }
@@ -181,10 +215,11 @@ void on_timer(Panel& p) {
 }
 
 void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
+  LayoutBatch batch(p);
   show_output(p, r->output, r->back_volts, r->back_points);
   if (r->differs) {
     std::wstring asked = r->in_volts
-                             ? wide(program_support::exact(r->asked_volts)) + L" V"
+                             ? decimal_text(program_support::exact(r->asked_volts)) + L" V"
                              : format_text(p.text(IDS_POINTS), {std::to_wstring(r->asked_points)});
     set_text(p, IDC_OUTPUT_WARNING + r->output, format_text(p.text(IDS_WARN_DIFFERS), {asked}));
   }
@@ -246,6 +281,7 @@ void load_library_file(Panel& p, const std::wstring& path, const std::wstring& f
   p.fallback_path = fallback;
   p.library_path = path;
   p.history.clear();  // the new worker's clock starts again at 0
+  p.outputs.clear();
   set_text(p, IDC_LIBRARY, p.text(IDS_WAITING));
   for (int i = 0; i < kInputCount; ++i) set_text(p, IDC_INPUT_NAME + i, p.text(IDS_WAITING));
   p.worker = std::make_unique<Worker>(path);
@@ -315,17 +351,46 @@ void on_hscroll(Panel& p, HWND slider, int code) {
   if (code == TB_ENDTRACK) set_output_points(p, output);
 }
 
+// The window's DPI: its monitor's where Windows tells (Windows 10), else the system's.
+int dpi_of(HWND window) {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  auto for_window = reinterpret_cast<DpiForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  UINT dpi = for_window != nullptr && window != nullptr ? for_window(window) : 0;
+  if (dpi == 0) {
+    HDC screen = GetDC(nullptr);
+    dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
+  }
+  return static_cast<int>(dpi);
+}
+
+// The window moved to a monitor of another DPI (or the user changed its scale): the font
+// and every measure for the new DPI, in the place Windows suggests (without one, the same
+// place at the new scale).
+void on_dpi_changed(Panel& p, int dpi, const RECT* suggested) {
+  if (dpi <= 0 || dpi == p.dpi) return;
+  RECT place;
+  if (suggested != nullptr) {
+    place = *suggested;
+  } else {
+    GetWindowRect(p.window, &place);
+    place.right = place.left + MulDiv(place.right - place.left, dpi, p.dpi);
+    place.bottom = place.top + MulDiv(place.bottom - place.top, dpi, p.dpi);
+  }
+  p.dpi = dpi;
+  apply_font(p);
+  SetWindowPos(p.window, nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  layout(p);
+  RedrawWindow(p.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   auto* p = static_cast<Panel*>(create.lpCreateParams);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(p));
   p->window = window;
-  HDC screen = GetDC(nullptr);
-  p->dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  p->font = CreateFontIndirectW(&metrics.lfMessageFont);
+  p->dpi = dpi_of(window);
   // The menu bar, in the user's language.
   HMENU file = CreatePopupMenu();
   AppendMenuW(file, MF_STRING, IDM_LIBRARY, p->text(IDS_MENU_LIBRARY).c_str());
@@ -403,10 +468,13 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
       on_timer(*p);
       return 0;
     case WM_GETMINMAXINFO: {
-      auto* info = reinterpret_cast<MINMAXINFO*>(l);
-      info->ptMinTrackSize = {p->px(1100), p->px(700)};
+      if (p->window == nullptr) break;  // before WM_CREATE
+      reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = minimum_window_size(*p);
       return 0;
     }
+    case WM_DPICHANGED:
+      on_dpi_changed(*p, HIWORD(w), reinterpret_cast<const RECT*>(l));
+      return 0;
     case WM_COMMAND:
       on_command(*p, LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l));
       return 0;
@@ -459,9 +527,7 @@ int run_panel_window(HINSTANCE instance, const Options& options) {
   Panel panel;
   panel.options = options;
   panel.library_path = options.library_path;
-  HDC screen = GetDC(nullptr);
-  panel.dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  panel.dpi = dpi_of(nullptr);
   RECT place = initial_place(panel);
   // The library starts the driver while it loads, holding the loader's lock all that time
   // (a second with a slow driver), which stalls whatever the window's thread would load or

@@ -1,5 +1,7 @@
 #include "panel/readings.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "channels/sensor_catalogue.h"
@@ -52,6 +54,20 @@ int32_t sensor_code_of_name(std::string_view name) {
     return code;
   }
   return -1;
+}
+
+int32_t sensor_code_of_description(const char* description) {
+  if (description == nullptr) return -1;
+  const char* at = std::strstr(description, " sensor ");
+  if (at == nullptr) return -1;
+  at += 8;
+  const bool hexadecimal = at[0] == '0' && (at[1] == 'x' || at[1] == 'X');
+  if (hexadecimal) at += 2;
+  if (!std::isxdigit(static_cast<unsigned char>(*at))) return -1;
+  char* end = nullptr;
+  unsigned long long code = std::strtoull(at, &end, hexadecimal ? 16 : 10);
+  if (end == at || (*end != 0 && *end != ' ')) return -1;
+  return static_cast<int32_t>(code & 0xFFFFu);
 }
 
 }  // namespace esao::panel

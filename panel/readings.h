@@ -40,5 +40,9 @@ bool looks_unplugged(int32_t points, int32_t sensor_code);
 // text) stands for: the code of the catalogue text, or the number of a placeholder "C56";
 // -1 when the text is not the catalogue's, or when several codes share it.
 int32_t sensor_code_of_name(std::string_view nea_name);
+// The sensor code a simulator's description of an input names ("input A0 sensor 31 ...",
+// "sensor 0x12340008" for a code with high bits), as the library takes it: its low 16 bits;
+// -1 when the description names none.
+int32_t sensor_code_of_description(const char* description);
 
 }  // namespace esao::panel

@@ -90,10 +90,12 @@ void save_settings(const Panel& p) {
   put(L"width", r.right - r.left);
   put(L"height", r.bottom - r.top);
   put(L"rate", chosen_rate(p));
+  put(L"dpi", p.dpi);
   // What the chart shows: the inputs ticked, the window's length, the axes fitted or not.
+  // The user's own ticks: while a record shows, those of the live chart it took the place of.
   std::wstring shown;
   for (int i = 0; i < kInputCount; ++i) {
-    if (!ticked(p, IDC_INPUT_SHOW + i)) continue;
+    if (!(p.viewing_record ? p.live_ticks[i] : ticked(p, IDC_INPUT_SHOW + i))) continue;
     shown += (shown.empty() ? L"" : L",") + program_support::wide_of_utf8(kInputLabels[i]);
   }
   WritePrivateProfileStringW(L"panel", L"shown", shown.empty() ? L"none" : shown.c_str(),
@@ -150,9 +152,18 @@ void load_settings(Panel& p) {
   }
 }
 
-// The window's place from the user's settings, if it still fits on the screen.
+// The window's place from the user's settings, if it still fits on the screen; else a size
+// that fits the screen's work area (a projector of 1024 by 768 pixels, a laptop at 150 %).
 RECT initial_place(const Panel& p) {
-  RECT place{CW_USEDEFAULT, CW_USEDEFAULT, p.px(1180), p.px(760)};
+  RECT screen;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
+  const int screen_width = screen.right - screen.left, screen_height = screen.bottom - screen.top;
+  RECT place{CW_USEDEFAULT, CW_USEDEFAULT, std::min<int>(p.px(1180), screen_width),
+             std::min<int>(p.px(760), screen_height)};
+  if (place.right < p.px(1180) || place.bottom < p.px(760)) {
+    place.left = screen.left;
+    place.top = screen.top;
+  }
   std::wstring path = settings_path();
   if (path.empty()) return place;
   auto get = [&](const wchar_t* key, int fallback) {
@@ -160,10 +171,22 @@ RECT initial_place(const Panel& p) {
   };
   int left = get(L"left", -100000), top = get(L"top", -100000);
   int width = get(L"width", place.right), height = get(L"height", place.bottom);
-  RECT wanted{left, top, left + width, top + height}, screen;
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
+  // A size saved at another scale, at this one; never smaller than the layout holds.
+  int saved_dpi = get(L"dpi", 96);
+  if (saved_dpi >= 48 && saved_dpi <= 960 && saved_dpi != p.dpi) {
+    width = MulDiv(width, p.dpi, saved_dpi);
+    height = MulDiv(height, p.dpi, saved_dpi);
+  }
+  width = std::max(width, std::min<int>(p.px(kMinimumWidth), screen_width));
+  height = std::max(height, std::min<int>(p.px(kMinimumHeight), screen_height));
+  RECT wanted{left, top, left + width, top + height};
   RECT inside;
-  if (IntersectRect(&inside, &wanted, &screen) && width > 200 && height > 200) {
+  if (IntersectRect(&inside, &wanted, &screen)) {
+    // Never larger than the screen (the settings of a larger one, or of another scale).
+    width = std::min(width, screen_width);
+    height = std::min(height, screen_height);
+    left = std::clamp<int>(left, screen.left, screen.right - width);
+    top = std::clamp<int>(top, screen.top, screen.bottom - height);
     place = {left, top, width, height};
   }
   return place;

@@ -1,6 +1,7 @@
 // The panel's settings, in the user's own profile only (never beside the library), or in
-// the file ESAO_PANEL_SETTINGS names: the window's place and size, the rate, what the chart
-// shows (the inputs ticked, the window's length, the axes fitted) and each input's unit.
+// the file ESAO_PANEL_SETTINGS names: the window's place and size (and the DPI it was
+// measured at), the rate, what the chart shows (the inputs ticked, the window's length, the
+// axes fitted) and each input's unit.
 #pragma once
 
 #include <windows.h>

@@ -1,5 +1,7 @@
 #include "panel/texts.h"
 
+#include <cwctype>
+
 #include "program_support/text_layout.h"
 #include "program_support/windows_text.h"
 
@@ -23,8 +25,34 @@ std::wstring format_text(const std::wstring& pattern, std::initializer_list<std:
 
 std::wstring wide(const std::string& utf8) { return program_support::wide_of_utf8(utf8); }
 
+wchar_t decimal_sign() {
+  static const wchar_t sign = [] {
+    wchar_t text[8] = L"";
+    if (GetLocaleInfoW(GetUserDefaultLCID(), LOCALE_SDECIMAL | LOCALE_NOUSEROVERRIDE, text, 8) ==
+            0 ||
+        text[0] == 0 || text[1] != 0) {
+      return L'.';
+    }
+    return text[0];
+  }();
+  return sign;
+}
+
+std::wstring decimal_text(const std::string& text) {
+  std::wstring shown = wide(text);
+  const wchar_t sign = decimal_sign();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    // A point between digits, and not one of a range's two ("0..10").
+    if (shown[i] == L'.' && i + 1 < shown.size() && iswdigit(shown[i + 1]) &&
+        (i == 0 || shown[i - 1] != L'.')) {
+      shown[i] = sign;
+    }
+  }
+  return shown;
+}
+
 std::wstring number(double value, const char* pattern) {
-  return wide(program_support::format(pattern, value));
+  return decimal_text(program_support::format(pattern, value));
 }
 
 LANGID panel_language() {

@@ -17,7 +17,13 @@ LANGID panel_language();
 // `pattern` with "%1", "%2"... replaced by the arguments, in any order the language needs.
 std::wstring format_text(const std::wstring& pattern, std::initializer_list<std::wstring> args);
 std::wstring wide(const std::string& utf8);
-// A number as printf writes it with `pattern`, in the C locale.
+// A number as printf writes it with `pattern`, with the decimal sign of the user's locale.
 std::wstring number(double value, const char* pattern);
+// The decimal sign of the user's locale as it comes (a comma in French), read once. Not the
+// user's own change to it, which lives in settings that every program started with another
+// language rewrites (under Wine, each program at its start).
+wchar_t decimal_sign();
+// `text` (a number written in the C locale) with the decimal sign of the user's locale.
+std::wstring decimal_text(const std::string& text);
 
 }  // namespace esao::panel

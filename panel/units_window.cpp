@@ -247,7 +247,7 @@ void show_values(Panel& p, const Reading& reading) {
     const InputScale& scale = p.scales[i];
     bool answered = !looks_unplugged(reading.points[i], reading.codes[i]);
     set_text(p, IDC_INPUT_VALUE + i,
-             scale.scaled() && answered ? wide(value_text(scale, reading.volts[i])) : L"");
+             scale.scaled() && answered ? decimal_text(value_text(scale, reading.volts[i])) : L"");
   }
 }
 

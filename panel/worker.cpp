@@ -37,15 +37,6 @@ std::wstring wide(const std::string& utf8) { return program_support::wide_of_utf
 // Workers are made on the window's thread only.
 WPARAM workers_made = 0;
 
-// The sensor code an input's simulator description names ("input A0 sensor 31 ..."), for
-// catalogue texts that several codes share.
-int32_t code_of_description(const char* description) {
-  if (description == nullptr) return -1;
-  const char* at = std::strstr(description, " sensor ");
-  if (at == nullptr) return -1;
-  return static_cast<int32_t>(std::strtol(at + 8, nullptr, 10));
-}
-
 }  // namespace
 
 Worker::Worker(std::wstring library_path)
@@ -261,7 +252,8 @@ Reading* Worker::take_reading() {
     reading->names[i] = wide_of_cp850(name);
     reading->codes[i] = name ? sensor_code_of_name(name) : -1;
     if (reading->codes[i] < 0 && sim.describe_input) {
-      reading->codes[i] = code_of_description(sim.describe_input(i));
+      // For catalogue texts that several codes share.
+      reading->codes[i] = sensor_code_of_description(sim.describe_input(i));
     }
   }
   for (int b = 0; b < kBinaryCount; ++b) reading->binary[b] = e.stdeb ? e.stdeb(b) : 0;

@@ -1,6 +1,5 @@
 // The five operations of the interface maker's driver, with the conventions declared in
-// driver/vendor_api.h: each takes the scenario's latency, is logged and recorded, and is
-// answered by the simulated interface.
+// driver/vendor_api.h, answered by the simulation (simulation.h).
 //
 // Each runs under an x87 setting of its own, set before anything else: the host may have
 // unmasked exceptions or chosen another precision or rounding, and the simulation computes
@@ -13,79 +12,36 @@
 #include "fpu/x87.h"
 #include "simulator/dll_runtime.h"
 
-namespace {
-
-using esao::sim::begin_driver_call;
-using esao::sim::log_line;
-using esao::sim::logging;
-using esao::sim::record_call;
 using esao::sim::shielded;
-using esao::sim::simulated_interface;
-
-// The voltage travels as bits up to here, and is loaded only under the guard.
-void log_output(int32_t channel, uint64_t bits, bool taken) {
-  double volts;
-  std::memcpy(&volts, &bits, sizeof volts);
-  const char* why = "";
-  if (!taken) {
-    why = simulated_interface().setup().unplugged ? " (not applied: the interface is unplugged)"
-                                                  : " (not applied: the output ignores it)";
-  }
-  log_line("DRVMetValeur(output %d, %.17g V)%s", static_cast<int>(channel), volts, why);
-}
-
-}  // namespace
+using esao::sim::simulation;
 
 extern "C" {
 
 ESAO_DRIVER_EAX_CALL void StartDll(int32_t code) {
   esao::x87::ExtendedPrecision guard;
-  shielded([&] {
-    esao::sim::CallTime now = begin_driver_call(SIM_OP_START_DLL, code);
-    record_call(now, SIM_OP_START_DLL, code);
-    if (logging()) log_line("StartDll(%d)", static_cast<int>(code));
-  });
+  shielded([&] { simulation().start_dll(code); });
 }
 
 ESAO_DRIVER_CALL void DRVInitInterface() {
   esao::x87::ExtendedPrecision guard;
-  shielded([&] {
-    esao::sim::CallTime now = begin_driver_call(SIM_OP_INIT_INTERFACE, 0);
-    record_call(now, SIM_OP_INIT_INTERFACE, 0);
-    if (logging()) log_line("DRVInitInterface()");
-  });
+  shielded([] { simulation().init_interface(); });
 }
 
 ESAO_DRIVER_CALL uint32_t DRVCodeCanal(int32_t channel) {
   esao::x87::ExtendedPrecision guard;
-  return shielded(esao::sim::kUnpluggedCode, [&] {
-    esao::sim::CallTime now = begin_driver_call(SIM_OP_CODE_CANAL, channel);
-    uint32_t code = simulated_interface().sensor_code(channel, now);
-    record_call(now, SIM_OP_CODE_CANAL, channel, 0, true, code);
-    return code;
-  });
+  return shielded(esao::sim::kUnpluggedCode, [&] { return simulation().sensor_code(channel); });
 }
 
 ESAO_DRIVER_CALL uint32_t DRVContenuCanal(int32_t channel) {
   esao::x87::ExtendedPrecision guard;
-  return shielded(esao::sim::kUnpluggedReading, [&] {
-    esao::sim::CallTime now = begin_driver_call(SIM_OP_CONTENU_CANAL, channel);
-    uint32_t reading = simulated_interface().reading(channel, now);
-    record_call(now, SIM_OP_CONTENU_CANAL, channel, 0, true, reading);
-    return reading;
-  });
+  return shielded(esao::sim::kUnpluggedReading, [&] { return simulation().reading(channel); });
 }
 
 ESAO_DRIVER_CALL void DRVMetValeur(int32_t channel, double volts) {
   uint64_t bits;
   std::memcpy(&bits, &volts, sizeof bits);  // as bits: a signalling NaN must not be loaded
   esao::x87::ExtendedPrecision guard;
-  shielded([&] {
-    esao::sim::CallTime now = begin_driver_call(SIM_OP_MET_VALEUR, channel, bits);
-    bool taken = simulated_interface().set_output(channel, bits, now);
-    record_call(now, SIM_OP_MET_VALEUR, channel, bits);
-    if (logging()) log_output(channel, bits, taken);
-  });
+  shielded([&] { simulation().set_output(channel, bits); });
 }
 
 }  // extern "C"

@@ -18,8 +18,10 @@
  *                         simulator's alone while its process runs (a second simulator
  *                         given it records nothing and says so)
  *
- * Every function here is cdecl. A returned text stays valid until the next call of the same
- * function (for SimDescribeInput: for the same input). */
+ * Every function here is cdecl. A returned text stays valid until the same thread calls the
+ * same function again (for SimDescribeInput: for the same input). The simulator may be
+ * called from several threads at once (the library it stands under may not): each call,
+ * driver operation or scripting, is made whole before the next. */
 #ifndef ESAOUSB_SIM_H
 #define ESAOUSB_SIM_H
 

@@ -13,6 +13,7 @@
 #include "program_support/numbers.h"
 #include "program_support/words.h"
 #include "simulator/builtin_scenario.h"
+#include "simulator/scenario_replays.h"
 
 namespace esao::sim {
 namespace {
@@ -171,105 +172,9 @@ bool starts_clause(std::string_view word) {
   return false;
 }
 
-// A message about one line of the file.
-struct Note {
-  int line;
-  std::string text;
-};
-
-// The replays a scenario asks for, loaded once every line is read: each file once, however
-// many lines name it, and each of its tracks once (lines that play the same column of it
-// share one), with `row_limit` rows for all of them together.
-class Replays {
- public:
-  explicit Replays(size_t row_limit) : rows_left_(row_limit), row_limit_(row_limit) {}
-
-  // The track that line `line` plays on `input`, filled by load().
-  std::shared_ptr<const Track> ask(int line, const Replay& replay, int input) {
-    // No column is the column of the input's own label, in a record as in a watch CSV.
-    std::string column =
-        replay.column.empty() ? program_support::kInputLabels[input] : replay.column;
-    auto [file, first] = files_.try_emplace(replay.file);
-    if (first) order_.push_back(&*file);
-    for (Wanted& wanted : file->second) {
-      if (wanted.column == column) {
-        wanted.lines.push_back(line);
-        return wanted.track;
-      }
-    }
-    file->second.push_back({column, input, std::make_shared<Track>(), {line}});
-    return file->second.back().track;
-  }
-
-  // Drops what line `line` asked for: the line has an error, and is not applied.
-  void forget(int line) {
-    for (auto& [name, wanted] : files_) {
-      for (Wanted& track : wanted) std::erase(track.lines, line);
-      std::erase_if(wanted, [](const Wanted& track) { return track.lines.empty(); });
-    }
-  }
-
-  // Reads every file asked for, in the order first asked, and each of its tracks; what
-  // goes wrong is said at each line that asked for it.
-  void load(const FileLoader& files, std::vector<Note>& errors, std::vector<Note>& warnings) {
-    for (auto* file : order_) {
-      const std::string& name = file->first;
-      std::vector<Wanted>& wanted = file->second;
-      if (wanted.empty()) continue;
-      std::string named = "cannot replay " + quoted(name) + ": ";
-      std::string contents, why;  // one file's bytes at a time
-      bool loaded = files && files(name, contents, why);
-      if (!files) {
-        why = "no files can be read here";
-      } else if (loaded && contents.size() > kReplayFileLimit) {
-        loaded = false;
-        why = "it is over the limit of 64 MiB";
-      }
-      if (!loaded) {
-        for (const Wanted& track : wanted) say(errors, track.lines, named + why);
-        continue;
-      }
-      for (Wanted& track : wanted) {
-        TrackRead read = read_track(contents, track.column, track.input, *track.track, rows_left_);
-        if (read.too_many_rows) {
-          say(errors, track.lines,
-              named + "the replays of this scenario hold more than " + std::to_string(row_limit_) +
-                  " rows together, the limit for all of them");
-        } else if (!read.error.empty()) {
-          say(errors, track.lines, named + read.error);
-        } else {
-          rows_left_ -= track.track->values.size();
-          if (!read.warning.empty()) {
-            warnings.push_back(
-                {track.lines.front(), "replay " + quoted(name) + ": " + read.warning});
-          }
-        }
-      }
-    }
-  }
-
- private:
-  struct Wanted {
-    std::string column;
-    int input;
-    std::shared_ptr<Track> track;
-    std::vector<int> lines;  // that play it
-  };
-  using Files = std::map<std::string, std::vector<Wanted>>;
-
-  static void say(std::vector<Note>& notes, const std::vector<int>& lines,
-                  const std::string& text) {
-    for (int line : lines) notes.push_back({line, text});
-  }
-
-  Files files_;
-  std::vector<Files::value_type*> order_;
-  size_t rows_left_, row_limit_;
-};
-
 // What the lines being read share: the replays they ask for, and the line being read.
 struct ReaderState {
-  Replays& replays;
+  ScenarioReplays& replays;
   int line = 0;
 };
 
@@ -445,6 +350,32 @@ struct Statement {
   std::function<void(Setup&)> apply;
 };
 
+// An `unplugged` line: the reading and the code an unplugged interface gives.
+std::string read_unplugged(Words& words, Statement& statement) {
+  std::optional<uint32_t> reading, code;
+  while (!words.done()) {
+    std::string_view word = words.next();
+    bool is_reading = same_word(word, "reading");
+    if (!is_reading && !same_word(word, "code")) {
+      return "unknown word " + quoted(word) + " (write 'unplugged reading R code C')";
+    }
+    std::optional<uint32_t>& target = is_reading ? reading : code;
+    if (target) return "two " + quoted(program_support::lower_case(word)) + " values";
+    if (words.done()) return quoted(word) + " needs a driver result 0..4294967295";
+    uint32_t value;
+    std::string problem = read_whole(words.next(), is_reading ? "reading" : "code", value);
+    if (!problem.empty()) return problem;
+    target = value;
+  }
+  if (!reading && !code) return "write 'unplugged reading R code C' (either or both)";
+  statement.subject = "unplugged";
+  statement.apply = [reading, code](Setup& setup) {
+    if (reading) setup.unplugged_reading = *reading;
+    if (code) setup.unplugged_code = *code;
+  };
+  return {};
+}
+
 std::string read_statement(Words& words, ReaderState& reading, Statement& statement) {
   std::string_view keyword = words.next();
   if (same_word(keyword, "input")) {
@@ -472,30 +403,7 @@ std::string read_statement(Words& words, ReaderState& reading, Statement& statem
     statement.apply = [unplugged](Setup& setup) { setup.unplugged = unplugged; };
     return {};
   }
-  if (same_word(keyword, "unplugged")) {
-    std::optional<uint32_t> reading, code;
-    while (!words.done()) {
-      std::string_view word = words.next();
-      bool is_reading = same_word(word, "reading");
-      if (!is_reading && !same_word(word, "code")) {
-        return "unknown word " + quoted(word) + " (write 'unplugged reading R code C')";
-      }
-      std::optional<uint32_t>& target = is_reading ? reading : code;
-      if (target) return "two " + quoted(program_support::lower_case(word)) + " values";
-      if (words.done()) return quoted(word) + " needs a driver result 0..4294967295";
-      uint32_t value;
-      std::string problem = read_whole(words.next(), is_reading ? "reading" : "code", value);
-      if (!problem.empty()) return problem;
-      target = value;
-    }
-    if (!reading && !code) return "write 'unplugged reading R code C' (either or both)";
-    statement.subject = "unplugged";
-    statement.apply = [reading, code](Setup& setup) {
-      if (reading) setup.unplugged_reading = *reading;
-      if (code) setup.unplugged_code = *code;
-    };
-    return {};
-  }
+  if (same_word(keyword, "unplugged")) return read_unplugged(words, statement);
   if (same_word(keyword, "latency")) {
     if (words.done() || words.left() > 2) return "write 'latency MS' or 'latency MS JITTER'";
     double ms = 0, jitter = 0;
@@ -562,10 +470,10 @@ std::string refuse_size(uint64_t size) {
 namespace {
 
 // Every message in the order of its line (a replay's come once every line is read).
-void keep(std::vector<Note>& notes, Messages& messages) {
+void keep(std::vector<LineNote>& notes, Messages& messages) {
   std::stable_sort(notes.begin(), notes.end(),
-                   [](const Note& a, const Note& b) { return a.line < b.line; });
-  for (Note& note : notes) messages.add(line_prefix(note.line) + std::move(note.text));
+                   [](const LineNote& a, const LineNote& b) { return a.line < b.line; });
+  for (LineNote& note : notes) messages.add(line_prefix(note.line) + std::move(note.text));
 }
 
 bool read_lines(std::string_view bytes, const FileLoader& files, size_t replay_rows, Scenario& read,
@@ -573,8 +481,8 @@ bool read_lines(std::string_view bytes, const FileLoader& files, size_t replay_r
   std::vector<TimedChange> changes;
   std::map<std::string, int> start_lines;                     // subject -> first line
   std::map<std::pair<double, std::string>, int> timed_lines;  // (time, subject) -> first line
-  std::vector<Note> error_notes, warning_notes;
-  Replays replays(replay_rows);
+  std::vector<LineNote> error_notes, warning_notes;
+  ScenarioReplays replays(replay_rows);
   ReaderState reading{replays};
   while (!bytes.empty()) {
     size_t end = bytes.find('\n');

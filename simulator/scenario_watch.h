@@ -73,6 +73,12 @@ class ScenarioWatch {
   // look is due and starts reading it when it changed and settled.
   Outcome check(uint64_t now_ms);
 
+  // True when a check at `now_ms` would do nothing: no reading under way, no look due. A
+  // call asks this first, inline, since almost every call finds it so.
+  bool idle(uint64_t now_ms) const {
+    return pending_ == nullptr && now_ms - last_look_ < kLookIntervalMs;
+  }
+
   // True while a reading is under way.
   bool reading() const { return pending_ != nullptr; }
 

@@ -1,80 +1,109 @@
 // The simulator's own exports, declared in esaousb_sim.h, through which tests script it.
+//
+// Each returned text is the calling thread's own, valid until that thread calls the same
+// function again: a host may call from several threads, and one thread's call must not free
+// the text another is reading.
 #include <string>
 
 #include "fpu/x87.h"
 #include "simulator/dll_runtime.h"
 #include "simulator/esaousb_sim.h"
+#include "simulator/runtime_log.h"
 
-using esao::sim::simulated_interface;
+namespace {
+
+using esao::sim::shielded;
+using esao::sim::simulation;
+
+// `get`'s text, kept in `place` (the caller's thread's own); "" when it cannot be had.
+template <typename Get>
+const char* kept(std::string& place, Get&& get) noexcept {
+  try {
+    place = get();
+  } catch (...) {
+    return "";
+  }
+  return place.c_str();
+}
+
+}  // namespace
 
 extern "C" {
 
 void SimSetRawReading(int32_t channel, uint32_t result) {
-  simulated_interface().script_reading(channel, result);
+  simulation().script_reading(channel, result);
 }
 
 void SimSetSensorCode(int32_t channel, uint32_t result) {
-  simulated_interface().script_sensor_code(channel, result);
+  simulation().script_sensor_code(channel, result);
 }
 
 void SimReset(void) {
   esao::x87::ExtendedPrecision guard;
-  esao::sim::shielded([] {
-    esao::sim::restart_clock();
-    simulated_interface().reset();
-    SimClearLog();
-  });
+  shielded([] { simulation().reset(); });
 }
 
 int32_t SimGetOutputBits(int32_t channel, uint64_t* bits) {
   if (bits == nullptr) return 0;
-  return simulated_interface().output_bits(channel, *bits) ? 1 : 0;
+  return simulation().output_bits(channel, *bits) ? 1 : 0;
 }
 
-uint32_t SimCallCount(void) { return simulated_interface().call_count(); }
+uint32_t SimCallCount(void) { return simulation().call_count(); }
 
 int32_t SimGetCall(uint32_t index, SimCall* call) {
   if (call == nullptr) return 0;
-  return simulated_interface().call(index, *call) ? 1 : 0;
+  return simulation().call(index, *call) ? 1 : 0;
 }
 
-void SimClearLog(void) { simulated_interface().clear_log(); }
+void SimClearLog(void) { simulation().clear_log(); }
 
-const char* SimScenarioPath(void) { return esao::sim::scenario_path().c_str(); }
+const char* SimScenarioPath(void) {
+  thread_local std::string text;
+  return kept(text, [] { return simulation().scenario_path(); });
+}
 
-const char* SimScenarioErrors(void) { return esao::sim::scenario_errors().c_str(); }
+const char* SimScenarioErrors(void) {
+  thread_local std::string text;
+  return kept(text, [] { return simulation().scenario_errors(); });
+}
 
-const char* SimScenarioWarnings(void) { return esao::sim::scenario_warnings().c_str(); }
+const char* SimScenarioWarnings(void) {
+  thread_local std::string text;
+  return kept(text, [] { return simulation().scenario_warnings(); });
+}
 
-const char* SimScenarioSummary(void) { return esao::sim::scenario_summary().c_str(); }
+const char* SimScenarioSummary(void) {
+  thread_local std::string text;
+  return kept(text, [] { return simulation().scenario_summary(); });
+}
 
 // The descriptions format numbers: under a setting of our own (see driver_operations.cpp).
 const char* SimDescribeInput(int32_t channel) {
   esao::x87::ExtendedPrecision guard;
-  static std::string descriptions[esao::sim::kInputCount];
+  thread_local std::string descriptions[esao::sim::kInputCount];
   if (channel < 0 || channel >= esao::sim::kInputCount) return "";
-  return esao::sim::shielded("", [&] {
-    simulated_interface().advance(esao::sim::CallTime(esao::sim::seconds_now));
-    descriptions[channel] = simulated_interface().describe_input(channel);
-    return descriptions[channel].c_str();
-  });
+  return kept(descriptions[channel], [channel] { return simulation().describe_input(channel); });
 }
 
 const char* SimDescribeInterface(void) {
   esao::x87::ExtendedPrecision guard;
-  static std::string description;
-  return esao::sim::shielded("", [&] {
-    simulated_interface().advance(esao::sim::CallTime(esao::sim::seconds_now));
-    description = simulated_interface().describe_interface();
-    return description.c_str();
+  thread_local std::string text;
+  return kept(text, [] { return simulation().describe_interface(); });
+}
+
+const char* SimRecordProblem(void) {
+  thread_local std::string text;
+  return kept(text, [] {
+    return simulation().locked([] { return esao::sim::runtime::record_failure(); });
   });
 }
 
-const char* SimRecordProblem(void) { return esao::sim::record_failure().c_str(); }
-
 int32_t SimApplyScenario(const char* text) {
   if (text == nullptr) return 0;
-  return esao::sim::shielded(1, [&] { return esao::sim::apply_scenario_text(text); });
+  esao::x87::ExtendedPrecision guard;
+  return shielded(1, [text] {
+    return simulation().apply_scenario_text(text, esao::sim::current_folder_files());
+  });
 }
 
 }  // extern "C"

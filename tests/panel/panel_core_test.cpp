@@ -15,6 +15,7 @@
 #include "panel/readings.h"
 #include "panel/record_file.h"
 #include "program_support/watch_csv.h"
+#include "simulator/scenario_describer.h"
 
 namespace esao::panel {
 namespace {
@@ -271,6 +272,27 @@ TEST(Readings, SensorCodeFromTheName) {
   for (const char* odd : {"A0 C-1", "A0 C+5", "A0 C", "A0 nothing", "A0", "", "A0C56"}) {
     EXPECT_EQ(sensor_code_of_name(odd), -1) << odd;
   }
+}
+
+// The simulator describes each input with its full 32-bit code (in hexadecimal above 0xFFFF);
+// the panel shows the code the library's name comes from, its low 16 bits.
+TEST(Readings, TheSensorCodeOfTheSimulatorsDescription) {
+  for (uint32_t code : {0u, 8u, 31u, 255u, 300u, 0xFFFFu, 0x10000u, 0x12340008u, 0xFFFF0012u,
+                        0x80000000u, 0xFFFFFFFFu}) {
+    for (int input : {0, 7}) {
+      esao::sim::Setup setup;
+      setup.inputs[input].sensor_code = code;
+      std::string description = esao::sim::describe_input(setup, input);
+      EXPECT_EQ(sensor_code_of_description(description.c_str()),
+                static_cast<int32_t>(code & 0xFFFFu))
+          << description;
+    }
+  }
+  for (const char* odd : {"", "input A0", "input A0 sensor ", "input A0 sensor x1",
+                          "input A0 sensor 0x", "input A0 sensor 12z raw 3"}) {
+    EXPECT_EQ(sensor_code_of_description(odd), -1) << odd;
+  }
+  EXPECT_EQ(sensor_code_of_description(nullptr), -1);
 }
 
 // ---- CSV: the probe's format written, records read ------------------------------------

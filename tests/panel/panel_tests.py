@@ -10,10 +10,13 @@ import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import wine_runner  # noqa: E402
@@ -36,6 +39,8 @@ UNITS_QUANTITY, UNITS_UNIT, UNITS_A, UNITS_B, UNITS_NOW, UNITS_PROBLEM, UNITS_VO
     1203, 1205, 1208, 1210, 1211, 1212, 1213)
 DIALOG_OK = 1
 CURSOR_READOUT = 1130  # a child of the chart
+X_TIME, X_INPUT, X_OUTPUT = 520, 521, 529  # the Chart menu's X axis: time, an input, an output
+COPY_DATA, COPY_PICTURE, MENU_SAVE, MENU_PAUSE, EXIT, ABOUT = 540, 541, 303, 300, 550, 551
 
 
 def watched(volts):
@@ -54,14 +59,15 @@ def signed(value, decimals):
 def readout(text):
     """The cursors' readout: (time 1, time 2, difference), and each row's cells by its label."""
     lines = text.split("\\n")
-    times = re.fullmatch(r"\S+ 1 ?: (-?\d+\.\d{3}) s +\S+ 2 ?: (-?\d+\.\d{3}) s +2 - 1 ?: "
-                         r"([-+]\d+\.\d{3}) s", lines[0])
+    # Decimal points, or commas where the user's locale writes them.
+    times = re.fullmatch(r"\S+ 1 ?: (-?\d+[.,]\d{3}) s +\S+ 2 ?: (-?\d+[.,]\d{3}) s +2 - 1 ?: "
+                         r"([-+]\d+[.,]\d{3}) s", lines[0])
     assert times, lines[0]
     rows = {}
     for line in lines[2:]:
         cells = line.split("\t")
         rows[cells[0]] = cells[1:]
-    return tuple(float(t) for t in times.groups()), lines[1], rows
+    return tuple(float(t.replace(",", ".")) for t in times.groups()), lines[1], rows
 
 
 def read_settings(path):
@@ -94,10 +100,10 @@ class Display:
     """An Xvfb server of the test's own; the server picks a free display number itself
     (-displayfd), so tests run in parallel never race for one."""
 
-    def __init__(self, test):
+    def __init__(self, test, size="1280x1024"):
         read, write = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
             pass_fds=[write], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write)
@@ -151,12 +157,13 @@ class Session:
 class PanelTests(unittest.TestCase):
     maxDiff = None
 
-    def drive(self, script, env=None, shot=None, prefix=None, settings=None):
-        """Runs the driver on `script` (a list of commands) on a new display, in the panel's
-        Wine prefix or in `prefix`. The panel keeps its settings in `settings` (a path), by
-        default in a file of this run's own, so that no test sees what another left;
-        settings="profile" leaves them in the user's profile, as a user's panel does."""
-        display = Display(self)
+    def drive(self, script, env=None, shot=None, prefix=None, settings=None, screen="1280x1024"):
+        """Runs the driver on `script` (a list of commands) on a new display of the size
+        `screen`, in the panel's Wine prefix or in `prefix`. The panel keeps its settings in
+        `settings` (a path), by default in a file of this run's own, so that no test sees what
+        another left; settings="profile" leaves them in the user's profile, as a user's panel
+        does."""
+        display = Display(self, screen)
         files = ScenarioFiles(self)
         if settings is None:
             settings = files.path("panel.ini")
@@ -188,7 +195,7 @@ class PanelTests(unittest.TestCase):
 
     def test_rows_of_a_constant_scenario(self):
         raws = [0, 52, 2048, 4095, 777, 100, 2052, 3000]
-        sensors = [18, 31, 8, 55, 12, 255, 1, 56]
+        sensors = [18, 31, 8, 55, 12, 255, 1, 0]
         env = self.scenario("\n".join(f"input {i} sensor {code} raw {raw}"
                                       for i, (code, raw) in enumerate(zip(sensors, raws))))
         names = []
@@ -216,9 +223,11 @@ class PanelTests(unittest.TestCase):
         self.assertIn("°C", session.text(INPUT_NAME))
         self.assertIn("Sonomètre", session.text(INPUT_NAME + 3))
         self.assertEqual(session.text(TITLE), "Jeulin ESAO4-USB ou Visio")
+        self.assertRegex(session.text(DETAIL), r"^Console d'acquisition Jeulin ESAO4-USB")
         self.assertRegex(session.text(LIBRARY), r"^Library: .*KELDOR_ESAOUSB_FP\.dll \(version \d")
+        # The file's version number; what the file is, in the panel's own words.
         self.assertRegex(session.text(DRIVER), r"^Driver \(the simulator\): .*esaousb\.dll "
-                                               r"\(version \d+\.\d+\.\d+\.\d+: SIMULATOR")
+                                               r"\(version \d+\.\d+\.\d+\.\d+\)$")
         self.assertRegex(session.text(SCENARIO), r"^Scenario: .*scenario\.txt$")
         self.assertEqual(session.text(BINARY), "EB fictive 0: 0")
         self.assertEqual(session.text(BINARY + 1), "EB fictive 1: 1")
@@ -371,8 +380,11 @@ class PanelTests(unittest.TestCase):
         # Past its window (10 s), the live chart shows the last 10 s, the newest reading in
         # its last column (how far back the readings go depends on how soon the library
         # loaded: the history's own test holds it to the window).
+        # The readings first: on a busy machine the library may load after the chart's first
+        # 10 s have gone.
         session = self.drive([
-            "start", f"wait-not {CHART} to 10.000 s", f"extent {CHART} 0",
+            "start", f"wait {INPUT_POINTS} 1000 points", f"wait-not {CHART} to 10.000 s",
+            f"extent {CHART} 0",
             f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
         found = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s",
                              session.text(CHART))
@@ -428,18 +440,92 @@ class PanelTests(unittest.TestCase):
                     self.assertIn(word, boxes[0])
                 self.assertEqual(session.starting_with("exit"), [str(code)])
 
-    def test_a_command_line_it_cannot_read(self):
-        # What it could not read, and every option it takes; exit 2, as the probe's.
-        usage = ("panel [--dll PATH] [--scenario FILE] [--rate 1..100] "
-                 "[--separator , ; or tab] [--open RECORD.csv]")
-        for arguments, bad in [("--rate 101", "101"), ("--rate 0", "0"), ("--rate 5x", "5x"),
-                               ("--separator x", "x"), ("--colour", "--colour"),
-                               ("--open", "--open")]:
+    def test_the_command_line_and_what_it_cannot_read(self):
+        # --help shows the usage, every option with what it takes, as the guide lists them.
+        shown = self.drive(["start --help", "exit"])
+        self.assertEqual(shown.starting_with("exit"), ["0"], shown)
+        (usage,) = shown.starting_with("messagebox")
+        lines = usage.split("\\n")
+        synopsis = re.findall(r"\[(--[a-z]+)(?: ([^\]]+))?\]", lines[0])
+        described = [re.match(r"(--[a-z]+)(?: (\S+))?: ", line).groups("")
+                     for line in lines[2:]]
+        self.assertEqual(synopsis, described, usage)
+        self.assertEqual([option for option, _ in described],
+                         ["--dll", "--scenario", "--rate", "--separator", "--open", "--help"])
+        guide = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                             "user_guide.md")
+        with open(guide, encoding="utf-8") as file:
+            table = re.search(r"(?ms)^### The panel's command line$(.*?)^#", file.read())
+        self.assertIsNotNone(table, "docs/user_guide.md: no section on the panel's command line")
+        listed = re.findall(r"(?m)^\| `(--[a-z]+)(?: ([^`]+))?` \|", table.group(1))
+        self.assertEqual(listed, described, "the guide's table of the panel's options")
+        # What it cannot read: the option, what it takes, then the usage; exit 2, as the
+        # probe's.
+        rates = "1, 2, 5, 10, 20, 50 or 100"
+        for arguments, said in [
+                ("--rate 500", f"--rate takes a number of readings a second, {rates}; not '500'."),
+                ("--rate 0", f"--rate takes a number of readings a second, {rates}; not '0'."),
+                ("--rate 7", f"--rate takes a number of readings a second, {rates}; not '7'."),
+                ("--rate 5x", f"--rate takes a number of readings a second, {rates}; not '5x'."),
+                ("--separator x", "--separator takes , ; or tab; not 'x'."),
+                ("--colour", "--colour is not an option of the panel."),
+                ("--open", "--open needs a value."), ("--rate", "--rate needs a value.")]:
             with self.subTest(arguments=arguments):
                 session = self.drive([f"start {arguments}", "exit"])
                 self.assertEqual(session.starting_with("messagebox"),
-                                 [f"panel: cannot read '{bad}'\\n\\n{usage}"], session)
+                                 [f"panel: {said}\\n\\n{usage}"], session)
                 self.assertEqual(session.starting_with("exit"), ["2"])
+
+    def test_the_start_up_message_is_on_the_screen(self):
+        # What a person sees: the box's pixels as the X display shows them (xwd), not its
+        # text read through window messages: text on the box, not one colour.
+        display = Display(self)
+        files = ScenarioFiles(self)
+        looked = files.path("looked")
+        script = files.write("\n".join([
+            f"start-quiet --dll {windows_path(files.path('nothing_here.dll'))}", "box-up",
+            f"wait-file {windows_path(looked)}", "box", "exit"]) + "\n", "script.txt")
+        screen = files.path("screen.xwd")
+        env = {"ESAO_WINE_DISPLAY": display.name, "ESAO_WINEPREFIX": PREFIX}
+        with wine_runner.OutputFile() as out, wine_runner.OutputFile() as err:
+            driver = wine_runner.start(
+                os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
+                windows_path(os.path.join(wine_runner.BIN, "panel.exe")), windows_path(script),
+                stdout=out.writer, stderr=err.writer, env=env)
+            try:
+                box = None
+                deadline = time.monotonic() + 90
+                while box is None and time.monotonic() < deadline and driver.poll() is None:
+                    found = re.search(r"(?m)^box-up (-?\d+) (-?\d+) (-?\d+) (-?\d+)\r?$",
+                                      out.read().decode("utf-8", "replace"))
+                    if found:
+                        box = [int(n) for n in found.groups()]
+                    else:
+                        time.sleep(0.1)
+                self.assertIsNotNone(box, out.read())
+                # As a person looks: again and again for 10 s, until the box shows something.
+                deadline = time.monotonic() + 10
+                while True:
+                    subprocess.run(["xwd", "-root", "-silent", "-display", display.name, "-out",
+                                    screen], check=True, timeout=60)
+                    width, height, pixels = xwd_pixels(screen, box)
+                    if len(set(pixels)) > 20 or time.monotonic() > deadline:
+                        break
+                    time.sleep(0.5)
+            finally:
+                open(looked, "w").close()
+                driver.wait(timeout=120)
+            said = out.read().decode("utf-8", "replace")
+        write_png(os.path.join(SHOTS, "start_up_message.png"), width, height, pixels)
+        colours = set(pixels)
+        dark = sum(1 for r, g, b in pixels if r + g + b < 3 * 128)
+        black = sum(1 for p in pixels if p == (0, 0, 0))
+        # A box never painted is black (the X window's own background).
+        self.assertLess(black, len(pixels) // 4, (box, black, len(pixels)))
+        self.assertGreater(len(colours), 20, (box, len(colours)))
+        self.assertGreater(dark, 100, box)
+        self.assertIn("there is no file", said)
+        self.assertIn("exit 3", said)
 
     def test_a_library_chosen_from_the_menu(self):
         # The menu's library file, loaded as at start-up: a file that is not ours and one
@@ -669,14 +755,17 @@ class PanelTests(unittest.TestCase):
                 [(times[k], volts[k]) for k in (5, 6)], [(-4.5, 4.5, 0), (3, -3, 0)]):
             expected = float(straight_line_at(t, (0, 1.5, 3.25), values))
             self.assertAlmostEqual(v, expected, delta=0.15, msg=f"at {t} s")
-        # The PNG: the chart's size, each shown trace in its colour and no other.
+        # The PNG: the chart's width, and its height with a line of legend under it for each
+        # shown trace; each shown trace in its colour and no other.
         with open(png, "rb") as file:
             head = file.read(24)
         self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
-        self.assertEqual((int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")),
-                         (width, height))
+        png_width, png_height = int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+        self.assertEqual(png_width, width)
+        self.assertGreater(png_height, height + 20)
+        self.assertLess(png_height, height + 120)
         counts = [int(n) for n in session.starting_with("png-colours")[0].split()]
-        self.assertEqual(counts[:2], [width, height])
+        self.assertEqual(counts[:2], [png_width, png_height])
         for i, n in enumerate(counts[2:]):
             if i in (0, 5):
                 self.assertGreater(n, 20, f"{LABELS[i]}: {counts}")
@@ -699,12 +788,14 @@ class PanelTests(unittest.TestCase):
             # Go on, and the chart as it then is, saved (drawn anew, as a PNG).
             "sleep 1500", f"command {PAUSE}", f"text {PAUSE}", "accel ctrl+s",
             f"dialog {windows_path(png)}", f"wait {STATUS} Saved", f"text {CHART}",
-            f"png-profile 0 {windows_path(png)}", "close", "exit"], env=env,
+            f"png-profile 0 {windows_path(png)}", f"size {CHART}", "close", "exit"], env=env,
             shot="pause_keeps_the_readings.png")
         self.assertEqual(session.text(PAUSE), "&Pause")
         self.assertEqual(session.text(CHART), "Strip chart, 0.000 s to 10.000 s", session)
         rows = [int(y) for y in session.starting_with("png-profile")[0].split()]
-        drawn = [y for y in rows if y >= 0]
+        # The chart's part of the PNG, above its legend (whose swatch has A0's colour too).
+        chart_height = int(session.starting_with("size")[0].split()[1])
+        drawn = [y for y in rows if 0 <= y < chart_height]
         self.assertGreater(len(drawn), 50, session)
         low, high = max(drawn), min(drawn)  # rows count from the top
         between = [y for y in drawn if high + 2 < y < low - 2]
@@ -728,18 +819,30 @@ class PanelTests(unittest.TestCase):
             ("key left", (-2, 18)), ("key right", (0, 20)), ("command live", (0, 20)),
             ("key right", (2, 22)),
         ]
-        script = ["start", f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
+        # The default rate (a rate the list lacks is refused on the command line); the chart
+        # is drawn once at its first window before another is chosen.
+        script = ["start", f"text {RATE}", f"extent {CHART} 0", f"text {CHART}",
+                  f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
         for step, _ in steps:
             kind, what = step.split()
             script += ([f"key {CHART} {what}"] if kind == "key" else
                        [f"command {PAUSE if what == 'pause' else LIVE}", f"extent {CHART} 0"])
             script += [f"text {CHART}", f"text {PAUSE}"]
+        # The wheel holds a live chart too, and zooms by a fifth.
+        script += [f"command {LIVE}", f"wheel {CHART} 120 500 500",
+                   f"extent {CHART} 0", f"text {CHART}", f"text {PAUSE}"]
         session = self.drive(script + ["close", "exit"],
                              env=self.scenario("latency 500\ninput A0 raw 1000"))
-        self.assertEqual(session.texts(CHART),
-                         [shown((0, 20))] + [shown(span) for _, span in steps], session)
+        self.assertEqual(session.text(RATE), "10/s")
+        self.assertEqual(session.texts(CHART)[:-1],
+                         [shown((0, 10)), shown((0, 20))] + [shown(span) for _, span in steps],
+                         session)
+        wheeled = re.fullmatch(r"Strip chart, (-?\d+\.\d+) s to (-?\d+\.\d+) s",
+                               session.texts(CHART)[-1])
+        self.assertAlmostEqual(float(wheeled.group(2)) - float(wheeled.group(1)), 16, delta=0.002)
+        self.assertEqual(session.texts(PAUSE)[-1], "&Go on")
         held = [not step.startswith("command") for step, _ in steps]
-        self.assertEqual(session.texts(PAUSE),
+        self.assertEqual(session.texts(PAUSE)[:-1],
                          ["&Go on" if h else "&Pause" for h in held], session)
 
     # ---- the tools of an experiment ---------------------------------------------------------
@@ -856,9 +959,11 @@ class PanelTests(unittest.TestCase):
             f"{t:.3f},{v},1.5\n" for t, v in zip(times, a0)), "sine.csv")
         session = self.drive([
             f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
-            "accel ctrl+k", f"text {CURSOR_READOUT}", f"text {STATUS}",
+            # (The readout is written as the chart is drawn: the extent's capture has it
+            # drawn first.)
+            "accel ctrl+k", f"wait {CURSOR_READOUT} Cursor 1", f"text {STATUS}",
             f"grab {CHART} cursor1 250 500", f"grab {CHART} cursor2 120 500",
-            f"text {CURSOR_READOUT}",
+            f"extent {CHART} cursor1", f"text {CURSOR_READOUT}",
             # A drag elsewhere pans, and leaves the cursors where they stand.
             f"drag {CHART} 700 650 500", f"wait-change {CHART}", f"text {CURSOR_READOUT}",
             "close", "exit"], shot="cursors.png")
@@ -891,21 +996,204 @@ class PanelTests(unittest.TestCase):
         # value is none. Slow: they show before the first reading, the window answering.
         unplugged = self.drive([
             "start", f"wait {INPUT_VOLTS} pas de réponse", f"text {PAUSE}", "accel ctrl+k",
-            f"text {PAUSE}", f"text {CURSOR_READOUT}", "close", "exit"],
+            f"wait {PAUSE} &Reprendre", f"wait {CURSOR_READOUT} Curseur 1", "close", "exit"],
             env=self.scenario("unplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
             shot="cursors_unplugged_french.png")
         self.assertEqual(unplugged.texts(PAUSE), ["&Pause", "&Reprendre"])
         _, header, rows = readout(unplugged.text(CURSOR_READOUT))
+        # The times with the French decimal comma.
+        self.assertRegex(unplugged.text(CURSOR_READOUT), r"^Curseur 1 : \d+,\d{3} s")
         self.assertEqual(header, "\tà 1\tà 2\t2 - 1\tmin\tmax\tmoyenne\tRMS")
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         for cells in rows.values():
             self.assertEqual(cells, ["-"] * 7)
-        slow = self.drive(["start", "accel ctrl+k", "ping 10", f"text {CURSOR_READOUT}"],
+        slow = self.drive(["start", "accel ctrl+k", "ping 10", f"wait {CURSOR_READOUT} Cursor 1"],
                           env=self.scenario("latency 500"))
         (t1, t2, _), _, rows = readout(slow.text(CURSOR_READOUT))
         self.assertLess(t1, t2)
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         self.assertLess(float(slow.starting_with("ping")[0]), 250.0, slow)
+
+    def test_an_input_against_an_output_live(self):
+        # C1 wired to output 1, the output set in steps from -3 to +3 V: against the output,
+        # C1's readings lie on the diagonal of the -5..+5 V axes, from (-3, -3) to (3, 3).
+        # (The chart's name follows what it draws once it has drawn it.)
+        script = ["start", f"wait {INPUT_POINTS} points", f"command {X_OUTPUT + 1}",
+                  f"wait {CHART} XY chart"]
+        for volts in [-3, -1, 1, 3]:
+            script += [f"set {OUTPUT_VOLTS + 1} {volts}", f"click {OUTPUT_SET + 1}",
+                       f"wait {OUTPUT_BACK + 1} read back: {volts} V",
+                       f"wait {INPUT_POINTS + 5} {round((volts + 5) * 409.5)} points"]
+        script += [f"extent {CHART} 5", f"extent {CHART} axis", f"move {CHART} 500 500",
+                   f"text {POINTER}", f"shot {windows_path(os.path.join(SHOTS, 'xy_live.png'))}",
+                   f"command {X_TIME}", f"wait {CHART} Strip chart", "close", "exit"]
+        session = self.drive(script, env=self.scenario("input C1 follows output 1"))
+        self.assertEqual(session.texts(CHART)[0],
+                         "XY chart against output 1 (V), readings from 0.000 s to 10.000 s")
+        self.assertRegex(session.texts(CHART)[1], r"^Strip chart, ")
+        trace, axes = session.extents()
+        width, height = axes[2] - axes[0], axes[3] - axes[1]
+        # -3 V at a fifth of each axis from its low end, +3 V a fifth from its high end (a
+        # dot is 3 pixels; a reading caught between the output's set and its read-back lies
+        # inside the same corners).
+        self.assertAlmostEqual(trace[0], axes[0] + width / 5, delta=3)
+        self.assertAlmostEqual(trace[2], axes[0] + width * 4 / 5, delta=3)
+        self.assertAlmostEqual(trace[1], axes[1] + height / 5, delta=3)
+        self.assertAlmostEqual(trace[3], axes[1] + height * 4 / 5, delta=3)
+        self.assertRegex(session.text(POINTER), r"^[-+]\d\.\d{3} V, [-+]\d\.\d{3} V$")
+
+    def test_an_input_against_another_from_a_record(self):
+        # A record of A0 rising from -4 to 4 V and B1 = A0 squared / 4: B1 against A0 is a
+        # parabola over A0's span and B1's, A0 itself not drawn. A channel the record has
+        # no readings of is said, and nothing is drawn.
+        files = ScenarioFiles(self)
+        a0 = [-4 + 0.1 * i for i in range(81)]
+        record = files.write("time_s,A0_V,B1_V\n" + "".join(
+            f"{i * 0.1:.3f},{v:.4f},{v * v / 4:.4f}\n" for i, v in enumerate(a0)), "curve.csv")
+        session = self.drive([
+            f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
+            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent {CHART} 3",
+            f"extent {CHART} axis",
+            f"colours {CHART}", f"shot {windows_path(os.path.join(SHOTS, 'xy_record.png'))}",
+            f"command {X_INPUT + 7}", f"text {STATUS}", f"wait {CHART} against D1",
+            f"colours {CHART}",
+            f"command {X_OUTPUT}", f"text {STATUS}", "close", "exit"])
+        self.assertRegex(session.texts(CHART)[0],
+                         r"^XY chart against A0 \(V\), readings from -0\.\d+ s to 8\.\d+ s$")
+        parabola, axes = session.extents()
+        width, height = axes[2] - axes[0], axes[3] - axes[1]
+        self.assertAlmostEqual(parabola[0], axes[0] + width / 10, delta=3)
+        self.assertAlmostEqual(parabola[2], axes[0] + width * 9 / 10, delta=3)
+        self.assertAlmostEqual(parabola[1], axes[1] + height * (5 - 4) / 10, delta=3)  # 4 V
+        self.assertAlmostEqual(parabola[3], axes[1] + height / 2, delta=3)  # 0 V
+        counts = [[int(n) for n in c.split()] for c in session.starting_with("colours")]
+        self.assertEqual(counts[0][0], 0, counts)  # A0 against itself: not drawn
+        self.assertGreater(counts[0][3], 100, counts)
+        self.assertEqual(counts[1], [0] * 8, counts)
+        self.assertEqual(session.texts(STATUS)[1:], [
+            "The record has no readings of D1: nothing to draw against it",
+            "The record has no readings of output 0: nothing to draw against it"])
+
+    def test_xy_with_an_unplugged_and_a_slow_interface(self):
+        # Unplugged (in French, the driver slow): against A0 nothing is drawn, and the window
+        # answers while the driver takes its time.
+        session = self.drive([
+            "start", f"command {X_INPUT}", "ping 10", f"wait {INPUT_VOLTS} pas de réponse",
+            f"colours {CHART}", f"wait {CHART} Graphique XY"],
+            env=self.scenario("latency 200\nunplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
+            shot="xy_unplugged_french.png")
+        self.assertLess(float(session.starting_with("ping")[0]), 150.0, session)
+        self.assertEqual(session.starting_with("colours"), [" ".join(["0"] * 8)])
+        self.assertRegex(session.text(CHART), r"^Graphique XY en fonction de A0 \(V\), ")
+
+    def test_sharing_the_view_as_a_table_a_picture_and_a_png(self):
+        # A0 (a thermometer in °C) and B1 shown, held: the view's readings on the clipboard
+        # for a spreadsheet (the volts, then the unit's column, as a record has them), and
+        # the chart as a picture, on the clipboard and saved as a PNG, with a legend under
+        # it: a swatch in each shown trace's colour, a line each.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 sensor 18 raw 3000\ninput B1 raw 1000")
+        png = files.path("legend.png")
+        v0, v1 = volts_of_points(3000), volts_of_points(1000)
+        script = ["start --separator ,", f"wait {INPUT_POINTS} 3000 points"]
+        script += [f"click {INPUT_SHOW + i}" for i in (1, 2, 4, 5, 6, 7)]
+        # Held once the live chart has gone past its first window: readings that come later
+        # lie outside what it holds, so every picture of it is the same.
+        script += [*set_unit(0, "temperature", "°C", "100", "-50.5"),
+                   f"wait {INPUT_VALUE} °C", f"wait-not {CHART} to 10.000 s",
+                   f"command {MENU_PAUSE}",
+                   f"wait {PAUSE} &Go on", f"colours {CHART}", f"text {CHART}", f"size {CHART}",
+                   "accel ctrl+c", f"wait {STATUS} Copied", "clipboard",
+                   "accel ctrl+shift+c", f"wait {STATUS} picture", "clipboard-picture",
+                   f"menu {MENU_SAVE}", f"dialog {windows_path(png)}", f"wait {STATUS} Saved",
+                   f"png-colours {windows_path(png)}",
+                   f"shot {windows_path(os.path.join(SHOTS, 'sharing.png'))}", "close", "exit"]
+        session = self.drive(script, env=env)
+        copied = session.starting_with("clipboard")[0].split("\\n")
+        self.assertEqual(copied[0].split("\t"),
+                         ["time_s", "A0_V", "B1_V", "A0_temperature_°C"])
+        rows = [line.split("\t") for line in copied[1:] if line]
+        status = re.fullmatch(r"Copied (\d+) readings of 2 inputs, tab-separated, for a "
+                              r"spreadsheet", [t for t in session.texts(STATUS) if "Copied" in t][0])
+        self.assertIsNotNone(status, session.texts(STATUS))
+        self.assertEqual(len(rows), int(status.group(1)))
+        self.assertGreater(len(rows), 1)
+        found = re.fullmatch(r"Strip chart, (-?\d+\.\d+) s to (-?\d+\.\d+) s",
+                             session.text(CHART))
+        shown_from, shown_to = float(found.group(1)), float(found.group(2))
+        for row in rows:
+            self.assertRegex(row[0], r"^\d+\.\d{3}$")
+            self.assertTrue(shown_from - 0.001 <= float(row[0]) <= shown_to + 0.001, row)
+            # The library's own volts (the helper's conversion may differ in the last bit).
+            self.assertAlmostEqual(float(row[1]), v0, places=12)
+            self.assertAlmostEqual(float(row[2]), v1, places=12)
+            self.assertEqual(float(row[3]), 100 * float(row[1]) - 50.5, row)
+        width, height = (int(n) for n in session.starting_with("size")[0].split())
+        chart = [int(n) for n in session.starting_with("colours")[0].split()]
+        picture = [int(n) for n in session.starting_with("clipboard-picture")[0].split()]
+        saved = [int(n) for n in session.starting_with("png-colours")[0].split()]
+        self.assertEqual(picture, saved)
+        self.assertEqual(picture[0], width)
+        # Two legend lines under the chart, each with its trace's swatch.
+        self.assertGreater(picture[1], height + 20)
+        self.assertLess(picture[1], height + 120)
+        for i in range(8):
+            swatch = picture[2 + i] - chart[i]
+            if i in (0, 3):
+                self.assertGreater(swatch, 25, (LABELS[i], chart, picture))
+                self.assertLess(swatch, 400, (LABELS[i], chart, picture))
+            else:
+                self.assertEqual(picture[2 + i], 0, (LABELS[i], chart, picture))
+
+    def test_sharing_unplugged_readings_in_french(self):
+        # The readings an unplugged interface gave are copied as such, with decimal commas
+        # for a French spreadsheet; the picture has the legend's swatches and no trace.
+        session = self.drive([
+            "start", f"wait {INPUT_VOLTS} pas de réponse", f"command {MENU_PAUSE}",
+            f"wait {PAUSE} &Reprendre", f"command {COPY_DATA}", f"wait {STATUS} Copié",
+            "clipboard", f"command {COPY_PICTURE}", f"wait {STATUS} image", "clipboard-picture",
+            "close", "exit"],
+            env=self.scenario("unplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"))
+        copied = session.starting_with("clipboard")[0].split("\\n")
+        self.assertEqual(copied[0], "time_s\t" + "\t".join(f"{l}_V" for l in LABELS))
+        rows = [line.split("\t") for line in copied[1:] if line]
+        self.assertGreater(len(rows), 0)
+        for row in rows:
+            self.assertRegex(row[0], r"^\d+,\d{3}$")
+            self.assertEqual(row[1:], ["unplugged"] * 8)
+        picture = [int(n) for n in session.starting_with("clipboard-picture")[0].split()]
+        for n in picture[2:]:
+            self.assertGreater(n, 25, picture)  # its swatch
+            self.assertLess(n, 400, picture)
+
+    def test_about_exit_and_the_settings_kept(self):
+        # Help > About names the panel's version and the library and driver in use; File >
+        # Exit closes the panel as its close box does, and what the chart shows is kept:
+        # the inputs ticked, the window's length, the axes fitted, the units.
+        files = ScenarioFiles(self)
+        settings = files.path("kept.ini")
+        first = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"menu {ABOUT}", "box",
+            f"click {INPUT_SHOW + 1}", f"click {INPUT_SHOW + 6}", f"select {WINDOW} 3",
+            f"tick {FIT}", *set_unit(2, "pH", "pH", "2.8"), f"command {EXIT}", "exit"],
+            env=self.scenario("input A0 raw 100"), settings=settings)
+        (about,) = first.starting_with("messagebox")
+        self.assertRegex(about, r"^ESAO4-USB panel, version \d+\.\d+\.\d+\.\d+")
+        self.assertRegex(about, r"\\nLibrary: .*KELDOR_ESAOUSB_FP\.dll \(version \d")
+        self.assertRegex(about, r"\\nDriver \(the simulator\): .*esaousb\.dll \(version \d")
+        self.assertEqual(first.starting_with("exit"), ["0"])
+        again = self.drive([
+            "start", f"wait {INPUT_POINTS} points", *[f"checked {INPUT_SHOW + i}" for i in range(8)],
+            f"text {WINDOW}", f"checked {FIT}", f"wait {INPUT_VALUE + 2} pH", f"menu {ABOUT}",
+            "box", "close", "exit"],
+            env=self.scenario("input A0 raw 100", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
+            settings=settings)
+        ticks = again.starting_with("checked")
+        self.assertEqual(ticks, ["1", "0", "1", "1", "1", "1", "0", "1", "1"])
+        self.assertEqual(again.text(WINDOW), "1 min")
+        (about,) = again.starting_with("messagebox")
+        self.assertRegex(about, r"^Panneau ESAO4-USB, version \d")
+        self.assertRegex(about, r"\\nBibliothèque : .*KELDOR_ESAOUSB_FP\.dll")
 
     # ---- records ----------------------------------------------------------------------------
 
@@ -1076,13 +1364,255 @@ class PanelTests(unittest.TestCase):
                         self.assertEqual(counts[i], 0, f"{LABELS[i]}: {counts}")
 
 
+def xwd_pixels(path, box):
+    """The pixels (r, g, b) of the part `box` (left, top, right, bottom) of an X screen dump
+    of 24-bit colour: its width, height and pixels row by row."""
+    with open(path, "rb") as file:
+        data = file.read()
+    fields = struct.unpack(">25I", data[:100])
+    header, depth, screen_width, screen_height = fields[0], fields[3], fields[4], fields[5]
+    lsb_first, bits, line_bytes, colours = fields[7] == 0, fields[11], fields[12], fields[19]
+    assert depth == 24 and bits in (24, 32), fields
+    size = bits // 8
+    start = header + colours * 12
+    left, top = max(box[0], 0), max(box[1], 0)
+    right, bottom = min(box[2], screen_width), min(box[3], screen_height)
+    pixels = []
+    for y in range(top, bottom):
+        row = data[start + y * line_bytes:start + (y + 1) * line_bytes]
+        for x in range(left, right):
+            p = row[x * size:x * size + 3]
+            pixels.append((p[2], p[1], p[0]) if lsb_first else (p[0], p[1], p[2]))
+    return right - left, bottom - top, pixels
+
+
+def write_png(path, width, height, pixels):
+    """Pixels (r, g, b) row by row as a PNG file, for people to look at."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + bytes(c for p in pixels[y * width:(y + 1) * width] for c in p)
+                    for y in range(height))
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2,
+                                                                    0, 0, 0)) +
+                   chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+class Layout:
+    """What the driver's "layout" said: the screen, the window, the client area and each
+    control's place with its text's extent and the room it has for it."""
+
+    def __init__(self, session, start=0):
+        lines = session.lines[start:]
+        first = next(i for i, line in enumerate(lines) if line.startswith("screen "))
+        self.screen = tuple(int(n) for n in lines[first].split()[1:])
+        self.window = tuple(int(n) for n in lines[first + 1].split()[1:])
+        self.client = tuple(int(n) for n in lines[first + 2].split()[1:])
+        self.controls = {}
+        for line in lines[first + 3:]:
+            if not line.startswith("control "):
+                break
+            words = line.split()
+            numbers = [int(n) for n in words[3:]]
+            self.controls[int(words[1])] = (words[2], tuple(numbers[:4]), tuple(numbers[4:6]),
+                                            tuple(numbers[6:8]))
+
+    def problems(self):
+        """Every control outside the client area, every two that overlap, every text wider
+        or taller than the room its control has."""
+        found = []
+        width, height = self.client
+        places = sorted(self.controls.items())
+        for id, (kind, (left, top, right, bottom), text, room) in places:
+            if left < 0 or top < 0 or right > width or bottom > height:
+                found.append(f"{id} {kind} {(left, top, right, bottom)} outside {self.client}")
+            if text[0] > room[0] or text[1] > room[1]:
+                found.append(f"{id} {kind}: text {text} in {room}")
+        for k, (a, (_, ra, _, _)) in enumerate(places):
+            for b, (_, rb, _, _) in places[k + 1:]:
+                if min(ra[2], rb[2]) > max(ra[0], rb[0]) and min(ra[3], rb[3]) > max(ra[1], rb[1]):
+                    found.append(f"{a} {ra} overlaps {b} {rb}")
+        return found
+
+
+class LayoutTests(unittest.TestCase):
+    """The window on the screens it meets: a 1024 by 768 projector at 100 %, a 1366 by 768
+    laptop at 125 %, a 1920 by 1080 screen at 150 %, in English and in French. The scale
+    lives in the Wine prefix's registry, so these run one after the other in a prefix of
+    their own, made once and removed after."""
+
+    SCREENS = [("1024x768", 96), ("1366x768", 120), ("1920x1080", 144)]
+    # Long texts: the longest sensor name on A1, a code with its high bits set on D1.
+    SCENARIO = "\n".join(f"input {label} sensor {code} raw {raw}" for label, code, raw in [
+        ("A0", 18, 2500), ("A1", 38, 2867), ("B0", 8, 1000), ("B1", 55, 1800), ("C0", 255, 2048),
+        ("C1", 31, 2048), ("D0", 12, 4095), ("D1", "0x12340008", 1638)])
+    maxDiff = None
+    drive = PanelTests.drive
+    scenario = PanelTests.scenario
+    ENGLISH_ONLY = ["built-in inputs", "no hardware", "SIMULATOR", "refused", "read back",
+                    "Warning", "recorded", "Readings a second", "waiting for"]
+
+    @staticmethod
+    def end_wine(prefix):
+        """Ends the prefix's Wine server and its desktop, which hold the screen they were
+        started on and the scale they read: the next program starts them again."""
+        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=prefix),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def set_scale(self, prefix, dpi):
+        for key in (r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"):
+            run = wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
+                       "/f", env={"ESAO_WINEPREFIX": prefix})
+            self.assertEqual(run.code, 0, run)
+
+    def check_layout(self, session, start, what, dpi, maximized=False):
+        layout = Layout(session, start)
+        self.assertEqual(layout.problems(), [], what)
+        screen_width, screen_height = layout.screen
+        left, top, right, bottom = layout.window
+        if maximized:
+            # Its frame beyond the screen's edges, as Windows places a maximized window; its
+            # client area within the screen.
+            left, top = 0, 0
+            right, bottom = layout.client
+        self.assertTrue(0 <= left and 0 <= top and right <= screen_width
+                        and bottom <= screen_height, (what, layout.window, layout.screen))
+        # Every control there (none left hidden), and a chart to look at.
+        self.assertGreaterEqual(len(layout.controls), 88, what)
+        chart = layout.controls[CHART][1]
+        self.assertGreaterEqual(chart[2] - chart[0], 300 * dpi // 96, (what, chart))
+        self.assertGreaterEqual(chart[3] - chart[1], 150 * dpi // 96, (what, chart))
+        return layout
+
+    def test_the_window_fits_every_screen(self):
+        # A prefix of this run's own: two runs of the suite at once each change theirs.
+        prefix = tempfile.mkdtemp(prefix=os.path.basename(PREFIX) + "-layout-",
+                                  dir=os.path.dirname(PREFIX))
+
+        def remove():
+            self.end_wine(prefix)
+            shutil.rmtree(prefix, ignore_errors=True)
+            if os.path.exists(prefix + ".lock"):
+                os.remove(prefix + ".lock")
+
+        self.addCleanup(remove)
+        settings = os.path.join(prefix, "drive_c", "users", "*", "AppData", "Roaming",
+                                "KELDOR_ESAOUSB_FP", "panel.ini")
+        for (screen, dpi) in self.SCREENS:
+            self.set_scale(prefix, dpi)
+            for lang, comma in [("en_US.UTF-8", False), ("fr_FR.UTF-8", True)]:
+                what = f"{screen} at {dpi} DPI, {lang}"
+                with self.subTest(what):
+                    env = self.scenario(self.SCENARIO, LANG=lang, LC_ALL=lang)
+                    # A record in the chart, which stays as it is (a held live chart takes
+                    # the readings that come into its time span).
+                    record = ScenarioFiles(self).write(
+                        "time_s;A0_V;C1_V\n0,000;-4,5;3\n1,500;4,5;-3\n3,250;0;0\n", "record.csv")
+                    typed = "12,5" if comma else "12.5"
+                    name = f"layout_{screen}_{dpi}_{lang[:2]}"
+
+                    def shot(state):
+                        return windows_path(os.path.join(SHOTS, f"{name}_{state}.png"))
+                    # Each opens at its own size, not at the last one's.
+                    for old in glob.glob(settings):
+                        os.remove(old)
+                    self.end_wine(prefix)
+                    session = self.drive([
+                        f"start --open {windows_path(record)}",
+                        f"wait {INPUT_POINTS + 7} 1638 points",
+                        f"wait {STATUS} {'Ouvert' if comma else 'Opened'}",
+                        f"set {OUTPUT_VOLTS} {typed}", f"click {OUTPUT_SET}",
+                        f"wait {OUTPUT_WARNING} {typed}", f"wait {OUTPUT_BACK} {typed} V",
+                        "layout",
+                        f"shot {windows_path(os.path.join(SHOTS, name + '.png'))}",
+                        "show max", f"stale {shot('maximized')}", "layout", "show restore",
+                        f"stale {shot('restored')}", "layout",
+                        "resize 100 100", "layout",
+                        f"shot {windows_path(os.path.join(SHOTS, name + '_smallest.png'))}",
+                        *[f"text {INPUT_NAME + i}" for i in range(8)],
+                        *[f"text {INPUT_VOLTS + i}" for i in range(8)],
+                        *[f"text {c}" for c in (LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS)],
+                        "close", "exit"], env=env, prefix=prefix, screen=screen)
+                    self.assertEqual(session.starting_with("exit"), ["0"], session)
+                    starts = [i for i, line in enumerate(session.lines)
+                              if line.startswith("screen ")]
+                    self.assertEqual(len(starts), 4, session)
+                    normal, maximized, restored, smallest = (
+                        self.check_layout(session, i, what, dpi, k == 1)
+                        for k, i in enumerate(starts))
+                    # The smallest window it takes: 800 by 540 at 100 %, within the screen.
+                    self.assertEqual(smallest.window[2] - smallest.window[0],
+                                     min(800 * dpi // 96, normal.screen[0]), what)
+                    self.assertEqual(normal.screen, tuple(int(n) for n in screen.split("x")))
+                    # Maximized within the screen; restored to where it was.
+                    self.assertGreater(maximized.client[0], normal.client[0] - 1, what)
+                    self.assertEqual(restored.window, normal.window, what)
+                    # Nothing of the window as it was before is left on the screen.
+                    stale = [s.split()[0] for s in session.starting_with("stale")]
+                    self.assertEqual(stale, ["0", "0"], (what, session))
+                    # The sensor of every input, its code as the library names it.
+                    self.assertRegex(session.text(INPUT_NAME + 7),
+                                     r"^code 8 ?: D1 Voltmètre \+-250mV, \+-2,5V, \+-25V$")
+                    decimal = "," if comma else "."
+                    for i in range(8):
+                        self.assertRegex(session.text(INPUT_VOLTS + i),
+                                         rf"^[+-]\d+{re.escape(decimal)}\d{{4}} V$", what)
+                    self.assertIn(f"12{decimal}5 V", session.text(OUTPUT_BACK), what)
+                    if comma:
+                        shown = "\n".join(session.texts(c) [-1] for c in [
+                            LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS])
+                        for english in self.ENGLISH_ONLY:
+                            self.assertNotIn(english, shown, what)
+        # In French, the simulator on its built-in inputs, and a scenario it refuses (its
+        # errors over several lines) at the smallest size.
+        self.set_scale(prefix, 96)
+        files = ScenarioFiles(self)
+        refused = files.write("input A0 sine 1 2 3\ninput Q9 constant 1\ninput A1 wobble\n",
+                              "refused.txt")
+        for scenario, expected in [
+                (None, "^Scénario : aucun, les entrées intégrées du simulateur$"),
+                (refused, "^Scénario NON appliqué \\(les entrées intégrées du simulateur "
+                          "sont en service\\) : .*refused\\.txt\\nline 2")]:
+            with self.subTest(scenario=scenario):
+                env = {"LANG": "fr_FR.UTF-8", "LC_ALL": "fr_FR.UTF-8", "ESAOUSB_SIM_TIME": "0"}
+                if scenario:
+                    env["ESAOUSB_SIM_SCENARIO"] = scenario
+                self.end_wine(prefix)
+                name = "layout_fr_" + ("refused" if scenario else "built_in") + ".png"
+                session = self.drive([
+                    "start", f"wait {INPUT_POINTS} points", f"text {SCENARIO}", f"text {DRIVER}",
+                    "layout", f"shot {windows_path(os.path.join(SHOTS, name))}", "close", "exit"],
+                    env=env, prefix=prefix, screen="1024x768")
+                self.assertRegex(session.text(SCENARIO).replace("\\n", "\n"), expected)
+                self.assertNotIn("hardware", session.text(DRIVER))
+                self.check_layout(session, 0, scenario, 96)
+
+    def test_a_new_dpi_while_it_runs(self):
+        # Moved to a monitor of another scale (WM_DPICHANGED): its font and every measure at
+        # the new scale, and still nothing clipped or overlapping.
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS + 7} 1638 points", "layout", "dpi 144", "layout",
+            "close", "exit"], env=self.scenario(self.SCENARIO), screen="1920x1080",
+            shot="layout_dpi_changed.png")
+        starts = [i for i, line in enumerate(session.lines) if line.startswith("screen ")]
+        self.assertEqual(len(starts), 2, session)
+        before, after = (Layout(session, i) for i in starts)
+        self.assertEqual(after.problems(), [])
+        # A line of text half as tall again (the font of 144 DPI), and the window with it.
+        heading = lambda layout: layout.controls[INPUTS_HEADING][2][1]
+        self.assertAlmostEqual(heading(after) / heading(before), 1.5, delta=0.2)
+
+
 def main():
     def take(args):
         global STUB, SHOTS, PREFIX
         STUB, SHOTS, PREFIX = args.stub, args.shots, args.prefix
         os.makedirs(SHOTS, exist_ok=True)
 
-    wine_runner.run_suite([PanelTests], ["--stub", "--shots", "--prefix"], take)
+    wine_runner.run_suite([PanelTests, LayoutTests], ["--stub", "--shots", "--prefix"], take)
 
 
 if __name__ == "__main__":

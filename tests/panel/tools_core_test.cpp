@@ -8,8 +8,11 @@
 
 #include "panel/chart_axes.h"
 #include "panel/cursors.h"
+#include "panel/history.h"
 #include "panel/record_file.h"
 #include "panel/units.h"
+#include "panel/view_table.h"
+#include "panel/xy.h"
 #include "program_support/watch_csv.h"
 
 namespace esao::panel {
@@ -395,6 +398,108 @@ TEST(Cursors, AReadoutRowInTheInputsUnit) {
   row.statistics = {};
   EXPECT_EQ(readout_row(row, InputScale{}, "no value"),
             "A1 V\tno value\t+25.0000\tno value\tno value\tno value\tno value\tno value");
+}
+
+// ---- an input against another channel ------------------------------------------------
+
+std::vector<std::pair<double, double>> points_of(const Series& x, const Series& y, double from,
+                                                 double to) {
+  std::vector<std::pair<double, double>> points;
+  xy_points(x, y, from, to, [&](double a, double b) { points.emplace_back(a, b); });
+  return points;
+}
+
+TEST(XY, ReadingsOfOneHistoryPairByTheirIndex) {
+  const double t[] = {0, 1, 2, 3, 4};
+  const double x[] = {10, 11, NAN, 13, 14}, y[] = {0, NAN, 2, 3, 4};
+  using Points = std::vector<std::pair<double, double>>;
+  EXPECT_EQ(points_of({t, x, 5}, {t, y, 5}, 0, 4), (Points{{10, 0}, {13, 3}, {14, 4}}));
+  EXPECT_EQ(points_of({t, x, 5}, {t, y, 5}, 0.5, 3), (Points{{13, 3}}));  // ends included
+  EXPECT_EQ(points_of({t, x, 5}, {t, y, 5}, 3, 3), (Points{{13, 3}}));
+  EXPECT_EQ(points_of({t, x, 5}, {t, y, 5}, 4, 0), Points{});
+  EXPECT_EQ(points_of({t, x, 5}, {t, y, 5}, 5, 9), Points{});
+}
+
+TEST(XY, ReadingsOfOtherTimesTakeTheStraightLineBetween) {
+  // x read at 0, 1, 2, 4 s; y at its own times.
+  const double tx[] = {0, 1, 2, 4}, x[] = {0, 10, 20, NAN};
+  const double ty[] = {-1, 0, 0.5, 1, 1.75, 2, 3, 4.5}, y[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  using Points = std::vector<std::pair<double, double>>;
+  // Before x's first reading and past its last, nothing; towards its reading that is no
+  // value (4 s), nothing either.
+  EXPECT_EQ(points_of({tx, x, 4}, {ty, y, 8}, -10, 10),
+            (Points{{0, 2}, {5, 3}, {10, 4}, {17.5, 5}, {20, 6}}));
+  // A copy of the same times (not the same arrays) pairs the same way.
+  const double tx2[] = {0, 1, 2, 4};
+  EXPECT_EQ(points_of({tx2, x, 4}, {tx, x, 4}, 0, 4), (Points{{0, 0}, {10, 10}, {20, 20}}));
+  EXPECT_EQ(points_of({tx, x, 0}, {ty, y, 8}, -10, 10), Points{});
+  EXPECT_EQ(points_of({tx, x, 4}, {ty, y, 0}, -10, 10), Points{});
+}
+
+TEST(XY, TheOutputsAreKeptAsTheInputsAre) {
+  OutputHistory outputs(100);
+  History inputs(100);
+  double in[8] = {}, out[2];
+  for (int i = 0; i < 350; ++i) {
+    out[0] = i, out[1] = -i;
+    inputs.add(i * 0.01, in);
+    outputs.add(i * 0.01, out);
+  }
+  for (int o = 0; o < 2; ++o) {
+    Series s = outputs.series(o);
+    ASSERT_EQ(s.count, inputs.size());
+    EXPECT_EQ(s.seconds[0], inputs.seconds()[0]);
+    EXPECT_EQ(s.seconds[s.count - 1], 3.49);
+    size_t first = 350 - s.count;
+    for (size_t i = 0; i < s.count; ++i) {
+      EXPECT_EQ(s.values[i], o == 0 ? double(first + i) : -double(first + i));
+    }
+  }
+  outputs.clear();
+  EXPECT_EQ(outputs.series(1).count, 0u);
+}
+
+// ---- the view as a table -----------------------------------------------------------
+
+TEST(ViewTable, ReadingsOfOneHistoryARowEach) {
+  const double t[] = {0, 0.1, 0.2, 0.3};
+  const double a0[] = {2.5, 2.25, NAN, -1}, b1[] = {1, 2, 3, 4};
+  const InputScale celsius{100, -50.5, "temperature",
+                           "\xc2\xb0"
+                           "C"};
+  std::vector<TableColumn> columns = {{0, t, a0, 4, celsius}, {3, t, b1, 4, InputScale{}}};
+  Table table = view_table(columns, 0.05, 0.3, '.');
+  EXPECT_EQ(table.text,
+            "time_s\tA0_V\tB1_V\tA0_temperature_\xc2\xb0"
+            "C\r\n"
+            "0.100\t2.25\t2\t174.5\r\n"
+            "0.200\tunplugged\t3\tunplugged\r\n"
+            "0.300\t-1\t4\t-150.5\r\n");
+  EXPECT_EQ(table.rows, 3u);
+  // With a decimal comma, as a spreadsheet set to one reads it.
+  table = view_table(columns, 0, 0.1, ',');
+  EXPECT_EQ(table.text,
+            "time_s\tA0_V\tB1_V\tA0_temperature_\xc2\xb0"
+            "C\r\n"
+            "0,000\t2,5\t1\t199,5\r\n0,100\t2,25\t2\t174,5\r\n");
+}
+
+TEST(ViewTable, ReadingsOfTheirOwnTimesLeaveCellsEmpty) {
+  const double ta[] = {0, 1, 2}, a[] = {1, 2, 3};
+  const double tb[] = {0.5, 1, 3}, b[] = {7, 8, 9};
+  std::vector<TableColumn> columns = {{1, ta, a, 3}, {7, tb, b, 3}};
+  Table table = view_table(columns, 0, 3, '.');
+  EXPECT_EQ(table.text,
+            "time_s\tA1_V\tD1_V\r\n0.000\t1\t\r\n0.500\t\t7\r\n1.000\t2\t8\r\n"
+            "2.000\t3\t\r\n3.000\t\t9\r\n");
+  EXPECT_EQ(table.rows, 5u);
+  // Nothing in the span, or a span backwards: the header alone.
+  for (auto [from, to] : {std::pair{5.0, 6.0}, std::pair{2.0, 1.0}}) {
+    table = view_table(columns, from, to, '.');
+    EXPECT_EQ(table.text, "time_s\tA1_V\tD1_V\r\n");
+    EXPECT_EQ(table.rows, 0u);
+  }
+  EXPECT_EQ(view_table({}, 0, 1, '.').text, "time_s\r\n");
 }
 
 }  // namespace

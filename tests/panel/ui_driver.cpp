@@ -51,11 +51,42 @@
 //   press ID                clicks button ID of the panel's own dialog, returned once handled
 //   dtext ID                the text of control ID of the panel's own dialog: "dtext ID ..."
 //   dialog-gone ID          until no dialog of the panel has control ID
+//   clipboard               the clipboard's text: "clipboard TEXT"
+//   clipboard-picture       the clipboard's picture: "clipboard-picture W H N0 ... N7" (the
+//                           pixels of each trace colour), or "clipboard-picture none"
 //   box                     waits for a message box of the panel and answers it:
 //                           "messagebox TEXT" (30 s at most)
-//   accel CTRL+K            the panel's shortcut chosen from its accelerator table, as a typed
-//                           Ctrl+K is: "accel CTRL+K COMMAND", or "missing accelerator CTRL+K"
+//   accel CTRL+K            the panel's shortcut (CTRL+SHIFT+K, ALT+K, K alike) chosen from its
+//                           accelerator table, as a typed Ctrl+K is: "accel CTRL+K COMMAND", or
+//                           "missing accelerator CTRL+K"
 //   shot FILE               the panel's window (or the screen) as a PNG
+//   start-quiet ARGUMENTS   as start, but a message box is told of and left for the script
+//                           (box-up, box) to answer
+//   box-up                  waits for a message box of the panel to show, and leaves it up
+//                           and untouched (no message sent that would make it paint):
+//                           "box-up LEFT TOP RIGHT BOTTOM" on the screen (30 s at most)
+//   wait-file PATH          until a file PATH exists (60 s at most): "file PATH"
+//   layout                  the screen's size, "screen W H", the main window's place on it,
+//                           "window L T R B", its client area, "client W H", then each visible
+//                           control: "control ID CLASS LEFT TOP RIGHT BOTTOM TEXT_W TEXT_H
+//                           ROOM_W ROOM_H", its place in the client area and the extent of
+//                           its text (each item's of a list, the widest) measured here in
+//                           the font the panel gives its controls, against the room the
+//                           control has for it
+//   show HOW                the window maximized ("max") or restored ("restore"), returned
+//                           once it has been drawn again
+//   resize W H              the window asked to take that size (SetWindowPos), returned once
+//                           it has been drawn again: "resize W H" with the size it took
+//   stale [FILE]            pixels of the window that differ from what it draws when all
+//                           of it is drawn again, but for the controls whose text changed
+//                           meanwhile, the caret and the control with the focus: "stale N
+//                           LEFT_OUT"; what it showed before saved
+//                           in FILE as a PNG, and after in FILE.after.png
+//   dpi N                   tells the window its DPI is now N (WM_DPICHANGED, no suggested
+//                           place), returned once handled
+//   box-shot FILE           the panel's message box (waited for, 30 s at most) as a PNG, and
+//                           how its pixels are spread: "box-shot COLOURS DARK", the number of
+//                           colours and of pixels darker than half grey
 //   sleep MS                waits (for figures over a stretch of time, never for a state)
 //   cpu                     the panel's processor time so far: "cpu SECONDS"
 //   dialog PATH             answers the panel's file dialog with PATH: "dialog PATH"
@@ -165,21 +196,28 @@ HWND window_of_panel(const wchar_t* window_class) {
 
 bool panel_ended() { return WaitForSingleObject(panel.hProcess, 0) == WAIT_OBJECT_0; }
 
-// A message box of the panel, if it shows one: its text.
+bool answer_boxes = true;  // start and exit answer the boxes they meet (not after start-quiet)
+
 // The last box answered, here or by answer_box: one that takes a moment to go is not told
 // of twice.
 HWND answered_box = nullptr;
 
+// A message box of the panel, if it shows one: its text.
 bool message_box(std::wstring& text) {
   HWND box = window_of_panel(L"#32770");
   if (box == nullptr || box == answered_box) return false;
-  answered_box = box;
   text = text_of(GetDlgItem(box, 0xFFFF));
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  if (answer_boxes) {
+    answered_box = box;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }
   return true;
 }
 
 void start(const std::wstring& exe, const std::wstring& arguments) {
+  // The mouse pointer in the screen's corner, where no window of the panel moved or made
+  // larger comes under it: the chart says the values under the pointer.
+  SetCursorPos(0, 0);
   std::wstring line = L"\"" + exe + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -282,6 +320,23 @@ void tabs() {
 }
 
 HBITMAP capture(const RECT& r);
+HBITMAP steady_capture(const RECT& r);
+
+// Whether two captures of `width` by `height` hold the same pixels.
+bool same_pixels(HBITMAP a, HBITMAP b, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  std::vector<uint32_t> pixels_a(static_cast<size_t>(width) * height), pixels_b(pixels_a.size());
+  HDC dc = GetDC(nullptr);
+  bool read = GetDIBits(dc, a, 0, height, pixels_a.data(), &info, DIB_RGB_COLORS) == height &&
+              GetDIBits(dc, b, 0, height, pixels_b.data(), &info, DIB_RGB_COLORS) == height;
+  ReleaseDC(nullptr, dc);
+  return read && pixels_a == pixels_b;
+}
 
 // Waits until the thread of `window` has gone idle after what it was doing: Wine draws a
 // window into memory of its own process and hands what it drew to the display when its
@@ -299,11 +354,25 @@ void settle(HWND window) {
 // texts at once, but on a busy machine its WM_PAINT may not have come yet. RDW_UPDATENOW sends
 // the paint messages of what is invalid to the panel's thread and returns once they are
 // handled; nothing is invalidated here, so a change the window forgot to draw still shows.
+//
+// The panel hands what it drew to the display server on its own connection, and this process
+// reads the screen on another: the server may answer the read before it has taken the
+// drawing (seen under load: a capture of the picture before). So the screen is read until two
+// reads a round trip apart agree (four at most; a live chart may change between any two).
 HBITMAP capture_window(HWND window, RECT& r) {
   RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   settle(window);
   GetWindowRect(window, &r);
-  return capture(r);
+  HBITMAP bitmap = capture(r);
+  for (int read = 1; read < 4; ++read) {
+    settle(window);
+    HBITMAP again = capture(r);
+    bool same = same_pixels(bitmap, again, r.right - r.left, r.bottom - r.top);
+    DeleteObject(bitmap);
+    bitmap = again;
+    if (same) break;
+  }
+  return bitmap;
 }
 
 HBITMAP capture(const RECT& r) {
@@ -315,6 +384,43 @@ HBITMAP capture(const RECT& r) {
   SelectObject(dc, old);
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+// The pixels of a bitmap, as 32-bit values a row after another.
+std::vector<uint32_t> pixels_of(HBITMAP bitmap, int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  return pixels;
+}
+
+// What the screen shows in `r` once it holds still: two reads 50 ms apart that agree, at
+// most 20 reads. The window's drawing reaches the display through the X server, which may
+// take the reads of this process before the drawing the panel sent it just earlier; a
+// picture that held still for 50 ms has arrived. A chart that moves (live readings) never
+// holds still: its last read is taken.
+HBITMAP steady_capture(const RECT& r) {
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  HBITMAP bitmap = capture(r);
+  std::vector<uint32_t> before = pixels_of(bitmap, width, height);
+  for (int i = 1; i < 20; ++i) {
+    Sleep(50);
+    HBITMAP again = capture(r);
+    std::vector<uint32_t> now = pixels_of(again, width, height);
+    DeleteObject(bitmap);
+    bitmap = again;
+    if (now == before) break;
+    before = std::move(now);
+  }
   return bitmap;
 }
 
@@ -386,6 +492,46 @@ std::string profile_of(HBITMAP bitmap, int width, int height, int input) {
   return line;
 }
 
+// The clipboard's text, as a program pasting it gets it.
+std::wstring clipboard_text() {
+  std::wstring text;
+  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (data != nullptr) {
+    const wchar_t* at = static_cast<const wchar_t*>(GlobalLock(data));
+    if (at != nullptr) text = at;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// The clipboard's picture (a DIB), as a program pasting it gets it: "clipboard-picture W H
+// N0 ... N7", its size and the pixels of each trace colour, or "clipboard-picture none".
+void clipboard_picture() {
+  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+  HANDLE data = GetClipboardData(CF_DIB);
+  const auto* info = data != nullptr ? static_cast<const BITMAPINFO*>(GlobalLock(data)) : nullptr;
+  if (info == nullptr) {
+    CloseClipboard();
+    say("clipboard-picture none");
+    return;
+  }
+  const int width = info->bmiHeader.biWidth, height = std::abs(info->bmiHeader.biHeight);
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT,
+                                  reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize,
+                                  info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  GlobalUnlock(data);
+  CloseClipboard();
+  int counts[8] = {};
+  count_colours(bitmap, width, height, counts);
+  DeleteObject(bitmap);
+  say("clipboard-picture " + std::to_string(width) + " " + std::to_string(height) +
+      counts_text(counts));
+}
+
 // A PNG file read back through GDI+: its size and the pixels of each trace colour.
 void png_colours(const std::wstring& path) {
   int width = 0, height = 0;
@@ -451,6 +597,33 @@ void answer_box() {
     return;
   }
   say("timeout box");
+}
+
+// A message box of the panel found as a person sees one appear, without a message to the
+// panel's thread (which would make it paint): its class and that it is visible.
+BOOL CALLBACK find_box_quietly(HWND window, LPARAM l) {
+  auto* box = reinterpret_cast<Box*>(l);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == box->pid && class_of(window) == L"#32770" && IsWindowVisible(window)) {
+    box->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void box_up() {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
+    Box box{panel.dwProcessId, nullptr};
+    EnumWindows(find_box_quietly, reinterpret_cast<LPARAM>(&box));
+    if (box.found == nullptr) continue;
+    RECT r;
+    GetWindowRect(box.found, &r);
+    say("box-up " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+        std::to_string(r.right) + " " + std::to_string(r.bottom));
+    return;
+  }
+  say("timeout box-up");
 }
 
 // A dialog of the panel's own (not a message box or a file dialog) that has control `id`,
@@ -561,22 +734,35 @@ void shot(const std::wstring& path) {
     RedrawWindow(main_window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     if (GetWindowRect(main_window, &window)) IntersectRect(&area, &area, &window);
   }
-  HBITMAP bitmap = capture(area);
+  HBITMAP bitmap = steady_capture(area);
   say(esao::panel::save_png(bitmap, path) ? "shot " + utf8(path) : "shot failed");
   DeleteObject(bitmap);
 }
+
+bool accel_handled = false;
+void CALLBACK on_accel_handled(HWND, UINT, ULONG_PTR, LRESULT) { accel_handled = true; }
 
 // The panel's shortcut CTRL+K chosen as TranslateAccelerator chooses it: the entry of the
 // accelerator table in the panel's own file, its command sent to the window (WM_COMMAND, 1 in
 // the high word). Typed keys need the panel in front, which a loaded machine does not always
 // give within any bound; the table and the command are what a typed shortcut comes to.
 void accelerator(const std::wstring& program, const std::wstring& what) {
-  size_t plus = what.find(L'+');
-  std::wstring held = plus == std::wstring::npos ? L"" : what.substr(0, plus);
-  std::wstring rest = plus == std::wstring::npos ? what : what.substr(plus + 1);
-  BYTE modifier = held == L"ctrl" ? FCONTROL : held == L"alt" ? FALT : 0;
-  if (rest.size() != 1 || (!held.empty() && modifier == 0)) {
-    say("accel: CTRL+K, ALT+K or K expected");
+  // The modifiers before the key, each followed by '+': ctrl, alt, shift.
+  BYTE modifier = 0;
+  std::wstring rest = what;
+  bool known = true;
+  for (size_t plus; known && (plus = rest.find(L'+')) != std::wstring::npos;) {
+    const std::wstring held = rest.substr(0, plus);
+    const BYTE flag = held == L"ctrl"    ? FCONTROL
+                      : held == L"alt"   ? FALT
+                      : held == L"shift" ? FSHIFT
+                                         : 0;
+    known = flag != 0;
+    modifier |= flag;
+    rest = rest.substr(plus + 1);
+  }
+  if (rest.size() != 1 || !known) {
+    say("accel: CTRL+K, CTRL+SHIFT+K, ALT+K or K expected");
     return;
   }
   const WORD key = static_cast<WORD>(towupper(rest[0]));
@@ -592,7 +778,17 @@ void accelerator(const std::wstring& program, const std::wstring& what) {
   for (const ACCEL& entry : entries) {
     const BYTE kind = entry.fVirt & (FVIRTKEY | FCONTROL | FALT | FSHIFT);
     if (kind == (FVIRTKEY | modifier) && entry.key == key) {
-      PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
+      // Sent, as TranslateAccelerator sends it; returned once handled, or once the command
+      // has opened a dialog (whose loop it is then in).
+      accel_handled = false;
+      SendMessageCallbackW(main_window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0, on_accel_handled,
+                           0);
+      for (DWORD start = GetTickCount(); !accel_handled && GetTickCount() - start < 30000;
+           Sleep(10)) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        if (!accel_handled && window_of_panel(L"#32770") != nullptr) break;
+      }
       say("accel " + utf8(what) + " " + std::to_string(entry.cmd));
       return;
     }
@@ -655,10 +851,280 @@ std::vector<std::wstring> words_of(const std::wstring& line, size_t at_most) {
   return words;
 }
 
+// The part of each text the control's font draws, against the room the control has for it.
+struct Fit {
+  SIZE text{0, 0};
+  SIZE room{0, 0};
+};
+
+std::wstring without_prefixes(const std::wstring& text) {
+  std::wstring shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+int told_dpi = 0;  // the DPI the window was last told of ("dpi N"), or 0
+
+// The panel's DPI: the one it was told of, else its window's.
+int panel_dpi() {
+  if (told_dpi != 0) return told_dpi;
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  auto for_window = reinterpret_cast<DpiForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  UINT dpi = for_window ? for_window(main_window) : 0;
+  if (dpi == 0) {
+    HDC screen = GetDC(nullptr);
+    dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
+  }
+  return static_cast<int>(dpi);
+}
+
+int dpi_scaled(int value, HWND) { return MulDiv(value, panel_dpi(), 96); }
+
+// The font the panel gives its controls, the user's message font at the panel's DPI, made
+// again here: a font is an object of the process that made it, which another cannot read.
+HFONT panel_font() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  using DpiMetrics = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+  auto for_dpi = reinterpret_cast<DpiMetrics>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+  if (for_dpi == nullptr || !for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0,
+                                     static_cast<UINT>(panel_dpi()))) {
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HDC screen = GetDC(nullptr);
+    int system = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, panel_dpi(), system);
+  }
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+Fit fit_of(HWND control) {
+  Fit fit;
+  RECT client;
+  GetClientRect(control, &client);
+  fit.room = {client.right, client.bottom};
+  HFONT font = panel_font();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  std::wstring kind = class_of(control);
+  LONG style = GetWindowLongW(control, GWL_STYLE);
+  auto extent = [&](const std::wstring& text) {
+    SIZE size{0, 0};
+    if (!text.empty())
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size;
+  };
+  std::wstring text = text_of(control);
+  if (kind == L"Static") {
+    if (!text.empty()) {
+      RECT r{0, 0, std::max<LONG>(client.right, 1), 0};
+      UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
+      if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+      if (style & SS_EDITCONTROL) format |= DT_EDITCONTROL;
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+      fit.text = {r.right, r.bottom};
+    }
+  } else if (kind == L"Button") {
+    fit.text = extent(without_prefixes(text));
+    LONG type = style & BS_TYPEMASK;
+    if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) {
+      // The box and the gap before the text.
+      fit.room.cx -= dpi_scaled(13, control) + dpi_scaled(4, control);
+    } else {
+      fit.room.cx -= 2 * (GetSystemMetrics(SM_CXEDGE) + 1);
+      fit.room.cy -= 2 * (GetSystemMetrics(SM_CYEDGE) + 1);
+    }
+  } else if (kind == L"Edit") {
+    fit.text = extent(text);
+    DWORD margins = static_cast<DWORD>(SendMessageW(control, EM_GETMARGINS, 0, 0));
+    fit.room.cx -= LOWORD(margins) + HIWORD(margins);
+  } else if (kind == L"ComboBox") {
+    for (LRESULT i = 0, n = SendMessageW(control, CB_GETCOUNT, 0, 0); i < n; ++i) {
+      wchar_t item[256] = L"";
+      if (SendMessageW(control, CB_GETLBTEXTLEN, i, 0) < 256)
+        SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+      SIZE size = extent(item);
+      fit.text = {std::max(fit.text.cx, size.cx), std::max(fit.text.cy, size.cy)};
+    }
+    // Less the button that drops the list down, and the box's edges.
+    fit.room.cx -= GetSystemMetrics(SM_CXVSCROLL) + 2 * (GetSystemMetrics(SM_CXEDGE) + 1);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(font);
+  return fit;
+}
+
+BOOL CALLBACK say_control(HWND control, LPARAM) {
+  if (GetParent(control) != main_window || !IsWindowVisible(control)) return TRUE;
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, main_window, reinterpret_cast<POINT*>(&r), 2);
+  Fit fit = fit_of(control);
+  char line[256];
+  std::snprintf(line, sizeof line, "control %d %s %ld %ld %ld %ld %ld %ld %ld %ld",
+                GetDlgCtrlID(control), utf8(class_of(control)).c_str(), r.left, r.top, r.right,
+                r.bottom, fit.text.cx, fit.text.cy, fit.room.cx, fit.room.cy);
+  say(line);
+  return TRUE;
+}
+
+void say_layout() {
+  settle(main_window);
+  RECT client;
+  GetClientRect(main_window, &client);
+  RECT window;
+  GetWindowRect(main_window, &window);
+  say("screen " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
+      std::to_string(GetSystemMetrics(SM_CYSCREEN)));
+  say("window " + std::to_string(window.left) + " " + std::to_string(window.top) + " " +
+      std::to_string(window.right) + " " + std::to_string(window.bottom));
+  say("client " + std::to_string(client.right) + " " + std::to_string(client.bottom));
+  EnumChildWindows(main_window, say_control, 0);
+}
+
+// The client area as the screen shows it, once what is invalid has been painted (nothing
+// is invalidated here: what the window forgot to invalidate shows as it was).
+HBITMAP capture_client(RECT& r) {
+  RedrawWindow(main_window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  settle(main_window);
+  GetClientRect(main_window, &r);
+  MapWindowPoints(main_window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  IntersectRect(&r, &r, &screen);
+  return steady_capture(r);
+}
+
+// Each visible control's text and place in the client area.
+struct Shown {
+  std::wstring text;
+  RECT place;
+};
+
+BOOL CALLBACK note_control(HWND control, LPARAM l) {
+  if (GetParent(control) != main_window || !IsWindowVisible(control)) return TRUE;
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, main_window, reinterpret_cast<POINT*>(&r), 2);
+  (*reinterpret_cast<std::map<int, Shown>*>(l))[GetDlgCtrlID(control)] = {text_of(control), r};
+  return TRUE;
+}
+
+std::map<int, Shown> controls_shown() {
+  std::map<int, Shown> shown;
+  EnumChildWindows(main_window, note_control, reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+// The pixels that differ between the screen as it is and as the window draws all of itself
+// again, but for the controls whose text changed meanwhile (a reading, the pointer's values):
+// those are drawn again by right.
+void stale(const std::wstring& path) {
+  RECT before_rect, after_rect;
+  std::map<int, Shown> texts_before = controls_shown();
+  HBITMAP before = capture_client(before_rect);
+  if (!path.empty()) esao::panel::save_png(before, path);
+  RedrawWindow(main_window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HBITMAP after = capture_client(after_rect);
+  if (!path.empty()) esao::panel::save_png(after, path + L".after.png");
+  std::map<int, Shown> texts_after = controls_shown();
+  std::vector<RECT> changed;
+  // The caret of a box with the focus, which blinks, and the control with the focus, whose
+  // focus rectangle comes and goes as the window is activated (drawn by inverting pixels).
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(main_window, nullptr), &gui)) {
+    if (gui.hwndCaret != nullptr) {
+      RECT caret = gui.rcCaret;
+      MapWindowPoints(gui.hwndCaret, main_window, reinterpret_cast<POINT*>(&caret), 2);
+      InflateRect(&caret, 2, 2);
+      changed.push_back(caret);
+    }
+    if (gui.hwndFocus != nullptr && GetParent(gui.hwndFocus) == main_window &&
+        GetDlgCtrlID(gui.hwndFocus) != IDC_CHART) {
+      RECT focus;
+      GetWindowRect(gui.hwndFocus, &focus);
+      MapWindowPoints(nullptr, main_window, reinterpret_cast<POINT*>(&focus), 2);
+      changed.push_back(focus);
+    }
+  }
+  for (const auto& [id, shown] : texts_after) {
+    auto was = texts_before.find(id);
+    // The chart's text is its name, which it does not draw.
+    if (id == IDC_CHART) continue;
+    if (was == texts_before.end() || was->second.text != shown.text) changed.push_back(shown.place);
+  }
+  const int width = before_rect.right - before_rect.left;
+  const int height = before_rect.bottom - before_rect.top;
+  HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+  HGDIOBJ old_a = SelectObject(a, before), old_b = SelectObject(b, after);
+  long differing = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (GetPixel(a, x, y) == GetPixel(b, x, y)) continue;
+      POINT at{x, y};
+      bool explained = false;
+      for (const RECT& r : changed) explained = explained || PtInRect(&r, at);
+      differing += !explained;
+    }
+  }
+  SelectObject(a, old_a);
+  SelectObject(b, old_b);
+  DeleteDC(a);
+  DeleteDC(b);
+  DeleteObject(before);
+  DeleteObject(after);
+  say("stale " + std::to_string(differing) + " " + std::to_string(changed.size()));
+}
+
+void box_shot(const std::wstring& path) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
+    Box box{panel.dwProcessId, nullptr};
+    EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
+    if (box.found == nullptr) continue;
+    settle(box.found);
+    RECT r;
+    GetWindowRect(box.found, &r);
+    HBITMAP bitmap = steady_capture(r);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    std::map<COLORREF, long> colours;
+    long dark = 0;
+    for (int y = 0; y < r.bottom - r.top; ++y) {
+      for (int x = 0; x < r.right - r.left; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        ++colours[c];
+        dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+      }
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    bool saved = esao::panel::save_png(bitmap, path);
+    DeleteObject(bitmap);
+    say(saved ? "box-shot " + std::to_string(colours.size()) + " " + std::to_string(dark)
+              : std::string("box-shot failed"));
+    return;
+  }
+  say("timeout box-shot");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   QueryPerformanceCounter(&started);
+  // Places and pixels as the panel, aware of the DPI, has them (not scaled to 96 DPI).
+  using DpiAware = BOOL(WINAPI*)();
+  if (auto aware = reinterpret_cast<DpiAware>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDPIAware")))) {
+    aware();
+  }
   if (argc != 3) {
     say("usage: panel_ui_driver PANEL.EXE SCRIPT");
     return 2;
@@ -684,6 +1150,18 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring rest = w.size() > 2 ? w[2] : L"";
     if (command == L"start") {
       start(argv[1], line.size() > 6 ? line.substr(6) : L"");
+    } else if (command == L"start-quiet") {
+      answer_boxes = false;
+      start(argv[1], line.size() > 12 ? line.substr(12) : L"");
+    } else if (command == L"box-up") {
+      box_up();
+    } else if (command == L"wait-file") {
+      std::wstring path = line.size() > 10 ? line.substr(10) : L"";
+      bool found = false;
+      for (DWORD start = GetTickCount(); !found && GetTickCount() - start < 60000; Sleep(50)) {
+        found = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+      }
+      say((found ? "file " : "timeout file ") + utf8(path));
     } else if (command == L"wait") {
       wait_for(id, rest, true);
     } else if (command == L"wait-kept") {
@@ -691,6 +1169,12 @@ int wmain(int argc, wchar_t** argv) {
     } else if (command == L"wait-not") {
       wait_for(id, rest, false);
     } else if (command == L"text") {
+      // The chart writes its children's texts (the cursors' readout) as it paints: its
+      // pending paint done first.
+      HWND chart = GetDlgItem(main_window, IDC_CHART);
+      if (GetParent(control(id)) == chart) {
+        RedrawWindow(chart, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+      }
       say_text(id, text_of(control(id)));
     } else if (command == L"wait-change") {
       std::wstring before = last_said[id];
@@ -855,10 +1339,39 @@ int wmain(int argc, wchar_t** argv) {
       // What the dialog covered painted again before anything is looked at.
       settle(main_window);
       say(gone ? "dialog-gone " + std::to_string(id) : "timeout dialog-gone " + std::to_string(id));
+    } else if (command == L"clipboard") {
+      say("clipboard " + utf8(clipboard_text()));
+    } else if (command == L"clipboard-picture") {
+      clipboard_picture();
     } else if (command == L"box") {
       answer_box();
     } else if (command == L"accel") {
       accelerator(argv[1], line.substr(6));
+    } else if (command == L"layout") {
+      say_layout();
+    } else if (command == L"show") {
+      ShowWindow(main_window, w.size() > 1 && w[1] == L"max" ? SW_MAXIMIZE : SW_RESTORE);
+      settle(main_window);
+      say("show " + (w.size() > 1 ? utf8(w[1]) : std::string()));
+    } else if (command == L"resize") {
+      std::vector<std::wstring> n = words_of(line, 3);
+      send(main_window, WM_NULL, 0, 0);
+      SetWindowPos(main_window, nullptr, 0, 0, n.size() > 1 ? _wtoi(n[1].c_str()) : 0,
+                   n.size() > 2 ? _wtoi(n[2].c_str()) : 0,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      settle(main_window);
+      RECT r;
+      GetWindowRect(main_window, &r);
+      say("resize " + std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top));
+    } else if (command == L"stale") {
+      stale(line.size() > 6 ? line.substr(6) : L"");
+    } else if (command == L"dpi") {
+      send(main_window, WM_DPICHANGED, MAKEWPARAM(id, id), 0);
+      told_dpi = id;
+      settle(main_window);
+      say("dpi " + std::to_string(id));
+    } else if (command == L"box-shot") {
+      box_shot(line.substr(9));
     } else if (command == L"shot") {
       shot(line.substr(5));
     } else if (command == L"sleep") {

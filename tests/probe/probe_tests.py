@@ -477,18 +477,8 @@ class ProbeTests(unittest.TestCase):
                  (["--seconds", "0.001"], 1, False)]
         files = ScenarioFiles(self)
         env = files.env("at 2 latency 50\n", ESAOUSB_SIM_TICK="1")
-        with contextlib.ExitStack() as stack:
-            started = []
-            for args, _, _ in cases:
-                out = stack.enter_context(wine_runner.OutputFile())
-                err = stack.enter_context(wine_runner.OutputFile())
-                started.append((wine_runner.start(
-                    wine_runner.probe_path(), "watch", "--csv", "--rate", "100", "--inputs",
-                    "A0", *args, stdout=out.writer, stderr=err.writer, env=env), out, err))
-            runs = []
-            for process, out, err in started:
-                code = process.wait(timeout=120)
-                runs.append(wine_runner.Run(code, out.read(), err.read()))
+        runs = self.probes_together([(["watch", "--csv", "--rate", "100", "--inputs", "A0",
+                                        *args], env) for args, _, _ in cases])
         for (args, due, too_slow), run in zip(cases, runs):
             with self.subTest(args=args):
                 self.assertRan(run)
@@ -499,6 +489,31 @@ class ProbeTests(unittest.TestCase):
                 if too_slow:
                     self.assertLessEqual(rows, 21, run)
                     self.assertIn("the watch's 1 s are over", run.err)
+
+    def probes_together(self, runs):
+        """Runs the probe once for each (arguments, environment) of `runs`, all at once (they
+        spend their time waiting on a slow driver), and gives each one's Run. Any probe still
+        running after a minute is ended, and so is every one when something goes wrong."""
+        with contextlib.ExitStack() as stack:
+            started = []
+            try:
+                for args, env in runs:
+                    out = stack.enter_context(wine_runner.OutputFile())
+                    err = stack.enter_context(wine_runner.OutputFile())
+                    started.append((wine_runner.start(wine_runner.probe_path(), *args,
+                                                      stdout=out.writer, stderr=err.writer,
+                                                      env=env), out, err))
+                deadline = time.monotonic() + 60
+                results = []
+                for process, out, err in started:
+                    code = process.wait(timeout=max(deadline - time.monotonic(), 1))
+                    results.append(wine_runner.Run(code, out.read(), err.read()))
+                return results
+            finally:
+                for process, _, _ in started:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
 
     def test_a_watch_that_cannot_keep_its_rate_says_so_once(self):
         # Each driver call takes 50 ms: eight inputs take 0.4 s a row, where 100 rows a second
@@ -534,26 +549,10 @@ class ProbeTests(unittest.TestCase):
                  (1000, "A1", 2, 1100, True),    # allowance 1 s: 1 ms more a row
                  (1000, "C0", 0.9, 500, False)]
         files = ScenarioFiles(self)
-        runs = []
-        with contextlib.ExitStack() as stack:
-            for number, (rate, inputs, latency, count, _) in enumerate(cases):
-                out = stack.enter_context(wine_runner.OutputFile())
-                err = stack.enter_context(wine_runner.OutputFile())
-                env = files.env(f"at 2 latency {latency}\n", f"latency{number}.txt",
-                                ESAOUSB_SIM_TICK="1")
-                process = wine_runner.start(
-                    wine_runner.probe_path(), "watch", "--csv", "--rate", str(rate), "--count",
-                    str(count), "--inputs", inputs, stdout=out.writer, stderr=err.writer,
-                    env=env)
-                runs.append((process, out, err))
-            results = []
-            for process, out, err in runs:
-                try:
-                    code = process.wait(timeout=120)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    raise
-                results.append(wine_runner.Run(code, out.read(), err.read()))
+        results = self.probes_together([
+            (["watch", "--csv", "--rate", str(rate), "--count", str(count), "--inputs", inputs],
+             files.env(f"at 2 latency {latency}\n", f"latency{number}.txt", ESAOUSB_SIM_TICK="1"))
+            for number, (rate, inputs, latency, count, _) in enumerate(cases)])
         for (rate, inputs, latency, count, must_lag), run in zip(cases, results):
             with self.subTest(rate=rate, latency=latency):
                 self.assertRan(run)

@@ -13,6 +13,12 @@
 //     prints its errors; gives the space back, writes SMALL's text into SCENARIO and waits
 //     for it to apply; takes the space again, writes LARGE's text again and waits for the
 //     reread to be refused. The process must live through it all.
+//   simulator_host threads SCENARIO
+//     16 threads call the driver and the scripting exports as fast as they can (a pause of a
+//     millisecond every ten calls) while SCENARIO (the file ESAOUSB_SIM_SCENARIO names) is
+//     written again every 0.3 s, six times, the last version waited for; then prints the
+//     driver calls it made and the simulator counted, "calls N M", and the versions each
+//     reading came from must be among those written.
 //   simulator_host scripting
 //     Calls every scripting export, at and beyond the ends of what it takes, and prints a
 //     line for each check that fails. ESAOUSB_SIM_SCENARIO names a scenario whose input A0
@@ -23,6 +29,7 @@
 // After windows.h, which it needs.
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +188,104 @@ int memory(const char* scenario, const char* large_path, const char* small_path)
   return 0;
 }
 
+// ---- many threads ---------------------------------------------------------------------
+
+constexpr int kThreads = 16;
+
+struct Shared {
+  Contents contents, code;
+  SetOutput set_output;
+  Text errors, summary;
+  const char* (*describe_input)(int32_t);
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> calls{0};
+  std::atomic<bool> foreign{false};  // a reading no version gives
+  std::atomic<uint32_t> newest{0};   // the newest version written
+};
+
+DWORD WINAPI caller(LPVOID parameter) {
+  Shared& shared = *static_cast<Shared*>(parameter);
+  const int32_t channel = static_cast<int32_t>(GetCurrentThreadId() % 2);
+  size_t sink = 0;
+  for (uint32_t i = 0; !shared.stop; ++i) {
+    switch (i % 5) {
+      case 0: {
+        uint32_t value = shared.contents(channel);
+        // Versions are 1000, 1001, ...: each reading one of those written by now.
+        if (value < 1000 || value > shared.newest) shared.foreign = true;
+        shared.calls += 1;
+        break;
+      }
+      case 1:
+        sink += shared.code(static_cast<int32_t>(i % 8));
+        shared.calls += 1;
+        break;
+      case 2:
+        shared.set_output(channel, 2.5);
+        shared.calls += 1;
+        break;
+      case 3:
+        sink += std::strlen(shared.errors()) + std::strlen(shared.summary());
+        break;
+      case 4:
+        sink += std::strlen(shared.describe_input(static_cast<int32_t>(i % 8)));
+        break;
+    }
+    if (i % 10 == 9) Sleep(1);
+  }
+  return static_cast<DWORD>(sink & 1);
+}
+
+int threads(const char* scenario) {
+  auto version = [](uint32_t n) {
+    std::string v = std::to_string(n);
+    return "input A0 raw " + v + "\ninput A1 raw " + v + "\n";
+  };
+  Shared shared;
+  shared.newest = 1000;
+  if (!write_file(scenario, version(1000))) return fail("cannot write the scenario");
+  HMODULE driver = LoadLibraryW(L"esaousb.dll");
+  if (driver == nullptr) return fail("cannot load esaousb.dll");
+  shared.contents = find<Contents>(driver, "DRVContenuCanal");
+  shared.code = find<Contents>(driver, "DRVCodeCanal");
+  shared.set_output = find<SetOutput>(driver, "DRVMetValeur");
+  shared.errors = find<Text>(driver, "SimScenarioErrors");
+  shared.summary = find<Text>(driver, "SimScenarioSummary");
+  shared.describe_input = find<const char* (*)(int32_t)>(driver, "SimDescribeInput");
+  auto call_count = find<uint32_t (*)()>(driver, "SimCallCount");
+  unsigned handles = next_handle(), before = thread_count();
+  HANDLE workers[kThreads];
+  for (HANDLE& worker : workers) {
+    worker = CreateThread(nullptr, 0, caller, &shared, 0, nullptr);
+    if (worker == nullptr) return fail("cannot start a thread");
+  }
+  uint32_t last = 1000;
+  for (int edit = 1; edit <= 6; ++edit) {
+    Sleep(300);
+    // Written as an editor does: emptied, then the new text (a version with an error between).
+    last = 1000 + edit;
+    shared.newest = last;
+    if (!write_file(scenario, edit == 3 ? "input A0 raw x\n" : version(last))) {
+      return fail("cannot write the scenario");
+    }
+  }
+  bool applied = false;
+  for (int i = 0; i < 2000 && !applied; ++i) {
+    uint32_t a0 = shared.contents(0), a1 = shared.contents(1);
+    applied = a0 == last && a1 == last;
+    shared.calls += 2;
+    Sleep(10);
+  }
+  shared.stop = true;
+  WaitForMultipleObjects(kThreads, workers, TRUE, INFINITE);
+  for (HANDLE worker : workers) CloseHandle(worker);
+  if (!applied) return fail("the last version was not applied");
+  if (shared.foreign) return fail("a reading that no version gives");
+  std::printf("calls %u %u\n", static_cast<unsigned>(shared.calls), call_count());
+  std::printf("handles %u %u\nthreads %u %u\n", handles, next_handle(), before, thread_count());
+  return 0;
+}
+
 int failures = 0;
 
 void check(bool passed, const char* what) {
@@ -270,12 +375,13 @@ int scripting() {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "scripting") == 0) return scripting();
+  if (argc == 3 && std::strcmp(argv[1], "threads") == 0) return threads(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "memory") == 0) return memory(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "rereads") == 0) {
     return rereads(argv[2], std::atoi(argv[3]));
   }
   std::fprintf(stderr,
                "usage: simulator_host rereads SCENARIO COUNT | memory SCENARIO LARGE SMALL | "
-               "scripting\n");
+               "threads SCENARIO | scripting\n");
   return 2;
 }

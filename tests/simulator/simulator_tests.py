@@ -692,6 +692,34 @@ class Scripting(Case):
         self.assertEqual(run.out.replace("\r\n", "\n"), "0 failed\n")
 
 
+class Threads(Case):
+    def test_many_threads_call_while_the_scenario_changes(self):
+        files = ScenarioFiles(self)
+        path, record = files.path("scenario.txt"), files.path("record.csv")
+        run = wine_runner.wine(os.path.join(wine_runner.BIN, "simulator_host.exe"), "threads",
+                               path, env={"ESAOUSB_SIM_SCENARIO": path,
+                                          "ESAOUSB_SIM_RECORD": record})
+        self.assertRan(run)
+        out = run.out.replace("\r\n", "\n")
+        made, counted = (int(n) for n in re.search(r"(?m)^calls (\d+) (\d+)$", out).groups())
+        self.assertEqual(made, counted, out)
+        handles = [int(n) for n in re.search(r"(?m)^handles (\d+) (\d+)$", out).groups()]
+        threads = [int(n) for n in re.search(r"(?m)^threads (\d+) (\d+)$", out).groups()]
+        self.assertLess(handles[1] - handles[0], 3, out)  # the rereads' threads and handles
+        self.assertLessEqual(threads[1], threads[0] + 1, out)
+        # Every call recorded once, whole, in the order of the clock.
+        with open(record, encoding="utf-8") as file:
+            lines = file.read().splitlines()
+        self.assertEqual(lines[0], "time_s,call,argument,volts,result")
+        self.assertEqual(len(lines) - 1, made)
+        times = []
+        for line in lines[1:]:
+            cells = line.split(",")
+            self.assertEqual(len(cells), 5, line)
+            times.append(float(cells[0]))
+        self.assertEqual(times, sorted(times))
+
+
 class Environment(Case):
     """Every variable the simulator reads, at and beyond its bounds."""
 
@@ -735,6 +763,11 @@ class Environment(Case):
                 self.assertNotIn(float(value), times)
                 self.assertEqual(times, sorted(times))
                 self.assertEqual(len(set(times)), len(times), seen)  # it runs
+        with self.subTest("a refused time leaves the tick to start from 0"):
+            seen, run = self.record_times(files, ESAOUSB_SIM_TIME="1000000001",
+                                          ESAOUSB_SIM_TICK="1")
+            self.assertIn("ESAOUSB_SIM_TIME '1000000001' is not a number of seconds", run.err)
+            self.assertEqual([float(t) for t in seen], [i + 1.0 for i in range(len(seen))])
 
     def test_the_clock_origin_a_restarted_server_is_given(self):
         files = ScenarioFiles(self)
@@ -911,7 +944,7 @@ def main():
         STUB = args.stub
 
     wine_runner.run_suite([Signals, ScenarioFileRules, Faults, Timing, RecordAndReplay, LiveEdits,
-                           Scripting, Environment, LargeScenarios,
+                           Scripting, Threads, Environment, LargeScenarios,
                            LargeReplays],
                           ["--stub"], take)
 
