@@ -40,6 +40,7 @@ UNITS_QUANTITY, UNITS_UNIT, UNITS_A, UNITS_B, UNITS_NOW, UNITS_PROBLEM, UNITS_VO
 DIALOG_OK = 1
 CURSOR_READOUT = 1130  # a child of the chart
 X_TIME, X_INPUT, X_OUTPUT = 520, 521, 529  # the Chart menu's X axis: time, an input, an output
+COPY_DATA, COPY_PICTURE, MENU_SAVE, MENU_PAUSE, EXIT, ABOUT = 540, 541, 303, 300, 550, 551
 
 
 def watched(volts):
@@ -754,14 +755,17 @@ class PanelTests(unittest.TestCase):
                 [(times[k], volts[k]) for k in (5, 6)], [(-4.5, 4.5, 0), (3, -3, 0)]):
             expected = float(straight_line_at(t, (0, 1.5, 3.25), values))
             self.assertAlmostEqual(v, expected, delta=0.15, msg=f"at {t} s")
-        # The PNG: the chart's size, each shown trace in its colour and no other.
+        # The PNG: the chart's width, and its height with a line of legend under it for each
+        # shown trace; each shown trace in its colour and no other.
         with open(png, "rb") as file:
             head = file.read(24)
         self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
-        self.assertEqual((int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")),
-                         (width, height))
+        png_width, png_height = int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+        self.assertEqual(png_width, width)
+        self.assertGreater(png_height, height + 20)
+        self.assertLess(png_height, height + 120)
         counts = [int(n) for n in session.starting_with("png-colours")[0].split()]
-        self.assertEqual(counts[:2], [width, height])
+        self.assertEqual(counts[:2], [png_width, png_height])
         for i, n in enumerate(counts[2:]):
             if i in (0, 5):
                 self.assertGreater(n, 20, f"{LABELS[i]}: {counts}")
@@ -784,12 +788,14 @@ class PanelTests(unittest.TestCase):
             # Go on, and the chart as it then is, saved (drawn anew, as a PNG).
             "sleep 1500", f"command {PAUSE}", f"text {PAUSE}", "accel ctrl+s",
             f"dialog {windows_path(png)}", f"wait {STATUS} Saved", f"text {CHART}",
-            f"png-profile 0 {windows_path(png)}", "close", "exit"], env=env,
+            f"png-profile 0 {windows_path(png)}", f"size {CHART}", "close", "exit"], env=env,
             shot="pause_keeps_the_readings.png")
         self.assertEqual(session.text(PAUSE), "&Pause")
         self.assertEqual(session.text(CHART), "Strip chart, 0.000 s to 10.000 s", session)
         rows = [int(y) for y in session.starting_with("png-profile")[0].split()]
-        drawn = [y for y in rows if y >= 0]
+        # The chart's part of the PNG, above its legend (whose swatch has A0's colour too).
+        chart_height = int(session.starting_with("size")[0].split()[1])
+        drawn = [y for y in rows if 0 <= y < chart_height]
         self.assertGreater(len(drawn), 50, session)
         low, high = max(drawn), min(drawn)  # rows count from the top
         between = [y for y in drawn if high + 2 < y < low - 2]
@@ -1079,6 +1085,115 @@ class PanelTests(unittest.TestCase):
         self.assertLess(float(session.starting_with("ping")[0]), 150.0, session)
         self.assertEqual(session.starting_with("colours"), [" ".join(["0"] * 8)])
         self.assertRegex(session.text(CHART), r"^Graphique XY en fonction de A0 \(V\), ")
+
+    def test_sharing_the_view_as_a_table_a_picture_and_a_png(self):
+        # A0 (a thermometer in °C) and B1 shown, held: the view's readings on the clipboard
+        # for a spreadsheet (the volts, then the unit's column, as a record has them), and
+        # the chart as a picture, on the clipboard and saved as a PNG, with a legend under
+        # it: a swatch in each shown trace's colour, a line each.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 sensor 18 raw 3000\ninput B1 raw 1000")
+        png = files.path("legend.png")
+        v0, v1 = volts_of_points(3000), volts_of_points(1000)
+        script = ["start --separator ,", f"wait {INPUT_POINTS} 3000 points"]
+        script += [f"click {INPUT_SHOW + i}" for i in (1, 2, 4, 5, 6, 7)]
+        # Held once the live chart has gone past its first window: readings that come later
+        # lie outside what it holds, so every picture of it is the same.
+        script += [*set_unit(0, "temperature", "°C", "100", "-50.5"),
+                   f"wait {INPUT_VALUE} °C", f"wait-not {CHART} to 10.000 s",
+                   f"command {MENU_PAUSE}",
+                   f"wait {PAUSE} &Go on", f"colours {CHART}", f"text {CHART}", f"size {CHART}",
+                   "accel ctrl+c", f"wait {STATUS} Copied", "clipboard",
+                   "accel ctrl+shift+c", f"wait {STATUS} picture", "clipboard-picture",
+                   f"menu {MENU_SAVE}", f"dialog {windows_path(png)}", f"wait {STATUS} Saved",
+                   f"png-colours {windows_path(png)}",
+                   f"shot {windows_path(os.path.join(SHOTS, 'sharing.png'))}", "close", "exit"]
+        session = self.drive(script, env=env)
+        copied = session.starting_with("clipboard")[0].split("\\n")
+        self.assertEqual(copied[0].split("\t"),
+                         ["time_s", "A0_V", "B1_V", "A0_temperature_°C"])
+        rows = [line.split("\t") for line in copied[1:] if line]
+        status = re.fullmatch(r"Copied (\d+) readings of 2 inputs, tab-separated, for a "
+                              r"spreadsheet", [t for t in session.texts(STATUS) if "Copied" in t][0])
+        self.assertIsNotNone(status, session.texts(STATUS))
+        self.assertEqual(len(rows), int(status.group(1)))
+        self.assertGreater(len(rows), 1)
+        found = re.fullmatch(r"Strip chart, (-?\d+\.\d+) s to (-?\d+\.\d+) s",
+                             session.text(CHART))
+        shown_from, shown_to = float(found.group(1)), float(found.group(2))
+        for row in rows:
+            self.assertRegex(row[0], r"^\d+\.\d{3}$")
+            self.assertTrue(shown_from - 0.001 <= float(row[0]) <= shown_to + 0.001, row)
+            # The library's own volts (the helper's conversion may differ in the last bit).
+            self.assertAlmostEqual(float(row[1]), v0, places=12)
+            self.assertAlmostEqual(float(row[2]), v1, places=12)
+            self.assertEqual(float(row[3]), 100 * float(row[1]) - 50.5, row)
+        width, height = (int(n) for n in session.starting_with("size")[0].split())
+        chart = [int(n) for n in session.starting_with("colours")[0].split()]
+        picture = [int(n) for n in session.starting_with("clipboard-picture")[0].split()]
+        saved = [int(n) for n in session.starting_with("png-colours")[0].split()]
+        self.assertEqual(picture, saved)
+        self.assertEqual(picture[0], width)
+        # Two legend lines under the chart, each with its trace's swatch.
+        self.assertGreater(picture[1], height + 20)
+        self.assertLess(picture[1], height + 120)
+        for i in range(8):
+            swatch = picture[2 + i] - chart[i]
+            if i in (0, 3):
+                self.assertGreater(swatch, 25, (LABELS[i], chart, picture))
+                self.assertLess(swatch, 400, (LABELS[i], chart, picture))
+            else:
+                self.assertEqual(picture[2 + i], 0, (LABELS[i], chart, picture))
+
+    def test_sharing_unplugged_readings_in_french(self):
+        # The readings an unplugged interface gave are copied as such, with decimal commas
+        # for a French spreadsheet; the picture has the legend's swatches and no trace.
+        session = self.drive([
+            "start", f"wait {INPUT_VOLTS} pas de réponse", f"command {MENU_PAUSE}",
+            f"wait {PAUSE} &Reprendre", f"command {COPY_DATA}", f"wait {STATUS} Copié",
+            "clipboard", f"command {COPY_PICTURE}", f"wait {STATUS} image", "clipboard-picture",
+            "close", "exit"],
+            env=self.scenario("unplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"))
+        copied = session.starting_with("clipboard")[0].split("\\n")
+        self.assertEqual(copied[0], "time_s\t" + "\t".join(f"{l}_V" for l in LABELS))
+        rows = [line.split("\t") for line in copied[1:] if line]
+        self.assertGreater(len(rows), 0)
+        for row in rows:
+            self.assertRegex(row[0], r"^\d+,\d{3}$")
+            self.assertEqual(row[1:], ["unplugged"] * 8)
+        picture = [int(n) for n in session.starting_with("clipboard-picture")[0].split()]
+        for n in picture[2:]:
+            self.assertGreater(n, 25, picture)  # its swatch
+            self.assertLess(n, 400, picture)
+
+    def test_about_exit_and_the_settings_kept(self):
+        # Help > About names the panel's version and the library and driver in use; File >
+        # Exit closes the panel as its close box does, and what the chart shows is kept:
+        # the inputs ticked, the window's length, the axes fitted, the units.
+        files = ScenarioFiles(self)
+        settings = files.path("kept.ini")
+        first = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"menu {ABOUT}", "box",
+            f"click {INPUT_SHOW + 1}", f"click {INPUT_SHOW + 6}", f"select {WINDOW} 3",
+            f"tick {FIT}", *set_unit(2, "pH", "pH", "2.8"), f"command {EXIT}", "exit"],
+            env=self.scenario("input A0 raw 100"), settings=settings)
+        (about,) = first.starting_with("messagebox")
+        self.assertRegex(about, r"^ESAO4-USB panel, version \d+\.\d+\.\d+\.\d+")
+        self.assertRegex(about, r"\\nLibrary: .*KELDOR_ESAOUSB_FP\.dll \(version \d")
+        self.assertRegex(about, r"\\nDriver \(the simulator\): .*esaousb\.dll \(version \d")
+        self.assertEqual(first.starting_with("exit"), ["0"])
+        again = self.drive([
+            "start", f"wait {INPUT_POINTS} points", *[f"checked {INPUT_SHOW + i}" for i in range(8)],
+            f"text {WINDOW}", f"checked {FIT}", f"wait {INPUT_VALUE + 2} pH", f"menu {ABOUT}",
+            "box", "close", "exit"],
+            env=self.scenario("input A0 raw 100", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
+            settings=settings)
+        ticks = again.starting_with("checked")
+        self.assertEqual(ticks, ["1", "0", "1", "1", "1", "1", "0", "1", "1"])
+        self.assertEqual(again.text(WINDOW), "1 min")
+        (about,) = again.starting_with("messagebox")
+        self.assertRegex(about, r"^Panneau ESAO4-USB, version \d")
+        self.assertRegex(about, r"\\nBibliothèque : .*KELDOR_ESAOUSB_FP\.dll")
 
     # ---- records ----------------------------------------------------------------------------
 

@@ -51,10 +51,14 @@
 //   press ID                clicks button ID of the panel's own dialog, returned once handled
 //   dtext ID                the text of control ID of the panel's own dialog: "dtext ID ..."
 //   dialog-gone ID          until no dialog of the panel has control ID
+//   clipboard               the clipboard's text: "clipboard TEXT"
+//   clipboard-picture       the clipboard's picture: "clipboard-picture W H N0 ... N7" (the
+//                           pixels of each trace colour), or "clipboard-picture none"
 //   box                     waits for a message box of the panel and answers it:
 //                           "messagebox TEXT" (30 s at most)
-//   accel CTRL+K            the panel's shortcut chosen from its accelerator table, as a typed
-//                           Ctrl+K is: "accel CTRL+K COMMAND", or "missing accelerator CTRL+K"
+//   accel CTRL+K            the panel's shortcut (CTRL+SHIFT+K, ALT+K, K alike) chosen from its
+//                           accelerator table, as a typed Ctrl+K is: "accel CTRL+K COMMAND", or
+//                           "missing accelerator CTRL+K"
 //   shot FILE               the panel's window (or the screen) as a PNG
 //   start-quiet ARGUMENTS   as start, but a message box is told of and left for the script
 //                           (box-up, box) to answer
@@ -488,6 +492,46 @@ std::string profile_of(HBITMAP bitmap, int width, int height, int input) {
   return line;
 }
 
+// The clipboard's text, as a program pasting it gets it.
+std::wstring clipboard_text() {
+  std::wstring text;
+  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (data != nullptr) {
+    const wchar_t* at = static_cast<const wchar_t*>(GlobalLock(data));
+    if (at != nullptr) text = at;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// The clipboard's picture (a DIB), as a program pasting it gets it: "clipboard-picture W H
+// N0 ... N7", its size and the pixels of each trace colour, or "clipboard-picture none".
+void clipboard_picture() {
+  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+  HANDLE data = GetClipboardData(CF_DIB);
+  const auto* info = data != nullptr ? static_cast<const BITMAPINFO*>(GlobalLock(data)) : nullptr;
+  if (info == nullptr) {
+    CloseClipboard();
+    say("clipboard-picture none");
+    return;
+  }
+  const int width = info->bmiHeader.biWidth, height = std::abs(info->bmiHeader.biHeight);
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT,
+                                  reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize,
+                                  info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  GlobalUnlock(data);
+  CloseClipboard();
+  int counts[8] = {};
+  count_colours(bitmap, width, height, counts);
+  DeleteObject(bitmap);
+  say("clipboard-picture " + std::to_string(width) + " " + std::to_string(height) +
+      counts_text(counts));
+}
+
 // A PNG file read back through GDI+: its size and the pixels of each trace colour.
 void png_colours(const std::wstring& path) {
   int width = 0, height = 0;
@@ -703,12 +747,22 @@ void CALLBACK on_accel_handled(HWND, UINT, ULONG_PTR, LRESULT) { accel_handled =
 // the high word). Typed keys need the panel in front, which a loaded machine does not always
 // give within any bound; the table and the command are what a typed shortcut comes to.
 void accelerator(const std::wstring& program, const std::wstring& what) {
-  size_t plus = what.find(L'+');
-  std::wstring held = plus == std::wstring::npos ? L"" : what.substr(0, plus);
-  std::wstring rest = plus == std::wstring::npos ? what : what.substr(plus + 1);
-  BYTE modifier = held == L"ctrl" ? FCONTROL : held == L"alt" ? FALT : 0;
-  if (rest.size() != 1 || (!held.empty() && modifier == 0)) {
-    say("accel: CTRL+K, ALT+K or K expected");
+  // The modifiers before the key, each followed by '+': ctrl, alt, shift.
+  BYTE modifier = 0;
+  std::wstring rest = what;
+  bool known = true;
+  for (size_t plus; known && (plus = rest.find(L'+')) != std::wstring::npos;) {
+    const std::wstring held = rest.substr(0, plus);
+    const BYTE flag = held == L"ctrl"    ? FCONTROL
+                      : held == L"alt"   ? FALT
+                      : held == L"shift" ? FSHIFT
+                                         : 0;
+    known = flag != 0;
+    modifier |= flag;
+    rest = rest.substr(plus + 1);
+  }
+  if (rest.size() != 1 || !known) {
+    say("accel: CTRL+K, CTRL+SHIFT+K, ALT+K or K expected");
     return;
   }
   const WORD key = static_cast<WORD>(towupper(rest[0]));
@@ -1285,6 +1339,10 @@ int wmain(int argc, wchar_t** argv) {
       // What the dialog covered painted again before anything is looked at.
       settle(main_window);
       say(gone ? "dialog-gone " + std::to_string(id) : "timeout dialog-gone " + std::to_string(id));
+    } else if (command == L"clipboard") {
+      say("clipboard " + utf8(clipboard_text()));
+    } else if (command == L"clipboard-picture") {
+      clipboard_picture();
     } else if (command == L"box") {
       answer_box();
     } else if (command == L"accel") {
