@@ -1575,7 +1575,7 @@ class LayoutTests(unittest.TestCase):
         for scenario, expected in [
                 (None, "^Scénario : aucun, les entrées intégrées du simulateur$"),
                 (refused, "^Scénario NON appliqué \\(les entrées intégrées du simulateur "
-                          "sont en service\\) : .*refused\\.txt\\nline 2")]:
+                          "sont en service\\) : .*refused\\.txt\\\\nline 2")]:
             with self.subTest(scenario=scenario):
                 env = {"LANG": "fr_FR.UTF-8", "LC_ALL": "fr_FR.UTF-8", "ESAOUSB_SIM_TIME": "0"}
                 if scenario:
@@ -1586,7 +1586,9 @@ class LayoutTests(unittest.TestCase):
                     "start", f"wait {INPUT_POINTS} points", f"text {SCENARIO}", f"text {DRIVER}",
                     "layout", f"shot {windows_path(os.path.join(SHOTS, name))}", "close", "exit"],
                     env=env, prefix=prefix, screen="1024x768")
-                self.assertRegex(session.text(SCENARIO).replace("\\n", "\n"), expected)
+                # The driver writes line ends as \n, which a path's backslash before an n
+                # would also read as: the text is matched as it is written.
+                self.assertRegex(session.text(SCENARIO), expected)
                 self.assertNotIn("hardware", session.text(DRIVER))
                 self.check_layout(session, 0, scenario, 96)
 
