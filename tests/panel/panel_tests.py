@@ -1534,7 +1534,8 @@ class LayoutTests(unittest.TestCase):
                         f"shot {windows_path(os.path.join(SHOTS, name + '_smallest.png'))}",
                         *[f"text {INPUT_NAME + i}" for i in range(8)],
                         *[f"text {INPUT_VOLTS + i}" for i in range(8)],
-                        *[f"text {c}" for c in (LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS)],
+                        *[f"text {c}" for c in (LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS,
+                                                BINARY)],
                         "close", "exit"], env=env, prefix=prefix, screen=screen)
                     self.assertEqual(session.starting_with("exit"), ["0"], session)
                     starts = [i for i, line in enumerate(session.lines)
@@ -1561,6 +1562,9 @@ class LayoutTests(unittest.TestCase):
                         self.assertRegex(session.text(INPUT_VOLTS + i),
                                          rf"^[+-]\d+{re.escape(decimal)}\d{{4}} V$", what)
                     self.assertIn(f"12{decimal}5 V", session.text(OUTPUT_BACK), what)
+                    # A binary input's state, with the colon of the language.
+                    self.assertEqual(session.text(BINARY),
+                                     "EB fictive 0 : 0" if comma else "EB fictive 0: 0")
                     if comma:
                         shown = "\n".join(session.texts(c) [-1] for c in [
                             LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS])
