@@ -18,6 +18,7 @@
 #include "panel/png_file.h"
 #include "panel/record_file.h"
 #include "panel/resource.h"
+#include "panel/sharing_window.h"
 #include "panel/texts.h"
 #include "panel/units.h"
 #include "program_support/inputs.h"
@@ -233,11 +234,8 @@ void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened) {
 void save_view(Panel& p) {
   std::wstring path = ask_file(p, true, IDS_PNG_FILTER, L"png");
   if (path.empty()) return;
-  RECT bounds;
-  GetClientRect(p.chart, &bounds);
-  HDC screen = GetDC(p.chart);
-  HBITMAP bitmap = chart_bitmap(p, screen, bounds);
-  ReleaseDC(p.chart, screen);
+  // The chart as drawn, with its legend.
+  HBITMAP bitmap = chart_picture(p);
   bool saved = save_png(bitmap, path);
   DeleteObject(bitmap);
   set_text(p, IDC_STATUS, format_text(p.text(saved ? IDS_STATUS_SAVED : IDS_CANNOT_WRITE), {path}));
