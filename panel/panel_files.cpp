@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -87,11 +88,13 @@ void toggle_record(Panel& p) {
 
 void write_record_row(Panel& p, const Reading& reading) {
   if (p.recording == nullptr) return;
-  std::vector<double> values;
-  for (int input : p.recording_layout.inputs) values.push_back(reading.volts[input]);
   bool answered[kInputCount];
   for (int i = 0; i < kInputCount; ++i) {
     answered[i] = !looks_unplugged(reading.points[i], reading.codes[i]);
+  }
+  std::vector<double> values;  // NaN where the interface did not answer: "unplugged"
+  for (int input : p.recording_layout.inputs) {
+    values.push_back(answered[input] ? reading.volts[input] : NAN);
   }
   std::string row = with_cells(
       program_support::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values),

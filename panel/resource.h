@@ -77,6 +77,7 @@
 #define IDS_BAD_OPTION 185
 #define IDS_BAD_RATE 186
 #define IDS_BAD_SEPARATOR 187
+#define IDS_BINARY_STATE 188   // a binary input's name and state
 #define IDS_SCENARIO_KEPT 181  // a scenario changed with errors: its last good version in use
 
 // Controls.

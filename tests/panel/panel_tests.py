@@ -1262,6 +1262,46 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(reads.code, 0, reads)
         self.assertEqual(wine_runner.points_read(reads.out), raws)
 
+    def test_a_record_of_an_unplugged_interface_replays_unplugged(self):
+        # Unplugged, every cell of the record says so; the record opens with nothing drawn,
+        # not even on an axis fitted to the data. Replayed, the input does not answer, as a
+        # live unplugged one: the panel says so and records it so again, and the probe
+        # warns; the input beside it answers.
+        files = ScenarioFiles(self)
+        made, again = files.path("made.csv"), files.path("again.csv")
+        recorded = self.drive([
+            "start --separator ,", f"wait {INPUT_VOLTS} no answer",
+            f"click {RECORD}", f"dialog {windows_path(made)}",
+            f"wait-lines {windows_path(made)} 3", f"click {RECORD}", f"wait {RECORD} &Record",
+            f"click {OPEN}", f"dialog {windows_path(made)}", f"wait {STATUS} Opened",
+            f"tick {FIT}", f"colours {CHART}", "close", "exit"],
+            env=files.env("unplug", "unplugged.txt"))
+        self.assertEqual(recorded.starting_with("colours"), [" ".join(["0"] * 8)], recorded)
+        with open(made, encoding="utf-8") as file:
+            rows = [line.split(",") for line in file.read().splitlines()]
+        self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS])
+        for row in rows[1:]:
+            self.assertEqual(row[1:], ["unplugged"] * 8, rows)
+        replay = files.env("input A0 replay made.csv\ninput A1 sensor 31 raw 1000\n",
+                           "replay.txt")
+        replayed = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS + 1} 1000 points",
+            f"wait {INPUT_VOLTS} no answer", f"text {INPUT_NAME}", f"text {INPUT_VOLTS + 1}",
+            f"click {RECORD}", f"dialog {windows_path(again)}",
+            f"wait-lines {windows_path(again)} 2", f"click {RECORD}", f"wait {RECORD} &Record",
+            "close", "exit"], env=replay)
+        self.assertEqual(replayed.text(INPUT_NAME), "the interface does not answer (unplugged?)")
+        self.assertEqual(replayed.text(INPUT_VOLTS + 1), f"{volts_of_points(1000):+.4f} V")
+        with open(again, encoding="utf-8") as file:
+            rows = [line.split(",") for line in file.read().splitlines()]
+        for row in rows[1:]:
+            self.assertEqual(row[1], "unplugged", rows)
+            self.assertAlmostEqual(float(row[2]), volts_of_points(1000), places=12)
+        read = probe("read", "A0", env=replay)
+        self.assertEqual(read.code, 0, read)
+        self.assertIn("input 0 (A0) reads 65535 points, beyond the 12-bit converter's "
+                      "0..4095 points: the interface may be unplugged", read.err)
+
     def test_a_record_holds_the_ticked_inputs(self):
         # Two inputs unticked: the record has the other six; none ticked: all eight.
         files = ScenarioFiles(self)
@@ -1562,7 +1602,8 @@ class LayoutTests(unittest.TestCase):
                         f"shot {windows_path(os.path.join(SHOTS, name + '_smallest.png'))}",
                         *[f"text {INPUT_NAME + i}" for i in range(8)],
                         *[f"text {INPUT_VOLTS + i}" for i in range(8)],
-                        *[f"text {c}" for c in (LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS)],
+                        *[f"text {c}" for c in (LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS,
+                                                BINARY)],
                         "close", "exit"], env=env, prefix=prefix, screen=screen)
                     self.assertEqual(session.starting_with("exit"), ["0"], session)
                     starts = [i for i, line in enumerate(session.lines)
@@ -1589,6 +1630,9 @@ class LayoutTests(unittest.TestCase):
                         self.assertRegex(session.text(INPUT_VOLTS + i),
                                          rf"^[+-]\d+{re.escape(decimal)}\d{{4}} V$", what)
                     self.assertIn(f"12{decimal}5 V", session.text(OUTPUT_BACK), what)
+                    # A binary input's state, with the colon of the language.
+                    self.assertEqual(session.text(BINARY),
+                                     "EB fictive 0 : 0" if comma else "EB fictive 0: 0")
                     if comma:
                         shown = "\n".join(session.texts(c) [-1] for c in [
                             LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS])
@@ -1603,7 +1647,7 @@ class LayoutTests(unittest.TestCase):
         for scenario, expected in [
                 (None, "^Scénario : aucun, les entrées intégrées du simulateur$"),
                 (refused, "^Scénario NON appliqué \\(les entrées intégrées du simulateur "
-                          "sont en service\\) : .*refused\\.txt\\nline 2")]:
+                          "sont en service\\) : .*refused\\.txt\\\\nline 2")]:
             with self.subTest(scenario=scenario):
                 env = {"LANG": "fr_FR.UTF-8", "LC_ALL": "fr_FR.UTF-8", "ESAOUSB_SIM_TIME": "0"}
                 if scenario:
@@ -1614,7 +1658,9 @@ class LayoutTests(unittest.TestCase):
                     "start", f"wait {INPUT_POINTS} points", f"text {SCENARIO}", f"text {DRIVER}",
                     "layout", f"shot {windows_path(os.path.join(SHOTS, name))}", "close", "exit"],
                     env=env, prefix=prefix, screen="1024x768")
-                self.assertRegex(session.text(SCENARIO).replace("\\n", "\n"), expected)
+                # The driver writes line ends as \n, which a path's backslash before an n
+                # would also read as: the text is matched as it is written.
+                self.assertRegex(session.text(SCENARIO), expected)
                 self.assertNotIn("hardware", session.text(DRIVER))
                 self.check_layout(session, 0, scenario, 96)
 
