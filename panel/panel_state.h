@@ -90,6 +90,18 @@ struct Panel {
   double recording_start = 0;
   InputScales recording_scales;  // as when the recording began, which its header names
 
+  // The chart's picture, kept from one paint to the next (chart_window.cpp): a new bitmap
+  // at each of twenty paints a second cost more than drawing into it, its pages mapped and
+  // cleared every time.
+  struct ChartPicture {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    void* bits = nullptr;
+    int width = 0, height = 0;
+  } chart_picture;
+  bool chart_focused = false;  // the chart has the keyboard's focus (its focus frame drawn)
+
   std::wstring text(UINT id) const { return text_of(id, options.language); }
   // A control of the window. Wine's GetDlgItem asks its server for the window's children,
   // which at forty texts twenty times a second is most of what the rows cost: each control is
