@@ -434,8 +434,9 @@ void on_report(Panel& p, UINT message, WPARAM generation, LPARAM l) {
       break;
     }
     case kReadingMessage: {
-      auto report = report_of<Reading>(l);
-      if (current) on_reading(p, std::move(report));
+      auto batch = report_of<ReadingBatch>(l);
+      if (!current) break;
+      for (std::unique_ptr<Reading>& reading : batch->readings) on_reading(p, std::move(reading));
       break;
     }
     case kOutputMessage: {

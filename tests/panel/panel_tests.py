@@ -1262,6 +1262,33 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(reads.code, 0, reads)
         self.assertEqual(wine_runner.points_read(reads.out), raws)
 
+    def test_a_record_at_100_a_second_holds_every_reading_in_turn(self):
+        # At 100 readings a second the readings reach the window several at a time; each
+        # goes into the record, in the order taken. The simulator writes down every driver
+        # call (ESAOUSB_SIM_RECORD) and its clock moves a step at each one (ESAOUSB_SIM_TICK),
+        # so a ramp on A0 gives each reading points of its own (a few points a reading): the
+        # record's A0 column is a run of what the driver gave, none left out, none out of turn.
+        files = ScenarioFiles(self)
+        calls = files.path("calls.csv")
+        env = self.scenario("input A0 ramp -5 5 100", ESAOUSB_SIM_TICK="0.01",
+                            ESAOUSB_SIM_RECORD=windows_path(calls))
+        record = files.path("fast.csv")
+        self.drive([
+            "start --rate 100 --separator ,", f"wait {INPUT_POINTS} points",
+            f"click {RECORD}", f"dialog {windows_path(record)}",
+            f"wait-lines {windows_path(record)} 150", f"click {RECORD}",
+            f"wait {RECORD} &Record", "close", "exit"], env=env)
+        with open(record, encoding="utf-8") as file:
+            rows = [line.split(",") for line in file.read().splitlines()]
+        self.assertGreaterEqual(len(rows), 150)
+        recorded = [round((float(row[1]) + 5) * 409.5) for row in rows[1:]]
+        with open(calls, encoding="utf-8") as file:
+            given = [int(line.split(",")[4]) for line in file.read().splitlines()[1:]
+                     if line.split(",")[1:3] == ["DRVContenuCanal", "0"]]
+        runs = [k for k in range(len(given) - len(recorded) + 1)
+                if given[k:k + len(recorded)] == recorded]
+        self.assertTrue(runs, (recorded[:8], given[:8]))
+
     def test_a_record_of_an_unplugged_interface_replays_unplugged(self):
         # Unplugged, every cell of the record says so; the record opens with nothing drawn,
         # not even on an axis fitted to the data. Replayed, the input does not answer, as a
