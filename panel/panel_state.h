@@ -51,6 +51,7 @@ struct Panel {
   bool controls_follow = false;  // the next reading sets the outputs' and relays' controls
   Reading last;
   bool fresh = false;          // a reading not shown yet
+  bool rows_tick = false;      // the timer's tick shows the rows too (on_timer)
   bool reading_shown = false;  // the rows have shown a reading of the library loaded
   History history;
   bool paused = false;

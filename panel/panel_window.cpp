@@ -208,10 +208,14 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
 }
 
 void on_timer(Panel& p) {
+  p.rows_tick = !p.rows_tick;
   if (!p.fresh) return;
+  if (!p.paused && !p.viewing_record) InvalidateRect(p.chart, nullptr, FALSE);
+  // The rows at every other tick, ten times a second: a number that changes more often
+  // cannot be read, and each text set goes through Wine's server and is drawn at once.
+  if (!p.rows_tick) return;
   p.fresh = false;
   show_reading(p, &p.last);
-  if (!p.paused && !p.viewing_record) InvalidateRect(p.chart, nullptr, FALSE);
 }
 
 void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
