@@ -16,6 +16,7 @@
 #include "panel/readings.h"
 #include "panel/record_file.h"
 #include "panel/texts.h"
+#include "panel/timed_record.h"
 #include "panel/units.h"
 #include "panel/worker.h"
 #include "panel/xy.h"
@@ -85,8 +86,8 @@ struct Panel {
   FILE* recording = nullptr;
   std::wstring recording_path;
   program_support::CsvLayout recording_layout;
-  double recording_start = 0;
   InputScales recording_scales;  // as when the recording began, which its header names
+  RecordRun record_run;          // its schedule and files (timed_record_window.h)
 
   std::wstring text(UINT id) const { return text_of(id, options.language); }
   HWND control(int id) const { return GetDlgItem(window, id); }

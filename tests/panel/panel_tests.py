@@ -36,6 +36,9 @@ UNITS_QUANTITY, UNITS_UNIT, UNITS_A, UNITS_B, UNITS_NOW, UNITS_PROBLEM, UNITS_VO
     1203, 1205, 1208, 1210, 1211, 1212, 1213)
 DIALOG_OK = 1
 CURSOR_READOUT = 1130  # a child of the chart
+# A record's own columns, after the inputs' and their units' (panel/timed_record.h).
+LOG_COLUMNS = ["timestamp", "output0_V", "output1_V", "relay0", "relay1", "relay2", "relay3",
+               "event"]
 X_TIME, X_INPUT, X_OUTPUT = 520, 521, 529  # the Chart menu's X axis: time, an input, an output
 
 
@@ -536,7 +539,8 @@ class PanelTests(unittest.TestCase):
         # as probe watch --csv --separator ';' writes.
         with open(record, encoding="utf-8") as file:
             lines = file.read().splitlines()
-        self.assertEqual(lines[0], "time_s;" + ";".join(f"{label}_V" for label in LABELS))
+        self.assertEqual(lines[0], ";".join(["time_s"] + [f"{label}_V" for label in LABELS]
+                                            + LOG_COLUMNS))
         cells = lines[1].split(";")
         self.assertRegex(cells[0], r"^\d+,\d{3}$")
         watched = probe("watch", "--csv", "--separator", ";", "--count", "1", env=env)
@@ -578,7 +582,8 @@ class PanelTests(unittest.TestCase):
                 self.assertEqual(session.starting_with("exit"), ["0"])
                 with open(record, encoding="utf-8") as file:
                     rows = [line.split(separator) for line in file.read().splitlines()]
-                self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS])
+                self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS]
+                                 + LOG_COLUMNS)
                 self.assertIn(decimal, rows[1][1])
                 self.assertAlmostEqual(float(rows[1][1].replace(",", ".")),
                                        volts_of_points(2048), places=12)
@@ -636,8 +641,8 @@ class PanelTests(unittest.TestCase):
             shot="zoomed_and_panned.png")
         self.assertEqual(session.starting_with("exit"), ["0"])
         with open(made, encoding="utf-8") as file:
-            self.assertEqual(file.readline().strip(), "time_s," + ",".join(
-                f"{label}_V" for label in LABELS))
+            self.assertEqual(file.readline().strip(), ",".join(
+                ["time_s"] + [f"{label}_V" for label in LABELS] + LOG_COLUMNS))
         width, height = (int(n) for n in session.starting_with("size")[0].split())
 
         def span(text):
@@ -807,7 +812,7 @@ class PanelTests(unittest.TestCase):
         with open(record, encoding="utf-8") as file:
             rows = [line.split(",") for line in file.read().splitlines()]
         self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS]
-                         + ["A0_temperature_°C", "A1_pH_pH"])
+                         + ["A0_temperature_°C", "A1_pH_pH"] + LOG_COLUMNS)
         for row in rows[1:]:
             self.assertEqual(float(row[9]), 100 * float(row[1]) - 50.5, row)
             self.assertEqual(float(row[10]), 2.8 * float(row[2]), row)
@@ -852,8 +857,9 @@ class PanelTests(unittest.TestCase):
             f"{UNITS_PROBLEM} a « 1,5,5 » n'est pas un nombre", f"{UNITS_NOW} "])
         with open(record, encoding="utf-8") as file:
             rows = [line.split(";") for line in file.read().splitlines()]
-        self.assertEqual(rows[0][-1], "A0_température_°C")
-        self.assertEqual(rows[1][-1], "unplugged")
+        unit = -1 - len(LOG_COLUMNS)
+        self.assertEqual(rows[0][unit], "A0_température_°C")
+        self.assertEqual(rows[1][unit], "unplugged")
         self.assertIn("A0_unit=°C", read_settings(settings))
         slow = self.drive([
             "start", *set_unit(2, "pH", "pH", "2.8")[:-2], f"dtext {UNITS_NOW}", "ping 10",
@@ -1024,11 +1030,11 @@ class PanelTests(unittest.TestCase):
         watched = probe("watch", "--csv", "--count", "1", env=env)
         self.assertEqual(watched.code, 0, watched)
         expected = [line.split(",") for line in watched.out.splitlines()]
-        self.assertEqual(rows[0], expected[0])
+        self.assertEqual(rows[0], expected[0] + LOG_COLUMNS)
         self.assertGreaterEqual(len(rows), 4)
         times = []
         for row in rows[1:]:
-            self.assertEqual(row[1:], expected[1][1:])
+            self.assertEqual(row[1:9], expected[1][1:])
             self.assertRegex(row[0], r"^\d+\.\d{3}$")
             times.append(float(row[0]))
         self.assertEqual(times, sorted(times))
@@ -1059,7 +1065,8 @@ class PanelTests(unittest.TestCase):
                              (none, LABELS)]:
             with open(path, encoding="utf-8") as file:
                 rows = [line.split(",") for line in file.read().splitlines()]
-            self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in labels])
+            self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in labels]
+                             + LOG_COLUMNS)
             self.assertEqual(len(rows[1]), len(rows[0]))
 
     def test_a_recording_that_cannot_be_written(self):
