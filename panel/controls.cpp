@@ -129,7 +129,7 @@ class Placer {
       return;
     }
     SetWindowPos(control, nullptr, x, y, width, list ? px(200) : height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     moved = true;
   }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -17,6 +18,7 @@
 #include "panel/png_file.h"
 #include "panel/record_file.h"
 #include "panel/resource.h"
+#include "panel/sharing_window.h"
 #include "panel/texts.h"
 #include "panel/timed_record_window.h"
 #include "panel/units.h"
@@ -55,11 +57,13 @@ void toggle_record(Panel& p) {
 
 void write_record_row(Panel& p, const Reading& reading) {
   if (p.recording == nullptr) return;
-  std::vector<double> values;
-  for (int input : p.recording_layout.inputs) values.push_back(reading.volts[input]);
   bool answered[kInputCount];
   for (int i = 0; i < kInputCount; ++i) {
     answered[i] = !looks_unplugged(reading.points[i], reading.codes[i]);
+  }
+  std::vector<double> values;  // NaN where the interface did not answer: "unplugged"
+  for (int input : p.recording_layout.inputs) {
+    values.push_back(answered[input] ? reading.volts[input] : NAN);
   }
   std::string row = with_cells(
       program_support::csv_row(p.recording_layout, record_seconds(p, reading), "", values),
@@ -188,11 +192,8 @@ void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened) {
 void save_view(Panel& p) {
   std::wstring path = ask_file(p, true, IDS_PNG_FILTER, L"png");
   if (path.empty()) return;
-  RECT bounds;
-  GetClientRect(p.chart, &bounds);
-  HDC screen = GetDC(p.chart);
-  HBITMAP bitmap = chart_bitmap(p, screen, bounds);
-  ReleaseDC(p.chart, screen);
+  // The chart as drawn, with its legend.
+  HBITMAP bitmap = chart_picture(p);
   bool saved = save_png(bitmap, path);
   DeleteObject(bitmap);
   set_text(p, IDC_STATUS, format_text(p.text(saved ? IDS_STATUS_SAVED : IDS_CANNOT_WRITE), {path}));

@@ -47,6 +47,7 @@ struct Panel {
 
   // What the library said.
   bool loaded = false;
+  std::wstring binary_names[kBinaryCount];  // the library's names of the binary inputs
   bool controls_follow = false;  // the next reading sets the outputs' and relays' controls
   Reading last;
   bool fresh = false;          // a reading not shown yet

@@ -56,7 +56,12 @@ void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
     p.exit_code = report->exit_code;
     std::wstring text = format_text(p.text(IDS_LOAD_FAILED),
                                     {wide(report->message), std::to_wstring(report->exit_code)});
-    MessageBoxW(p.window, text.c_str(), p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
+    // The window, of no use without a library, goes first and its box shows alone: a box
+    // over the window is not painted under Wine without a window manager (a classroom's
+    // X display, a test's).
+    ShowWindow(p.window, SW_HIDE);
+    MessageBoxW(nullptr, text.c_str(), p.text(IDS_WINDOW_TITLE).c_str(),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     DestroyWindow(p.window);
     return;
   }
@@ -84,7 +89,10 @@ void on_loaded(Panel& p, std::unique_ptr<LoadReport> report) {
                        {kind, report->driver_path, versioned(report->driver_version)}));
   for (int o = 0; o < kOutputCount; ++o) set_text(p, IDC_OUTPUT_NAME + o, report->output_names[o]);
   for (int r = 0; r < kRelayCount; ++r) set_text(p, IDC_RELAY + r, report->relay_names[r]);
-  for (int b = 0; b < kBinaryCount; ++b) set_text(p, IDC_BINARY + b, report->binary_names[b]);
+  for (int b = 0; b < kBinaryCount; ++b) {
+    p.binary_names[b] = report->binary_names[b];
+    set_text(p, IDC_BINARY + b, report->binary_names[b]);
+  }
   if (!report->missing.empty()) {
     set_text(p, IDC_STATUS, format_text(p.text(IDS_MISSING_EXPORTS), {report->missing}));
   }
@@ -149,12 +157,9 @@ void show_reading(Panel& p, const Reading* reading) {
   }
   show_values(p, *reading);
   for (int b = 0; b < kBinaryCount; ++b) {
-    HWND label = p.control(IDC_BINARY + b);
-    wchar_t name[128];
-    GetWindowTextW(label, name, 128);
-    std::wstring base = name;
-    base = base.substr(0, base.find(L": "));
-    set_text(p, IDC_BINARY + b, base + L": " + std::to_wstring(reading->binary[b]));
+    set_text(p, IDC_BINARY + b,
+             format_text(p.text(IDS_BINARY_STATE),
+                         {p.binary_names[b], std::to_wstring(reading->binary[b])}));
   }
   for (int o = 0; o < kOutputCount; ++o) {
     show_output(p, o, reading->output_volts[o], reading->output_points[o]);

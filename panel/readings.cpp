@@ -31,10 +31,6 @@ bool volts_outside_span(int output, double volts) {
 
 bool points_outside_range(int32_t points) { return points < 0 || points > kOutputPointsMax; }
 
-bool looks_unplugged(int32_t points, int32_t sensor_code) {
-  return points == static_cast<int32_t>(kUnpluggedPoints) && sensor_code == kUnpluggedCode;
-}
-
 int32_t sensor_code_of_name(std::string_view name) {
   // "A0 " and the text.
   if (name.size() < 3 || name[2] != ' ') return -1;

@@ -31,10 +31,9 @@ double output_high_volts(int output);
 bool volts_outside_span(int output, double volts);
 bool points_outside_range(int32_t points);
 
-// What an interface that does not answer gives: 65535 points and sensor code 65535.
-inline constexpr uint32_t kUnpluggedPoints = 65535;
-inline constexpr int32_t kUnpluggedCode = 65535;
-bool looks_unplugged(int32_t points, int32_t sensor_code);
+// What an interface that does not answer gives: 65535 points and sensor code 65535 (the
+// probe's watch and the panel's record write such a reading as "unplugged").
+using program_support::looks_unplugged;
 
 // The sensor code an input's raw-readings name (nea, code page 850, "A0 " and the sensor's
 // text) stands for: the code of the catalogue text, or the number of a placeholder "C56";

@@ -1,6 +1,7 @@
 #include "panel/record_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "channels/analog_inputs.h"
@@ -32,7 +33,10 @@ std::string read_record(std::string_view text, std::vector<Trace>& traces) {
     Trace trace;
     trace.input = input;
     trace.seconds = track.seconds;
-    for (uint32_t value : track.values) trace.volts.push_back(volts_of_points(value));
+    // A row the interface did not answer is no value: nothing is drawn there.
+    for (size_t row = 0; row < track.values.size(); ++row) {
+      trace.volts.push_back(track.unplugged_at(row) ? NAN : volts_of_points(track.values[row]));
+    }
     traces.push_back(std::move(trace));
   }
   if (traces.empty()) return first_problem;

@@ -14,7 +14,9 @@ namespace esao::panel {
 struct Trace {
   int input = 0;  // 0..7
   std::vector<double> seconds;
-  std::vector<double> volts;  // as the library converts the points (volts_of_points)
+  // As the library converts the points (volts_of_points); NaN where the interface did not
+  // answer (a cell "unplugged").
+  std::vector<double> volts;
 };
 
 // Every input the file has readings of, in input order; an empty text, or why nothing

@@ -71,7 +71,14 @@
 #define IDS_NO_MEMORY 165
 #define IDS_WARN_NOT_NUMBER 166  // what was typed in a volts box is no number
 #define IDS_SCENARIO_NONE 180    // the simulator on its built-in inputs
-#define IDS_SCENARIO_KEPT 181    // a scenario changed with errors: its last good version in use
+#define IDS_USAGE 182            // the command line: every option and what it takes
+#define IDS_OR 183
+#define IDS_NEEDS_VALUE 184
+#define IDS_BAD_OPTION 185
+#define IDS_BAD_RATE 186
+#define IDS_BAD_SEPARATOR 187
+#define IDS_BINARY_STATE 188   // a binary input's name and state
+#define IDS_SCENARIO_KEPT 181  // a scenario changed with errors: its last good version in use
 
 // Controls.
 #define IDC_TITLE 1000
@@ -160,6 +167,23 @@
 #define IDS_CHART_SHOWN_XY 433  // the chart's accessible name when it draws XY
 #define IDS_STATUS_POINTER_XY 434
 #define IDS_STATUS_X_NONE 435  // a record without readings of the channel chosen
+#define IDS_MENU_EDIT 436
+#define IDS_MENU_COPY_DATA 437
+#define IDS_MENU_COPY_PICTURE 438
+#define IDS_STATUS_COPIED_DATA 439
+#define IDS_STATUS_COPIED_PICTURE 440
+#define IDS_CANNOT_COPY 441
+#define IDS_NOTHING_TO_COPY 442
+#define IDS_LEGEND_ROW 443   // input, sensor, unit
+#define IDS_LEGEND_BARE 444  // input, unit (a record: no sensor)
+#define IDS_LEGEND_UNIT 445  // quantity, unit
+#define IDS_LEGEND_VOLTS 446
+#define IDS_LEGEND_X 447
+#define IDS_MENU_EXIT 448
+#define IDS_MENU_HELP 449
+#define IDS_MENU_ABOUT 450
+#define IDS_ABOUT 451  // the panel's version, the library's line, the driver's line
+#define IDS_ABOUT_TITLE 452
 
 #define IDC_INPUT_VALUE 1120     // + input 0..7: its value in its unit
 #define IDC_CURSOR_READOUT 1130  // a child of the chart: the cursors' readout
@@ -185,8 +209,8 @@
 #define IDM_X_INPUT 521   // + input 0..7 on the X axis
 #define IDM_X_OUTPUT 529  // + output 0..1 on the X axis
 
-// Records over time, output sweeps, triggers and alarms: texts 600..799, dialogs and their
-// controls 1300..1499, menu items 600..699.
+// Records over time (timed and slow records): texts and menu items 600..699, the dialog
+// and its controls 1300..1399.
 #define IDS_MENU_TIMED_RECORD 600
 #define IDS_TR_TITLE 601
 #define IDS_TR_FILE 602
@@ -247,3 +271,7 @@
 #define IDC_TR_PROBLEM 1319
 
 #define IDM_TIMED_RECORD 600
+#define IDM_COPY_DATA 540
+#define IDM_COPY_PICTURE 541
+#define IDM_EXIT 550
+#define IDM_ABOUT 551

@@ -72,7 +72,7 @@ std::string unit_column_name(int input, const InputScale& scale);
 // What a record's header and each of its rows take after the volts: one cell for each
 // input of the layout that has a unit, in the layout's order, each with its separator
 // before it. A reading the interface did not answer is written as the word kNoAnswerCell.
-inline constexpr const char* kNoAnswerCell = "unplugged";
+inline constexpr std::string_view kNoAnswerCell = program_support::kUnpluggedCell;
 std::string unit_header_cells(const program_support::CsvLayout& layout, const InputScales& scales);
 std::string unit_row_cells(const program_support::CsvLayout& layout, const InputScales& scales,
                            const double (&volts)[program_support::kInputCount],

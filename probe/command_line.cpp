@@ -34,7 +34,8 @@ Commands:
                              instead of volts; --timestamps adds the local time in ISO 8601;
                              --separator ';' writes CSV with semicolons and decimal commas,
                              as spreadsheets set to a decimal comma read it (--separator
-                             tab: tabs); LIST is inputs separated by commas
+                             tab: tabs); a CSV cell of an input the interface does not
+                             answer is "unplugged"; LIST is inputs separated by commas
 
   INPUT is 0..7 or A0 A1 B0 B1 C0 C1 D0 D1; OUTPUT is 0 (yellow, 0..10 V) or 1 (green,
   -5..+5 V); RELAY is 0..3 or A B C D. Numbers take a point as decimal separator. Commands

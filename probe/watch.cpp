@@ -62,6 +62,16 @@ std::string timestamp() {
   return iso8601(local_time_of(ticks(utc), ticks(local)));
 }
 
+// Whether a reading of `input` that looks like no answer (65535 points, or their volts) is
+// one: the library names the input's sensor too, by code 65535, when the interface does not
+// answer. The name is asked only then, so a watch of a plugged interface makes no more
+// calls. Without a name export the code cannot be told: the reading stays a number.
+bool unanswered(const Exports& e, int input, bool looks_so) {
+  if (!looks_so) return false;
+  auto name = e.stdnea ? e.stdnea : e.stdnead;
+  return name != nullptr && esao::program_support::names_unplugged_code(name(input));
+}
+
 // How far behind its readings' due times a watch may fall before it says it cannot keep its
 // rate: two periods, and never less than a second, so that a busy moment of the machine is
 // not taken for a rate too high.
@@ -150,14 +160,19 @@ int run_watch(const Library& library, const WatchOptions& options) {
     if (!options.csv) row = format("%9.3f", at) + (options.timestamps ? "  " + timestamp() : "");
     for (int input : options.inputs) {
       std::string beyond;  // the reading, when the converter cannot give it
+      // In the CSV, a reading the interface did not answer is the word "unplugged" (NaN).
+      using esao::program_support::kUnpluggedPoints;
+      using esao::program_support::kUnpluggedVolts;
       if (options.points) {
         int value = static_cast<int>(e.stdea(input));
-        values.push_back(value);
+        bool none = options.csv && unanswered(e, input, value == kUnpluggedPoints);
+        values.push_back(none ? NAN : value);
         if (!options.csv) row += format("%10d", value);
         if (beyond_converter(value)) beyond = format("%d points", value);
       } else {
         double value = e.stdead(input);
-        values.push_back(value);
+        bool none = options.csv && unanswered(e, input, value == kUnpluggedVolts);
+        values.push_back(none ? NAN : value);
         if (!options.csv) row += format("%+10.4f", value);
         if (beyond_converter(value)) beyond = exact(value) + " V";
       }

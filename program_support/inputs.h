@@ -27,4 +27,27 @@ inline int input_of(std::string_view word) {
   return -1;
 }
 
+// What the library gives for an input when the interface does not answer: 65535 points
+// (kUnpluggedVolts, as the library converts them) and sensor code 65535, which no plugged
+// interface gives together (its converter reads 0..4095 points, its sensors report codes
+// 0..255). Either alone is only a reading beyond the converter or an odd sensor.
+inline constexpr int32_t kUnpluggedPoints = 65535;
+inline constexpr double kUnpluggedVolts = 155.03663003663004;
+inline constexpr int32_t kUnpluggedCode = 65535;
+inline bool looks_unplugged(int32_t points, int32_t sensor_code) {
+  return points == kUnpluggedPoints && sensor_code == kUnpluggedCode;
+}
+
+// Whether the name the library gives an input (nea's "A0 C65535", nead's "A0 (volts)C65535")
+// is that of sensor code 65535: the catalogue has no entry past 255, and names such a code by
+// its placeholder, "C" and the code.
+inline bool names_unplugged_code(std::string_view name) {
+  for (const char* label : kInputLabels) {
+    if (name.substr(0, 2) != label) continue;
+    std::string_view sensor = name.substr(2);
+    return sensor == " C65535" || sensor == " (volts)C65535";
+  }
+  return false;
+}
+
 }  // namespace esao::program_support

@@ -43,7 +43,11 @@ std::string csv_row(const CsvLayout& layout, double seconds, const std::string& 
   if (layout.timestamps) row += separator + timestamp;
   for (double value : values) {
     row += separator;
-    row += layout.points ? format("%d", static_cast<int>(value)) : number(layout, exact(value));
+    if (std::isnan(value)) {
+      row += kUnpluggedCell;
+    } else {
+      row += layout.points ? format("%d", static_cast<int>(value)) : number(layout, exact(value));
+    }
   }
   return row + "\n";
 }
@@ -75,10 +79,16 @@ bool read_seconds(std::string_view cell, double& seconds) {
   return read_double(cell, seconds) && seconds >= 0;
 }
 
-std::string add_reading(Track& track, double seconds, uint32_t value, const std::string& at) {
+std::string add_reading(Track& track, double seconds, uint32_t value, const std::string& at,
+                        bool unplugged) {
   if (!track.seconds.empty() && seconds < track.seconds.back()) {
     return at + "time " + exact(seconds) + " s comes before the previous row's " +
            exact(track.seconds.back()) + " s";
+  }
+  // The flags begin with the first row that needs one.
+  if (unplugged || !track.unplugged.empty()) {
+    track.unplugged.resize(track.values.size(), false);
+    track.unplugged.push_back(unplugged);
   }
   track.seconds.push_back(seconds);
   track.values.push_back(value);
@@ -128,9 +138,15 @@ std::string read_watch_csv(CsvLines& lines, std::string_view header, std::string
       std::replace(time.begin(), time.end(), ',', '.');
       std::replace(value.begin(), value.end(), ',', '.');
     }
-    double seconds;
+    double seconds = 0;
     if (!read_seconds(time, seconds)) {
       return lines.at() + "time " + quoted(time) + " is not a number of seconds, 0 or above";
+    }
+    if (same_word(value, kUnpluggedCell)) {
+      std::string problem =
+          add_reading(track, seconds, static_cast<uint32_t>(kUnpluggedPoints), lines.at(), true);
+      if (!problem.empty()) return problem;
+      continue;
     }
     uint32_t reading;
     double read_volts = 0;

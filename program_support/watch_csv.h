@@ -24,9 +24,15 @@ struct CsvLayout {
 // The header line, with its '\n'.
 std::string csv_header(const CsvLayout& layout);
 
+// What a cell holds for a reading the interface did not answer (65535 points and sensor
+// code 65535 from the library), in a points column and a volts column alike: a word, which
+// no spreadsheet or chart takes for a number.
+inline constexpr std::string_view kUnpluggedCell = "unplugged";
+
 // One row, with its '\n': `seconds` since the watch began, the local time (only when the
 // layout has timestamps), and one value per input of the layout, in points (whole numbers)
-// or in volts (the shortest text that reads back as the same double).
+// or in volts (the shortest text that reads back as the same double); a value that is not a
+// number (NaN) stands for a reading the interface did not answer, written kUnpluggedCell.
 std::string csv_row(const CsvLayout& layout, double seconds, const std::string& timestamp,
                     const std::vector<double>& values);
 
@@ -36,6 +42,10 @@ std::string csv_row(const CsvLayout& layout, double seconds, const std::string& 
 struct Track {
   std::vector<double> seconds;   // non-decreasing
   std::vector<uint32_t> values;  // driver results, as read or as converted from volts
+  // The rows at which the interface did not answer (a cell kUnpluggedCell), one flag a row;
+  // empty while no row is one. Their values are kUnpluggedPoints.
+  std::vector<bool> unplugged{};
+  bool unplugged_at(size_t row) const { return row < unplugged.size() && unplugged[row]; }
 };
 
 // The lines of a CSV text one at a time, blank lines skipped, each without its line end.
@@ -58,15 +68,18 @@ std::vector<std::string_view> csv_cells(std::string_view line, char separator);
 // A time cell: seconds, 0 or above.
 bool read_seconds(std::string_view cell, double& seconds);
 
-// Adds a reading to the track; returns an empty text, or why not (`at` names the line)
-// when its time comes before the previous row's.
-std::string add_reading(Track& track, double seconds, uint32_t value, const std::string& at);
+// Adds a reading to the track (one the interface did not answer when `unplugged`); returns
+// an empty text, or why not (`at` names the line) when its time comes before the previous
+// row's.
+std::string add_reading(Track& track, double seconds, uint32_t value, const std::string& at,
+                        bool unplugged = false);
 
 // Reads a watch CSV whose first line `header` has been taken from `lines`: the column that
 // `column` names (a column's name, or an input label for its _points or _V column; by default
 // the label of `default_input`), separated by commas, semicolons with decimal commas, or
 // tabs, into `track`. Volts become points as the converter makes them, without saturating at
-// 4095. Returns an empty text or why not, naming the line of the file at fault.
+// 4095; a cell kUnpluggedCell (any case) is a row the interface did not answer. Returns an
+// empty text or why not, naming the line of the file at fault.
 std::string read_watch_csv(CsvLines& lines, std::string_view header, std::string_view column,
                            int default_input, Track& track);
 

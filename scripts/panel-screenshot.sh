@@ -27,6 +27,8 @@ shot $(winpath "$out")
 close
 exit
 SCRIPT
+# Settings of its own: the window at its first size, not at one a test or a user left.
+ESAO_PANEL_SETTINGS=$(winpath "$work/panel.ini") \
 ESAO_WINE_DISPLAY=$display ESAO_WINEPREFIX=$here/build/wineprefix-panel \
   "$here/scripts/wine-run" "$bin/panel_ui_driver.exe" "$(winpath "$bin/panel.exe")" \
   "$(winpath "$work/script.txt")" >"$work/driver.txt" 2>/dev/null

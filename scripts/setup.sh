@@ -12,7 +12,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
   fp-compiler fp-utils fpc-source llvm lld
   zip python3 util-linux
-  xvfb
+  xvfb x11-apps
   wixl msitools
 )
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "simulator/replay.h"
 #include "simulator/scenario_describer.h"
 #include "simulator/scenario_reader.h"
 
@@ -90,7 +91,19 @@ uint32_t Interface::sensor_code(int32_t channel, const CallTime& time) {
   int32_t input = channel & 0xFFFF;
   if (!is_input(input)) return 0;
   if (setup_.unplugged) return setup_.unplugged_code;
-  return inputs_[input].scripted_code ? inputs_[input].code : setup_.inputs[input].sensor_code;
+  if (inputs_[input].scripted_code) return inputs_[input].code;
+  // A replayed row that says "unplugged" is the interface not answering for that input.
+  if (replays_unplugged(input, time.seconds())) return setup_.unplugged_code;
+  return setup_.inputs[input].sensor_code;
+}
+
+bool Interface::replays_unplugged(int input, double seconds) const {
+  const Signal& signal = setup_.inputs[input].signal;
+  if (signal.kind != SignalKind::kReplay || !signal.replay.track) return false;
+  const Replay& replay = signal.replay;
+  return track_reading(*replay.track, seconds - inputs_[input].signal_since, replay.loop,
+                       replay.linear)
+      .unplugged;
 }
 
 uint32_t Interface::signal_reading(int input, double seconds) {
@@ -135,6 +148,7 @@ uint32_t Interface::reading(int32_t channel, const CallTime& time) {
   if (!is_input(channel)) return 0;
   if (setup_.unplugged) return setup_.unplugged_reading;
   if (inputs_[channel].scripted_raw) return inputs_[channel].raw;
+  if (replays_unplugged(channel, time.seconds())) return setup_.unplugged_reading;
   return signal_reading(channel, time.seconds());
 }
 

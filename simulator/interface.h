@@ -84,6 +84,8 @@ class Interface {
   void start_scenario(double seconds);
   void apply_change(const TimedChange& change);
   uint32_t signal_reading(int input, double seconds);
+  // Whether the input replays a row the interface did not answer at `seconds`.
+  bool replays_unplugged(int input, double seconds) const;
 
   Scenario scenario_;
   Setup setup_;

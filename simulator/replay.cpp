@@ -126,32 +126,35 @@ std::string read_track(std::string_view text, std::string_view column, int defau
   return read_track(text, column, default_input, track, kReplayRowLimit).error;
 }
 
-uint32_t track_value(const Track& track, double seconds, bool loop, bool linear) {
+TrackReading track_reading(const Track& track, double seconds, bool loop, bool linear) {
   const std::vector<double>& s = track.seconds;
   const std::vector<uint32_t>& v = track.values;
   size_t n = s.size();
-  if (n == 0) return 0;
+  if (n == 0) return {};
+  // The row in force, and the straight line from it to `next` at `share` of the way.
+  auto reading = [&](size_t row, size_t next, double share) -> TrackReading {
+    if (track.unplugged_at(row)) return {v[row], true};
+    if (!linear || share <= 0 || track.unplugged_at(next)) return {v[row], false};
+    double line = v[row] + (double(v[next]) - v[row]) * share;
+    return {static_cast<uint32_t>(std::llround(line)), false};
+  };
   double first = s.front(), last = s.back();
-  if (n == 1 || !(last > first)) return v.back();
+  if (n == 1 || !(last > first)) return reading(n - 1, n - 1, 0);
   // A time that is not a number (or an infinite one, looped) stands nowhere on the track:
   // its first reading, rather than a search that would run past the end of the track.
-  if (std::isnan(seconds) || (loop && std::isinf(seconds))) return v.front();
+  if (std::isnan(seconds) || (loop && std::isinf(seconds))) return reading(0, 0, 0);
   double t = seconds;
   if (loop && t > first) {
     double period = (last - first) * static_cast<double>(n) / static_cast<double>(n - 1);
     t = first + std::fmod(t - first, period);
     if (t > last) {  // between the last row and the first one again
-      if (!linear) return v.back();
-      double share = (t - last) / (first + period - last);
-      return static_cast<uint32_t>(std::llround(v.back() + (double(v.front()) - v.back()) * share));
+      return reading(n - 1, 0, (t - last) / (first + period - last));
     }
   }
-  if (t <= first) return v.front();
-  if (t >= last) return v.back();
+  if (t <= first) return reading(0, 0, 0);
+  if (t >= last) return reading(n - 1, n - 1, 0);
   size_t i = static_cast<size_t>(std::upper_bound(s.begin(), s.end(), t) - s.begin()) - 1;
-  if (!linear) return v[i];
-  double share = (t - s[i]) / (s[i + 1] - s[i]);
-  return static_cast<uint32_t>(std::llround(v[i] + (double(v[i + 1]) - v[i]) * share));
+  return reading(i, i + 1, (t - s[i]) / (s[i + 1] - s[i]));
 }
 
 }  // namespace esao::sim

@@ -46,11 +46,22 @@ TrackRead read_track(std::string_view text, std::string_view column, int default
 std::string read_track(std::string_view text, std::string_view column, int default_input,
                        Track& track);
 
-// The value at `seconds` of track time (0 is when the signal began): before the first row,
-// the first value; between rows, the earlier one (step) or the straight line between them
-// rounded to the nearest whole value (linear); after the last row, the last value (hold),
-// or the track again from its start (loop; the track lasts from its first row to its last
-// plus the mean spacing of its rows).
-uint32_t track_value(const Track& track, double seconds, bool loop, bool linear);
+// What a track gives at a moment: a value, or the interface not answering.
+struct TrackReading {
+  uint32_t value = 0;
+  bool unplugged = false;  // a row the interface did not answer is in force
+};
+
+// The reading at `seconds` of track time (0 is when the signal began): before the first row,
+// the first row's; between rows, the earlier one's (step) or the straight line between them
+// rounded to the nearest whole value (linear; a row the interface did not answer holds until
+// the next row, and no line leads to it); after the last row, the last row's (hold), or the
+// track again from its start (loop; the track lasts from its first row to its last plus the
+// mean spacing of its rows).
+TrackReading track_reading(const Track& track, double seconds, bool loop, bool linear);
+// Its value alone.
+inline uint32_t track_value(const Track& track, double seconds, bool loop, bool linear) {
+  return track_reading(track, seconds, loop, linear).value;
+}
 
 }  // namespace esao::sim

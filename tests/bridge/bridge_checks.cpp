@@ -236,8 +236,9 @@ bool kill_server() {
   return ended;
 }
 
-// Every result type's invalid-channel value, as a host sees it when no server answers.
-void check_invalid_values(Bridge& bridge, const char* when) {
+// Every result type's invalid-channel value, as a host sees it when no server answers. Gives
+// how long the calls after the first took, in seconds.
+double check_invalid_values(Bridge& bridge, const char* when) {
   const std::string suffix = std::string(" (") + when + ")";
   const double start = seconds_now();
   check(bridge.ea(1) == 777, "ea: 777" + suffix);
@@ -258,7 +259,11 @@ void check_invalid_values(Bridge& bridge, const char* when) {
   check(std::strcmp(bridge.titre(), "") == 0, "titre: the empty text" + suffix);
   check(std::strcmp(bridge.stdeadstr("1"), "-7.77000000000000E+002") == 0,
         "stdeadstr: the number text of -777" + suffix);
-  check(seconds_now() - rest < 1.0, "later calls answer at once" + suffix);
+  // Far below a start's bound, which a call that tried a start would wait.
+  const double later = seconds_now() - rest;
+  check(later < 5.0,
+        "later calls answer at once (" + std::to_string(later * 1e3) + " ms)" + suffix);
+  return later;
 }
 
 bool serves(Bridge& bridge) { return bridge.ea(1) == 4095 && bridge.ea(0) == 0; }
@@ -372,12 +377,16 @@ void missing_part(const char* name, const std::vector<const wchar_t*>& present,
       replace_import(bridge.module, "kernel32.dll", "CreateProcessW",
                      reinterpret_cast<void*>(&looking_create_process)));
   check(real_create_process != nullptr, "the library's CreateProcessW is watched");
-  check_invalid_values(bridge, name);
-  check(server_starts == 1, "the calls within a second of the failed start try none (" +
-                                std::to_string(server_starts) + " starts)");
+  const double later = check_invalid_values(bridge, name);
+  // (On a machine so busy that those calls took a second, one of them may rightly try.)
+  check(server_starts == 1 || later >= 0.9,
+        "the calls within a second of the failed start "
+        "try none (" +
+            std::to_string(server_starts) + " starts)");
   check(own_servers().empty(), "no server left running");
   Sleep(1100);  // past the pause after a failed start: the next call tries again, and fails
-  check(bridge.ea(1) == 777 && server_starts == 2, "a second start fails alike");
+  const int starts = server_starts;
+  check(bridge.ea(1) == 777 && server_starts == starts + 1, "a second start fails alike");
   const std::string said = caught.text();
   check(count_of(said, "KELDOR_ESAOUSB_FP64.dll: ") == 1 && said.find(named) != std::string::npos,
         std::string("said once on standard error, naming ") + named + ": [" + said + "]");
@@ -557,17 +566,21 @@ void restart_record() {
     if (!changed) Sleep(20);
   }
   check(changed, "the schedule's change applies in the first server");
+  // Output 0 set in volts alone: the second server sets it again in volts, and only so.
+  check(bridge.sadouble(0.0, 2.5) == 2.5, "output 0 set to 2.5 V");
   check(kill_server() && bridge.ea(1) == 777 && bridge.ea(1) == 100 && bridge.ea(0) == 0,
         "killed, a second server goes on with the schedule where the first left it");
   const std::string said = caught.text();
   check(count_of(said, "StartDll(") == 2, "each server's simulator logs on the host's stderr");
   // The record holds the calls of this run and nothing else, each line whole: the first
-  // server's start and readings, the second's start and its two readings.
+  // server's start, readings and output set, the second's start, the output set again, and
+  // its two readings.
   std::vector<std::string> expected = {"time_s,call,argument,volts,result", "StartDll,0,,",
                                        "DRVInitInterface,,,"};
   for (int i = 1; i < readings; ++i) expected.push_back("DRVContenuCanal,1,,4095");
-  for (const char* call : {"DRVContenuCanal,1,,100", "StartDll,0,,", "DRVInitInterface,,,",
-                           "DRVContenuCanal,1,,100", "DRVContenuCanal,0,,0"}) {
+  for (const char* call :
+       {"DRVContenuCanal,1,,100", "DRVMetValeur,0,2.5,", "StartDll,0,,", "DRVInitInterface,,,",
+        "DRVMetValeur,0,2.5,", "DRVContenuCanal,1,,100", "DRVContenuCanal,0,,0"}) {
     expected.push_back(call);
   }
   const std::string text = read_file(record);

@@ -8,8 +8,13 @@
  * RAISING_LIBRARY_EXCEPTION names the exception: invalid, denormal, zero-divide (also when
  * the variable is not set), overflow, underflow or inexact. Built for both widths; on i386
  * once with x87 arithmetic, where the host's x87 control word decides, and once with SSE,
- * where its MXCSR does. */
+ * where its MXCSR does.
+ *
+ * Each start also sets RAISING_LIBRARY_ERROR_MODE to the process's error mode as it was
+ * while the library started (in hexadecimal), which tells the host that the start-up ran
+ * and what a failing load of a library would have shown. */
 #define WIN32_LEAN_AND_MEAN
+#define _WIN32_WINNT 0x0600
 #include <string.h>
 #include <windows.h>
 
@@ -46,6 +51,11 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   (void)instance;
   (void)reserved;
   if (reason == DLL_PROCESS_ATTACH) {
+    const UINT mode = GetErrorMode();
+    char digits[9];
+    for (int i = 0; i < 8; ++i) digits[i] = "0123456789ABCDEF"[(mode >> (28 - 4 * i)) & 15];
+    digits[8] = 0;
+    SetEnvironmentVariableA("RAISING_LIBRARY_ERROR_MODE", digits);
     char name[32] = "";
     const DWORD length = GetEnvironmentVariableA("RAISING_LIBRARY_EXCEPTION", name, sizeof name);
     raise_named(length < sizeof name ? name : "");

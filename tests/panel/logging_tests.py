@@ -138,12 +138,16 @@ class RecordTests(unittest.TestCase):
         events = [self.cell(rows, row, "event") for row in rows[1:]]
         self.assertEqual([e for e in events if e], ["unplugged", "plugged again"], rows)
         self.assertLess(events.index("unplugged"), events.index("plugged again"))
+        # The row that says unplugged is the first whose inputs did not answer.
+        gone = events.index("unplugged") + 1
+        self.assertEqual(rows[gone][1:9], ["unplugged"] * 8, rows)
+        self.assertNotEqual(rows[gone - 1][1], "unplugged", rows)
         later = 0
         for row in rows[1:]:
             self.assertEqual(self.cell(rows, row, "output0_V"), "2.5", row)
             self.assertEqual([self.cell(rows, row, f"relay{r}") for r in range(4)],
                              ["0", "1", "0", "0"], row)
-            if abs(float(row[1]) - volts_of_points(2000)) < 1e-9:
+            if row[1] != "unplugged" and abs(float(row[1]) - volts_of_points(2000)) < 1e-9:
                 self.assertEqual(self.cell(rows, row, "output1_V"), "-1", row)
                 later += 1
         self.assertGreater(later, 0)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -255,6 +256,24 @@ TEST(Readings, UnpluggedIsBothSignsTogether) {
   EXPECT_FALSE(looks_unplugged(65535, 31));  // a sensor reading high
   EXPECT_FALSE(looks_unplugged(4095, 65535));
   EXPECT_FALSE(looks_unplugged(0, 0));
+  // The volts the library gives then, to the bit: what the probe's watch tells by.
+  EXPECT_EQ(std::bit_cast<uint64_t>(program_support::kUnpluggedVolts),
+            std::bit_cast<uint64_t>(volts_of_points(65535)));
+  // The code, from the name the library gives it (nea's and nead's), as the panel reads it.
+  for (int input = 0; input < kInputCount; ++input) {
+    std::string label = program_support::kInputLabels[input];
+    for (const std::string& name : {label + " C65535", label + " (volts)C65535"}) {
+      EXPECT_TRUE(program_support::names_unplugged_code(name)) << name;
+    }
+    EXPECT_EQ(sensor_code_of_name(label + " C65535"), 65535);
+    for (const std::string& name :
+         {label + " C6553", label + " C655350", label + " C65534", label + "  C65535",
+          label + " (volts) C65535", label + " Directe +-5V",
+          program_support::lower_case(label) + " C65535", label.substr(0, 1) + "8 C65535",
+          std::string("C65535"), std::string()}) {
+      EXPECT_FALSE(program_support::names_unplugged_code(name)) << name;
+    }
+  }
 }
 
 TEST(Readings, SensorCodeFromTheName) {
@@ -343,6 +362,36 @@ TEST(Csv, ARecordMadeReadsBackForEverySeparator) {
       EXPECT_NEAR(span.to, 0.2, 1e-9);
     }
   }
+}
+
+// A reading the interface did not answer, recorded as "unplugged", opens as no value; a
+// record from before the word, which has the number of 65535 points there, opens as it did.
+TEST(Csv, ARowWithNoAnswerIsNoValue) {
+  const double nan = NAN;
+  for (char separator : {',', ';', '\t'}) {
+    SCOPED_TRACE(testing::Message() << "'" << separator << "'");
+    program_support::CsvLayout layout{separator, false, false, {0, 2}};
+    std::string text = program_support::csv_header(layout) +
+                       program_support::csv_row(layout, 0, "", {0.5, nan}) +
+                       program_support::csv_row(layout, 0.5, "", {nan, nan}) +
+                       program_support::csv_row(layout, 1, "", {-0.5, nan});
+    std::vector<Trace> traces;
+    ASSERT_EQ(read_record(text, traces), "");
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces[0].seconds, (std::vector<double>{0, 0.5, 1}));
+    ASSERT_EQ(traces[0].volts.size(), 3u);
+    EXPECT_EQ(traces[0].volts[0], volts_of_points(2252));
+    EXPECT_TRUE(std::isnan(traces[0].volts[1]));
+    EXPECT_EQ(traces[0].volts[2], volts_of_points(1843));
+    ASSERT_EQ(traces[1].volts.size(), 3u);
+    for (double volts : traces[1].volts) EXPECT_TRUE(std::isnan(volts));
+    TimeSpan span = time_span(traces);
+    EXPECT_EQ(span.from, 0);
+    EXPECT_EQ(span.to, 1);
+  }
+  std::vector<Trace> traces;
+  ASSERT_EQ(read_record("time_s,A0_V\n0,155.03663003663004\n", traces), "");
+  EXPECT_EQ(traces[0].volts, (std::vector<double>{volts_of_points(65535)}));
 }
 
 TEST(Csv, ASimulatorRecordShowsTheInputsItRead) {

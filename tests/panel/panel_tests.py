@@ -10,10 +10,13 @@ import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import wine_runner  # noqa: E402
@@ -40,6 +43,7 @@ CURSOR_READOUT = 1130  # a child of the chart
 LOG_COLUMNS = ["timestamp", "output0_V", "output1_V", "relay0", "relay1", "relay2", "relay3",
                "event"]
 X_TIME, X_INPUT, X_OUTPUT = 520, 521, 529  # the Chart menu's X axis: time, an input, an output
+COPY_DATA, COPY_PICTURE, MENU_SAVE, MENU_PAUSE, EXIT, ABOUT = 540, 541, 303, 300, 550, 551
 
 
 def watched(volts):
@@ -439,18 +443,92 @@ class PanelTests(unittest.TestCase):
                     self.assertIn(word, boxes[0])
                 self.assertEqual(session.starting_with("exit"), [str(code)])
 
-    def test_a_command_line_it_cannot_read(self):
-        # What it could not read, and every option it takes; exit 2, as the probe's.
-        usage = ("panel [--dll PATH] [--scenario FILE] [--rate 1..100] "
-                 "[--separator , ; or tab] [--open RECORD.csv]")
-        for arguments, bad in [("--rate 101", "101"), ("--rate 0", "0"), ("--rate 5x", "5x"),
-                               ("--separator x", "x"), ("--colour", "--colour"),
-                               ("--open", "--open")]:
+    def test_the_command_line_and_what_it_cannot_read(self):
+        # --help shows the usage, every option with what it takes, as the guide lists them.
+        shown = self.drive(["start --help", "exit"])
+        self.assertEqual(shown.starting_with("exit"), ["0"], shown)
+        (usage,) = shown.starting_with("messagebox")
+        lines = usage.split("\\n")
+        synopsis = re.findall(r"\[(--[a-z]+)(?: ([^\]]+))?\]", lines[0])
+        described = [re.match(r"(--[a-z]+)(?: (\S+))?: ", line).groups("")
+                     for line in lines[2:]]
+        self.assertEqual(synopsis, described, usage)
+        self.assertEqual([option for option, _ in described],
+                         ["--dll", "--scenario", "--rate", "--separator", "--open", "--help"])
+        guide = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                             "user_guide.md")
+        with open(guide, encoding="utf-8") as file:
+            table = re.search(r"(?ms)^### The panel's command line$(.*?)^#", file.read())
+        self.assertIsNotNone(table, "docs/user_guide.md: no section on the panel's command line")
+        listed = re.findall(r"(?m)^\| `(--[a-z]+)(?: ([^`]+))?` \|", table.group(1))
+        self.assertEqual(listed, described, "the guide's table of the panel's options")
+        # What it cannot read: the option, what it takes, then the usage; exit 2, as the
+        # probe's.
+        rates = "1, 2, 5, 10, 20, 50 or 100"
+        for arguments, said in [
+                ("--rate 500", f"--rate takes a number of readings a second, {rates}; not '500'."),
+                ("--rate 0", f"--rate takes a number of readings a second, {rates}; not '0'."),
+                ("--rate 7", f"--rate takes a number of readings a second, {rates}; not '7'."),
+                ("--rate 5x", f"--rate takes a number of readings a second, {rates}; not '5x'."),
+                ("--separator x", "--separator takes , ; or tab; not 'x'."),
+                ("--colour", "--colour is not an option of the panel."),
+                ("--open", "--open needs a value."), ("--rate", "--rate needs a value.")]:
             with self.subTest(arguments=arguments):
                 session = self.drive([f"start {arguments}", "exit"])
                 self.assertEqual(session.starting_with("messagebox"),
-                                 [f"panel: cannot read '{bad}'\\n\\n{usage}"], session)
+                                 [f"panel: {said}\\n\\n{usage}"], session)
                 self.assertEqual(session.starting_with("exit"), ["2"])
+
+    def test_the_start_up_message_is_on_the_screen(self):
+        # What a person sees: the box's pixels as the X display shows them (xwd), not its
+        # text read through window messages: text on the box, not one colour.
+        display = Display(self)
+        files = ScenarioFiles(self)
+        looked = files.path("looked")
+        script = files.write("\n".join([
+            f"start-quiet --dll {windows_path(files.path('nothing_here.dll'))}", "box-up",
+            f"wait-file {windows_path(looked)}", "box", "exit"]) + "\n", "script.txt")
+        screen = files.path("screen.xwd")
+        env = {"ESAO_WINE_DISPLAY": display.name, "ESAO_WINEPREFIX": PREFIX}
+        with wine_runner.OutputFile() as out, wine_runner.OutputFile() as err:
+            driver = wine_runner.start(
+                os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
+                windows_path(os.path.join(wine_runner.BIN, "panel.exe")), windows_path(script),
+                stdout=out.writer, stderr=err.writer, env=env)
+            try:
+                box = None
+                deadline = time.monotonic() + 90
+                while box is None and time.monotonic() < deadline and driver.poll() is None:
+                    found = re.search(r"(?m)^box-up (-?\d+) (-?\d+) (-?\d+) (-?\d+)\r?$",
+                                      out.read().decode("utf-8", "replace"))
+                    if found:
+                        box = [int(n) for n in found.groups()]
+                    else:
+                        time.sleep(0.1)
+                self.assertIsNotNone(box, out.read())
+                # As a person looks: again and again for 10 s, until the box shows something.
+                deadline = time.monotonic() + 10
+                while True:
+                    subprocess.run(["xwd", "-root", "-silent", "-display", display.name, "-out",
+                                    screen], check=True, timeout=60)
+                    width, height, pixels = xwd_pixels(screen, box)
+                    if len(set(pixels)) > 20 or time.monotonic() > deadline:
+                        break
+                    time.sleep(0.5)
+            finally:
+                open(looked, "w").close()
+                driver.wait(timeout=120)
+            said = out.read().decode("utf-8", "replace")
+        write_png(os.path.join(SHOTS, "start_up_message.png"), width, height, pixels)
+        colours = set(pixels)
+        dark = sum(1 for r, g, b in pixels if r + g + b < 3 * 128)
+        black = sum(1 for p in pixels if p == (0, 0, 0))
+        # A box never painted is black (the X window's own background).
+        self.assertLess(black, len(pixels) // 4, (box, black, len(pixels)))
+        self.assertGreater(len(colours), 20, (box, len(colours)))
+        self.assertGreater(dark, 100, box)
+        self.assertIn("there is no file", said)
+        self.assertIn("exit 3", said)
 
     def test_a_library_chosen_from_the_menu(self):
         # The menu's library file, loaded as at start-up: a file that is not ours and one
@@ -682,14 +760,17 @@ class PanelTests(unittest.TestCase):
                 [(times[k], volts[k]) for k in (5, 6)], [(-4.5, 4.5, 0), (3, -3, 0)]):
             expected = float(straight_line_at(t, (0, 1.5, 3.25), values))
             self.assertAlmostEqual(v, expected, delta=0.15, msg=f"at {t} s")
-        # The PNG: the chart's size, each shown trace in its colour and no other.
+        # The PNG: the chart's width, and its height with a line of legend under it for each
+        # shown trace; each shown trace in its colour and no other.
         with open(png, "rb") as file:
             head = file.read(24)
         self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
-        self.assertEqual((int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")),
-                         (width, height))
+        png_width, png_height = int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+        self.assertEqual(png_width, width)
+        self.assertGreater(png_height, height + 20)
+        self.assertLess(png_height, height + 120)
         counts = [int(n) for n in session.starting_with("png-colours")[0].split()]
-        self.assertEqual(counts[:2], [width, height])
+        self.assertEqual(counts[:2], [png_width, png_height])
         for i, n in enumerate(counts[2:]):
             if i in (0, 5):
                 self.assertGreater(n, 20, f"{LABELS[i]}: {counts}")
@@ -712,12 +793,14 @@ class PanelTests(unittest.TestCase):
             # Go on, and the chart as it then is, saved (drawn anew, as a PNG).
             "sleep 1500", f"command {PAUSE}", f"text {PAUSE}", "accel ctrl+s",
             f"dialog {windows_path(png)}", f"wait {STATUS} Saved", f"text {CHART}",
-            f"png-profile 0 {windows_path(png)}", "close", "exit"], env=env,
+            f"png-profile 0 {windows_path(png)}", f"size {CHART}", "close", "exit"], env=env,
             shot="pause_keeps_the_readings.png")
         self.assertEqual(session.text(PAUSE), "&Pause")
         self.assertEqual(session.text(CHART), "Strip chart, 0.000 s to 10.000 s", session)
         rows = [int(y) for y in session.starting_with("png-profile")[0].split()]
-        drawn = [y for y in rows if y >= 0]
+        # The chart's part of the PNG, above its legend (whose swatch has A0's colour too).
+        chart_height = int(session.starting_with("size")[0].split()[1])
+        drawn = [y for y in rows if 0 <= y < chart_height]
         self.assertGreater(len(drawn), 50, session)
         low, high = max(drawn), min(drawn)  # rows count from the top
         between = [y for y in drawn if high + 2 < y < low - 2]
@@ -741,9 +824,9 @@ class PanelTests(unittest.TestCase):
             ("key left", (-2, 18)), ("key right", (0, 20)), ("command live", (0, 20)),
             ("key right", (2, 22)),
         ]
-        # A rate the list lacks starts at the default one; the chart is drawn once at its
-        # first window before another is chosen.
-        script = ["start --rate 7", f"text {RATE}", f"extent {CHART} 0", f"text {CHART}",
+        # The default rate (a rate the list lacks is refused on the command line); the chart
+        # is drawn once at its first window before another is chosen.
+        script = ["start", f"text {RATE}", f"extent {CHART} 0", f"text {CHART}",
                   f"select {WINDOW} 1", f"extent {CHART} 0", f"text {CHART}"]
         for step, _ in steps:
             kind, what = step.split()
@@ -1009,6 +1092,115 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(session.starting_with("colours"), [" ".join(["0"] * 8)])
         self.assertRegex(session.text(CHART), r"^Graphique XY en fonction de A0 \(V\), ")
 
+    def test_sharing_the_view_as_a_table_a_picture_and_a_png(self):
+        # A0 (a thermometer in °C) and B1 shown, held: the view's readings on the clipboard
+        # for a spreadsheet (the volts, then the unit's column, as a record has them), and
+        # the chart as a picture, on the clipboard and saved as a PNG, with a legend under
+        # it: a swatch in each shown trace's colour, a line each.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 sensor 18 raw 3000\ninput B1 raw 1000")
+        png = files.path("legend.png")
+        v0, v1 = volts_of_points(3000), volts_of_points(1000)
+        script = ["start --separator ,", f"wait {INPUT_POINTS} 3000 points"]
+        script += [f"click {INPUT_SHOW + i}" for i in (1, 2, 4, 5, 6, 7)]
+        # Held once the live chart has gone past its first window: readings that come later
+        # lie outside what it holds, so every picture of it is the same.
+        script += [*set_unit(0, "temperature", "°C", "100", "-50.5"),
+                   f"wait {INPUT_VALUE} °C", f"wait-not {CHART} to 10.000 s",
+                   f"command {MENU_PAUSE}",
+                   f"wait {PAUSE} &Go on", f"colours {CHART}", f"text {CHART}", f"size {CHART}",
+                   "accel ctrl+c", f"wait {STATUS} Copied", "clipboard",
+                   "accel ctrl+shift+c", f"wait {STATUS} picture", "clipboard-picture",
+                   f"menu {MENU_SAVE}", f"dialog {windows_path(png)}", f"wait {STATUS} Saved",
+                   f"png-colours {windows_path(png)}",
+                   f"shot {windows_path(os.path.join(SHOTS, 'sharing.png'))}", "close", "exit"]
+        session = self.drive(script, env=env)
+        copied = session.starting_with("clipboard")[0].split("\\n")
+        self.assertEqual(copied[0].split("\t"),
+                         ["time_s", "A0_V", "B1_V", "A0_temperature_°C"])
+        rows = [line.split("\t") for line in copied[1:] if line]
+        status = re.fullmatch(r"Copied (\d+) readings of 2 inputs, tab-separated, for a "
+                              r"spreadsheet", [t for t in session.texts(STATUS) if "Copied" in t][0])
+        self.assertIsNotNone(status, session.texts(STATUS))
+        self.assertEqual(len(rows), int(status.group(1)))
+        self.assertGreater(len(rows), 1)
+        found = re.fullmatch(r"Strip chart, (-?\d+\.\d+) s to (-?\d+\.\d+) s",
+                             session.text(CHART))
+        shown_from, shown_to = float(found.group(1)), float(found.group(2))
+        for row in rows:
+            self.assertRegex(row[0], r"^\d+\.\d{3}$")
+            self.assertTrue(shown_from - 0.001 <= float(row[0]) <= shown_to + 0.001, row)
+            # The library's own volts (the helper's conversion may differ in the last bit).
+            self.assertAlmostEqual(float(row[1]), v0, places=12)
+            self.assertAlmostEqual(float(row[2]), v1, places=12)
+            self.assertEqual(float(row[3]), 100 * float(row[1]) - 50.5, row)
+        width, height = (int(n) for n in session.starting_with("size")[0].split())
+        chart = [int(n) for n in session.starting_with("colours")[0].split()]
+        picture = [int(n) for n in session.starting_with("clipboard-picture")[0].split()]
+        saved = [int(n) for n in session.starting_with("png-colours")[0].split()]
+        self.assertEqual(picture, saved)
+        self.assertEqual(picture[0], width)
+        # Two legend lines under the chart, each with its trace's swatch.
+        self.assertGreater(picture[1], height + 20)
+        self.assertLess(picture[1], height + 120)
+        for i in range(8):
+            swatch = picture[2 + i] - chart[i]
+            if i in (0, 3):
+                self.assertGreater(swatch, 25, (LABELS[i], chart, picture))
+                self.assertLess(swatch, 400, (LABELS[i], chart, picture))
+            else:
+                self.assertEqual(picture[2 + i], 0, (LABELS[i], chart, picture))
+
+    def test_sharing_unplugged_readings_in_french(self):
+        # The readings an unplugged interface gave are copied as such, with decimal commas
+        # for a French spreadsheet; the picture has the legend's swatches and no trace.
+        session = self.drive([
+            "start", f"wait {INPUT_VOLTS} pas de réponse", f"command {MENU_PAUSE}",
+            f"wait {PAUSE} &Reprendre", f"command {COPY_DATA}", f"wait {STATUS} Copié",
+            "clipboard", f"command {COPY_PICTURE}", f"wait {STATUS} image", "clipboard-picture",
+            "close", "exit"],
+            env=self.scenario("unplug", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"))
+        copied = session.starting_with("clipboard")[0].split("\\n")
+        self.assertEqual(copied[0], "time_s\t" + "\t".join(f"{l}_V" for l in LABELS))
+        rows = [line.split("\t") for line in copied[1:] if line]
+        self.assertGreater(len(rows), 0)
+        for row in rows:
+            self.assertRegex(row[0], r"^\d+,\d{3}$")
+            self.assertEqual(row[1:], ["unplugged"] * 8)
+        picture = [int(n) for n in session.starting_with("clipboard-picture")[0].split()]
+        for n in picture[2:]:
+            self.assertGreater(n, 25, picture)  # its swatch
+            self.assertLess(n, 400, picture)
+
+    def test_about_exit_and_the_settings_kept(self):
+        # Help > About names the panel's version and the library and driver in use; File >
+        # Exit closes the panel as its close box does, and what the chart shows is kept:
+        # the inputs ticked, the window's length, the axes fitted, the units.
+        files = ScenarioFiles(self)
+        settings = files.path("kept.ini")
+        first = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"menu {ABOUT}", "box",
+            f"click {INPUT_SHOW + 1}", f"click {INPUT_SHOW + 6}", f"select {WINDOW} 3",
+            f"tick {FIT}", *set_unit(2, "pH", "pH", "2.8"), f"command {EXIT}", "exit"],
+            env=self.scenario("input A0 raw 100"), settings=settings)
+        (about,) = first.starting_with("messagebox")
+        self.assertRegex(about, r"^ESAO4-USB panel, version \d+\.\d+\.\d+\.\d+")
+        self.assertRegex(about, r"\\nLibrary: .*KELDOR_ESAOUSB_FP\.dll \(version \d")
+        self.assertRegex(about, r"\\nDriver \(the simulator\): .*esaousb\.dll \(version \d")
+        self.assertEqual(first.starting_with("exit"), ["0"])
+        again = self.drive([
+            "start", f"wait {INPUT_POINTS} points", *[f"checked {INPUT_SHOW + i}" for i in range(8)],
+            f"text {WINDOW}", f"checked {FIT}", f"wait {INPUT_VALUE + 2} pH", f"menu {ABOUT}",
+            "box", "close", "exit"],
+            env=self.scenario("input A0 raw 100", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"),
+            settings=settings)
+        ticks = again.starting_with("checked")
+        self.assertEqual(ticks, ["1", "0", "1", "1", "1", "1", "0", "1", "1"])
+        self.assertEqual(again.text(WINDOW), "1 min")
+        (about,) = again.starting_with("messagebox")
+        self.assertRegex(about, r"^Panneau ESAO4-USB, version \d")
+        self.assertRegex(about, r"\\nBibliothèque : .*KELDOR_ESAOUSB_FP\.dll")
+
     # ---- records ----------------------------------------------------------------------------
 
     def test_a_record_made_replays_to_the_same_readings(self):
@@ -1047,6 +1239,47 @@ class PanelTests(unittest.TestCase):
         reads = probe(*chain, env=replay)
         self.assertEqual(reads.code, 0, reads)
         self.assertEqual(wine_runner.points_read(reads.out), raws)
+
+    def test_a_record_of_an_unplugged_interface_replays_unplugged(self):
+        # Unplugged, every cell of the record says so; the record opens with nothing drawn,
+        # not even on an axis fitted to the data. Replayed, the input does not answer, as a
+        # live unplugged one: the panel says so and records it so again, and the probe
+        # warns; the input beside it answers.
+        files = ScenarioFiles(self)
+        made, again = files.path("made.csv"), files.path("again.csv")
+        recorded = self.drive([
+            "start --separator ,", f"wait {INPUT_VOLTS} no answer",
+            f"click {RECORD}", f"dialog {windows_path(made)}",
+            f"wait-lines {windows_path(made)} 3", f"click {RECORD}", f"wait {RECORD} &Record",
+            f"click {OPEN}", f"dialog {windows_path(made)}", f"wait {STATUS} Opened",
+            f"tick {FIT}", f"colours {CHART}", "close", "exit"],
+            env=files.env("unplug", "unplugged.txt"))
+        self.assertEqual(recorded.starting_with("colours"), [" ".join(["0"] * 8)], recorded)
+        with open(made, encoding="utf-8") as file:
+            rows = [line.split(",") for line in file.read().splitlines()]
+        self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS]
+                         + LOG_COLUMNS)
+        for row in rows[1:]:
+            self.assertEqual(row[1:9], ["unplugged"] * 8, rows)
+        replay = files.env("input A0 replay made.csv\ninput A1 sensor 31 raw 1000\n",
+                           "replay.txt")
+        replayed = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS + 1} 1000 points",
+            f"wait {INPUT_VOLTS} no answer", f"text {INPUT_NAME}", f"text {INPUT_VOLTS + 1}",
+            f"click {RECORD}", f"dialog {windows_path(again)}",
+            f"wait-lines {windows_path(again)} 2", f"click {RECORD}", f"wait {RECORD} &Record",
+            "close", "exit"], env=replay)
+        self.assertEqual(replayed.text(INPUT_NAME), "the interface does not answer (unplugged?)")
+        self.assertEqual(replayed.text(INPUT_VOLTS + 1), f"{volts_of_points(1000):+.4f} V")
+        with open(again, encoding="utf-8") as file:
+            rows = [line.split(",") for line in file.read().splitlines()]
+        for row in rows[1:]:
+            self.assertEqual(row[1], "unplugged", rows)
+            self.assertAlmostEqual(float(row[2]), volts_of_points(1000), places=12)
+        read = probe("read", "A0", env=replay)
+        self.assertEqual(read.code, 0, read)
+        self.assertIn("input 0 (A0) reads 65535 points, beyond the 12-bit converter's "
+                      "0..4095 points: the interface may be unplugged", read.err)
 
     def test_a_record_holds_the_ticked_inputs(self):
         # Two inputs unticked: the record has the other six; none ticked: all eight.
@@ -1177,6 +1410,41 @@ class PanelTests(unittest.TestCase):
                         self.assertGreater(counts[i], 20, f"{LABELS[i]}: {counts}")
                     else:
                         self.assertEqual(counts[i], 0, f"{LABELS[i]}: {counts}")
+
+
+def xwd_pixels(path, box):
+    """The pixels (r, g, b) of the part `box` (left, top, right, bottom) of an X screen dump
+    of 24-bit colour: its width, height and pixels row by row."""
+    with open(path, "rb") as file:
+        data = file.read()
+    fields = struct.unpack(">25I", data[:100])
+    header, depth, screen_width, screen_height = fields[0], fields[3], fields[4], fields[5]
+    lsb_first, bits, line_bytes, colours = fields[7] == 0, fields[11], fields[12], fields[19]
+    assert depth == 24 and bits in (24, 32), fields
+    size = bits // 8
+    start = header + colours * 12
+    left, top = max(box[0], 0), max(box[1], 0)
+    right, bottom = min(box[2], screen_width), min(box[3], screen_height)
+    pixels = []
+    for y in range(top, bottom):
+        row = data[start + y * line_bytes:start + (y + 1) * line_bytes]
+        for x in range(left, right):
+            p = row[x * size:x * size + 3]
+            pixels.append((p[2], p[1], p[0]) if lsb_first else (p[0], p[1], p[2]))
+    return right - left, bottom - top, pixels
+
+
+def write_png(path, width, height, pixels):
+    """Pixels (r, g, b) row by row as a PNG file, for people to look at."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + bytes(c for p in pixels[y * width:(y + 1) * width] for c in p)
+                    for y in range(height))
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2,
+                                                                    0, 0, 0)) +
+                   chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 class Layout:
@@ -1314,7 +1582,8 @@ class LayoutTests(unittest.TestCase):
                         f"shot {windows_path(os.path.join(SHOTS, name + '_smallest.png'))}",
                         *[f"text {INPUT_NAME + i}" for i in range(8)],
                         *[f"text {INPUT_VOLTS + i}" for i in range(8)],
-                        *[f"text {c}" for c in (LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS)],
+                        *[f"text {c}" for c in (LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS,
+                                                BINARY)],
                         "close", "exit"], env=env, prefix=prefix, screen=screen)
                     self.assertEqual(session.starting_with("exit"), ["0"], session)
                     starts = [i for i, line in enumerate(session.lines)
@@ -1341,6 +1610,9 @@ class LayoutTests(unittest.TestCase):
                         self.assertRegex(session.text(INPUT_VOLTS + i),
                                          rf"^[+-]\d+{re.escape(decimal)}\d{{4}} V$", what)
                     self.assertIn(f"12{decimal}5 V", session.text(OUTPUT_BACK), what)
+                    # A binary input's state, with the colon of the language.
+                    self.assertEqual(session.text(BINARY),
+                                     "EB fictive 0 : 0" if comma else "EB fictive 0: 0")
                     if comma:
                         shown = "\n".join(session.texts(c) [-1] for c in [
                             LIBRARY, DRIVER, SCENARIO, OUTPUT_BACK, STATUS])
@@ -1355,7 +1627,7 @@ class LayoutTests(unittest.TestCase):
         for scenario, expected in [
                 (None, "^Scénario : aucun, les entrées intégrées du simulateur$"),
                 (refused, "^Scénario NON appliqué \\(les entrées intégrées du simulateur "
-                          "sont en service\\) : .*refused\\.txt\\nline 2")]:
+                          "sont en service\\) : .*refused\\.txt\\\\nline 2")]:
             with self.subTest(scenario=scenario):
                 env = {"LANG": "fr_FR.UTF-8", "LC_ALL": "fr_FR.UTF-8", "ESAOUSB_SIM_TIME": "0"}
                 if scenario:
@@ -1366,7 +1638,9 @@ class LayoutTests(unittest.TestCase):
                     "start", f"wait {INPUT_POINTS} points", f"text {SCENARIO}", f"text {DRIVER}",
                     "layout", f"shot {windows_path(os.path.join(SHOTS, name))}", "close", "exit"],
                     env=env, prefix=prefix, screen="1024x768")
-                self.assertRegex(session.text(SCENARIO).replace("\\n", "\n"), expected)
+                # The driver writes line ends as \n, which a path's backslash before an n
+                # would also read as: the text is matched as it is written.
+                self.assertRegex(session.text(SCENARIO), expected)
                 self.assertNotIn("hardware", session.text(DRIVER))
                 self.check_layout(session, 0, scenario, 96)
 

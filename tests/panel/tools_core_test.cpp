@@ -11,6 +11,7 @@
 #include "panel/history.h"
 #include "panel/record_file.h"
 #include "panel/units.h"
+#include "panel/view_table.h"
 #include "panel/xy.h"
 #include "program_support/watch_csv.h"
 
@@ -456,6 +457,49 @@ TEST(XY, TheOutputsAreKeptAsTheInputsAre) {
   }
   outputs.clear();
   EXPECT_EQ(outputs.series(1).count, 0u);
+}
+
+// ---- the view as a table -----------------------------------------------------------
+
+TEST(ViewTable, ReadingsOfOneHistoryARowEach) {
+  const double t[] = {0, 0.1, 0.2, 0.3};
+  const double a0[] = {2.5, 2.25, NAN, -1}, b1[] = {1, 2, 3, 4};
+  const InputScale celsius{100, -50.5, "temperature",
+                           "\xc2\xb0"
+                           "C"};
+  std::vector<TableColumn> columns = {{0, t, a0, 4, celsius}, {3, t, b1, 4, InputScale{}}};
+  Table table = view_table(columns, 0.05, 0.3, '.');
+  EXPECT_EQ(table.text,
+            "time_s\tA0_V\tB1_V\tA0_temperature_\xc2\xb0"
+            "C\r\n"
+            "0.100\t2.25\t2\t174.5\r\n"
+            "0.200\tunplugged\t3\tunplugged\r\n"
+            "0.300\t-1\t4\t-150.5\r\n");
+  EXPECT_EQ(table.rows, 3u);
+  // With a decimal comma, as a spreadsheet set to one reads it.
+  table = view_table(columns, 0, 0.1, ',');
+  EXPECT_EQ(table.text,
+            "time_s\tA0_V\tB1_V\tA0_temperature_\xc2\xb0"
+            "C\r\n"
+            "0,000\t2,5\t1\t199,5\r\n0,100\t2,25\t2\t174,5\r\n");
+}
+
+TEST(ViewTable, ReadingsOfTheirOwnTimesLeaveCellsEmpty) {
+  const double ta[] = {0, 1, 2}, a[] = {1, 2, 3};
+  const double tb[] = {0.5, 1, 3}, b[] = {7, 8, 9};
+  std::vector<TableColumn> columns = {{1, ta, a, 3}, {7, tb, b, 3}};
+  Table table = view_table(columns, 0, 3, '.');
+  EXPECT_EQ(table.text,
+            "time_s\tA1_V\tD1_V\r\n0.000\t1\t\r\n0.500\t\t7\r\n1.000\t2\t8\r\n"
+            "2.000\t3\t\r\n3.000\t\t9\r\n");
+  EXPECT_EQ(table.rows, 5u);
+  // Nothing in the span, or a span backwards: the header alone.
+  for (auto [from, to] : {std::pair{5.0, 6.0}, std::pair{2.0, 1.0}}) {
+    table = view_table(columns, from, to, '.');
+    EXPECT_EQ(table.text, "time_s\tA1_V\tD1_V\r\n");
+    EXPECT_EQ(table.rows, 0u);
+  }
+  EXPECT_EQ(view_table({}, 0, 1, '.').text, "time_s\r\n");
 }
 
 }  // namespace

@@ -54,11 +54,21 @@
 //   dselect ID INDEX        chooses item INDEX of list ID of the panel's own dialog and tells
 //                           the dialog, returned once handled: "dselect ID INDEX"
 //   dshot ID FILE           the panel's own dialog that has control ID as a PNG
+//   clipboard               the clipboard's text: "clipboard TEXT"
+//   clipboard-picture       the clipboard's picture: "clipboard-picture W H N0 ... N7" (the
+//                           pixels of each trace colour), or "clipboard-picture none"
 //   box                     waits for a message box of the panel and answers it:
 //                           "messagebox TEXT" (30 s at most)
-//   accel CTRL+K            the panel's shortcut chosen from its accelerator table, as a typed
-//                           Ctrl+K is: "accel CTRL+K COMMAND", or "missing accelerator CTRL+K"
+//   accel CTRL+K            the panel's shortcut (CTRL+SHIFT+K, ALT+K, K alike) chosen from its
+//                           accelerator table, as a typed Ctrl+K is: "accel CTRL+K COMMAND", or
+//                           "missing accelerator CTRL+K"
 //   shot FILE               the panel's window (or the screen) as a PNG
+//   start-quiet ARGUMENTS   as start, but a message box is told of and left for the script
+//                           (box-up, box) to answer
+//   box-up                  waits for a message box of the panel to show, and leaves it up
+//                           and untouched (no message sent that would make it paint):
+//                           "box-up LEFT TOP RIGHT BOTTOM" on the screen (30 s at most)
+//   wait-file PATH          until a file PATH exists (60 s at most): "file PATH"
 //   layout                  the screen's size, "screen W H", the main window's place on it,
 //                           "window L T R B", its client area, "client W H", then each visible
 //                           control: "control ID CLASS LEFT TOP RIGHT BOTTOM TEXT_W TEXT_H
@@ -72,7 +82,8 @@
 //                           it has been drawn again: "resize W H" with the size it took
 //   stale [FILE]            pixels of the window that differ from what it draws when all
 //                           of it is drawn again, but for the controls whose text changed
-//                           meanwhile: "stale N CHANGED"; what it showed before saved
+//                           meanwhile, the caret and the control with the focus: "stale N
+//                           LEFT_OUT"; what it showed before saved
 //                           in FILE as a PNG, and after in FILE.after.png
 //   dpi N                   tells the window its DPI is now N (WM_DPICHANGED, no suggested
 //                           place), returned once handled
@@ -188,6 +199,8 @@ HWND window_of_panel(const wchar_t* window_class) {
 
 bool panel_ended() { return WaitForSingleObject(panel.hProcess, 0) == WAIT_OBJECT_0; }
 
+bool answer_boxes = true;  // start and exit answer the boxes they meet (not after start-quiet)
+
 // The last box answered, here or by answer_box: one that takes a moment to go is not told
 // of twice.
 HWND answered_box = nullptr;
@@ -196,9 +209,11 @@ HWND answered_box = nullptr;
 bool message_box(std::wstring& text) {
   HWND box = window_of_panel(L"#32770");
   if (box == nullptr || box == answered_box) return false;
-  answered_box = box;
   text = text_of(GetDlgItem(box, 0xFFFF));
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  if (answer_boxes) {
+    answered_box = box;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }
   return true;
 }
 
@@ -480,6 +495,46 @@ std::string profile_of(HBITMAP bitmap, int width, int height, int input) {
   return line;
 }
 
+// The clipboard's text, as a program pasting it gets it.
+std::wstring clipboard_text() {
+  std::wstring text;
+  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (data != nullptr) {
+    const wchar_t* at = static_cast<const wchar_t*>(GlobalLock(data));
+    if (at != nullptr) text = at;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// The clipboard's picture (a DIB), as a program pasting it gets it: "clipboard-picture W H
+// N0 ... N7", its size and the pixels of each trace colour, or "clipboard-picture none".
+void clipboard_picture() {
+  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+  HANDLE data = GetClipboardData(CF_DIB);
+  const auto* info = data != nullptr ? static_cast<const BITMAPINFO*>(GlobalLock(data)) : nullptr;
+  if (info == nullptr) {
+    CloseClipboard();
+    say("clipboard-picture none");
+    return;
+  }
+  const int width = info->bmiHeader.biWidth, height = std::abs(info->bmiHeader.biHeight);
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT,
+                                  reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize,
+                                  info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  GlobalUnlock(data);
+  CloseClipboard();
+  int counts[8] = {};
+  count_colours(bitmap, width, height, counts);
+  DeleteObject(bitmap);
+  say("clipboard-picture " + std::to_string(width) + " " + std::to_string(height) +
+      counts_text(counts));
+}
+
 // A PNG file read back through GDI+: its size and the pixels of each trace colour.
 void png_colours(const std::wstring& path) {
   int width = 0, height = 0;
@@ -545,6 +600,33 @@ void answer_box() {
     return;
   }
   say("timeout box");
+}
+
+// A message box of the panel found as a person sees one appear, without a message to the
+// panel's thread (which would make it paint): its class and that it is visible.
+BOOL CALLBACK find_box_quietly(HWND window, LPARAM l) {
+  auto* box = reinterpret_cast<Box*>(l);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == box->pid && class_of(window) == L"#32770" && IsWindowVisible(window)) {
+    box->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void box_up() {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
+    Box box{panel.dwProcessId, nullptr};
+    EnumWindows(find_box_quietly, reinterpret_cast<LPARAM>(&box));
+    if (box.found == nullptr) continue;
+    RECT r;
+    GetWindowRect(box.found, &r);
+    say("box-up " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+        std::to_string(r.right) + " " + std::to_string(r.bottom));
+    return;
+  }
+  say("timeout box-up");
 }
 
 // A dialog of the panel's own (not a message box or a file dialog) that has control `id`,
@@ -660,17 +742,30 @@ void shot(const std::wstring& path) {
   DeleteObject(bitmap);
 }
 
+bool accel_handled = false;
+void CALLBACK on_accel_handled(HWND, UINT, ULONG_PTR, LRESULT) { accel_handled = true; }
+
 // The panel's shortcut CTRL+K chosen as TranslateAccelerator chooses it: the entry of the
 // accelerator table in the panel's own file, its command sent to the window (WM_COMMAND, 1 in
 // the high word). Typed keys need the panel in front, which a loaded machine does not always
 // give within any bound; the table and the command are what a typed shortcut comes to.
 void accelerator(const std::wstring& program, const std::wstring& what) {
-  size_t plus = what.find(L'+');
-  std::wstring held = plus == std::wstring::npos ? L"" : what.substr(0, plus);
-  std::wstring rest = plus == std::wstring::npos ? what : what.substr(plus + 1);
-  BYTE modifier = held == L"ctrl" ? FCONTROL : held == L"alt" ? FALT : 0;
-  if (rest.size() != 1 || (!held.empty() && modifier == 0)) {
-    say("accel: CTRL+K, ALT+K or K expected");
+  // The modifiers before the key, each followed by '+': ctrl, alt, shift.
+  BYTE modifier = 0;
+  std::wstring rest = what;
+  bool known = true;
+  for (size_t plus; known && (plus = rest.find(L'+')) != std::wstring::npos;) {
+    const std::wstring held = rest.substr(0, plus);
+    const BYTE flag = held == L"ctrl"    ? FCONTROL
+                      : held == L"alt"   ? FALT
+                      : held == L"shift" ? FSHIFT
+                                         : 0;
+    known = flag != 0;
+    modifier |= flag;
+    rest = rest.substr(plus + 1);
+  }
+  if (rest.size() != 1 || !known) {
+    say("accel: CTRL+K, CTRL+SHIFT+K, ALT+K or K expected");
     return;
   }
   const WORD key = static_cast<WORD>(towupper(rest[0]));
@@ -686,7 +781,17 @@ void accelerator(const std::wstring& program, const std::wstring& what) {
   for (const ACCEL& entry : entries) {
     const BYTE kind = entry.fVirt & (FVIRTKEY | FCONTROL | FALT | FSHIFT);
     if (kind == (FVIRTKEY | modifier) && entry.key == key) {
-      PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
+      // Sent, as TranslateAccelerator sends it; returned once handled, or once the command
+      // has opened a dialog (whose loop it is then in).
+      accel_handled = false;
+      SendMessageCallbackW(main_window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0, on_accel_handled,
+                           0);
+      for (DWORD start = GetTickCount(); !accel_handled && GetTickCount() - start < 30000;
+           Sleep(10)) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        if (!accel_handled && window_of_panel(L"#32770") != nullptr) break;
+      }
       say("accel " + utf8(what) + " " + std::to_string(entry.cmd));
       return;
     }
@@ -934,6 +1039,25 @@ void stale(const std::wstring& path) {
   if (!path.empty()) esao::panel::save_png(after, path + L".after.png");
   std::map<int, Shown> texts_after = controls_shown();
   std::vector<RECT> changed;
+  // The caret of a box with the focus, which blinks, and the control with the focus, whose
+  // focus rectangle comes and goes as the window is activated (drawn by inverting pixels).
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(main_window, nullptr), &gui)) {
+    if (gui.hwndCaret != nullptr) {
+      RECT caret = gui.rcCaret;
+      MapWindowPoints(gui.hwndCaret, main_window, reinterpret_cast<POINT*>(&caret), 2);
+      InflateRect(&caret, 2, 2);
+      changed.push_back(caret);
+    }
+    if (gui.hwndFocus != nullptr && GetParent(gui.hwndFocus) == main_window &&
+        GetDlgCtrlID(gui.hwndFocus) != IDC_CHART) {
+      RECT focus;
+      GetWindowRect(gui.hwndFocus, &focus);
+      MapWindowPoints(nullptr, main_window, reinterpret_cast<POINT*>(&focus), 2);
+      changed.push_back(focus);
+    }
+  }
   for (const auto& [id, shown] : texts_after) {
     auto was = texts_before.find(id);
     // The chart's text is its name, which it does not draw.
@@ -1029,6 +1153,18 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring rest = w.size() > 2 ? w[2] : L"";
     if (command == L"start") {
       start(argv[1], line.size() > 6 ? line.substr(6) : L"");
+    } else if (command == L"start-quiet") {
+      answer_boxes = false;
+      start(argv[1], line.size() > 12 ? line.substr(12) : L"");
+    } else if (command == L"box-up") {
+      box_up();
+    } else if (command == L"wait-file") {
+      std::wstring path = line.size() > 10 ? line.substr(10) : L"";
+      bool found = false;
+      for (DWORD start = GetTickCount(); !found && GetTickCount() - start < 60000; Sleep(50)) {
+        found = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+      }
+      say((found ? "file " : "timeout file ") + utf8(path));
     } else if (command == L"wait") {
       wait_for(id, rest, true);
     } else if (command == L"wait-kept") {
@@ -1221,6 +1357,10 @@ int wmain(int argc, wchar_t** argv) {
       // What the dialog covered painted again before anything is looked at.
       settle(main_window);
       say(gone ? "dialog-gone " + std::to_string(id) : "timeout dialog-gone " + std::to_string(id));
+    } else if (command == L"clipboard") {
+      say("clipboard " + utf8(clipboard_text()));
+    } else if (command == L"clipboard-picture") {
+      clipboard_picture();
     } else if (command == L"box") {
       answer_box();
     } else if (command == L"accel") {

@@ -10,7 +10,8 @@
   too. The load must not raise (KeldorEsaoLoad masks exceptions while a library starts),
   must leave MXCSR as it was, its status flags included (one is set beforehand), and on
   i386 the x87 control word as it was and no x87 status flag set, then report the functions
-  the library lacks. OTHER-WIDTH-LIBRARY is a library of the other width
+  the library lacks; while the library starts, the error mode keeps message boxes away, and
+  KeldorEsaoUnload unloads it (so that the next load starts it again). OTHER-WIDTH-LIBRARY is a library of the other width
   (KELDOR_ESAOUSB_FP64.dll for a 32-bit build, KELDOR_ESAOUSB_FP.dll for a 64-bit one),
   which Windows refuses: the error must say which width the program needs. A path that
   holds no library must give the error that says so, and a path relative to the current
@@ -44,6 +45,21 @@ function SetErrorMode(Mode: LongWord): LongWord;
   stdcall; external 'kernel32.dll' name 'SetErrorMode';
 function GetErrorMode: LongWord;
   stdcall; external 'kernel32.dll' name 'GetErrorMode';
+function GetEnvironmentVariableA(Name, Buffer: PAnsiChar; Size: LongWord): LongWord;
+  stdcall; external 'kernel32.dll' name 'GetEnvironmentVariableA';
+function GetModuleHandleA(Name: PAnsiChar): THandle;
+  stdcall; external 'kernel32.dll' name 'GetModuleHandleA';
+
+{ The error mode the raising library saw as it started, or -1 when it did not start. }
+function ModeAtStart: Int64;
+var
+  Buffer: array[0..15] of AnsiChar;
+begin
+  if GetEnvironmentVariableA('RAISING_LIBRARY_ERROR_MODE', @Buffer[0], SizeOf(Buffer)) = 0 then
+    ModeAtStart := -1
+  else
+    ModeAtStart := StrToInt64('$' + AnsiString(PAnsiChar(@Buffer[0])));
+end;
 
 const
   { The host's own error mode, which no load may change: no general-protection fault box. }
@@ -140,6 +156,7 @@ var
 begin
   Name := Path + ' making ' + Which;
   SetEnvironmentVariableA('RAISING_LIBRARY_EXCEPTION', PAnsiChar(Which));
+  SetEnvironmentVariableA('RAISING_LIBRARY_ERROR_MODE', nil);
   Loaded := False;
   Raised := False;
   Why := '';
@@ -157,6 +174,10 @@ begin
   After := Setting;
   Remask;
   CheckErrorMode(Name);
+  { While the library started: no message box about a missing driver, nor a disk not ready. }
+  Check(ModeAtStart >= 0, Name + ': the library''s start-up did not run');
+  Check((ModeAtStart >= 0) and (ModeAtStart and $8001 = $8001),
+    Format('%s: the error mode while the library started was %x', [Name, ModeAtStart]));
   Check(not Raised, 'loading ' + Name + ' raised ' + Why);
   Check(not Loaded, Name + ': a library without the functions was taken as loaded');
   Check(Raised or (Pos('does not export', Lib.Error) > 0),
@@ -168,6 +189,8 @@ begin
   Check(After.X87Flags = 0, Format('%s: x87 status flags %.2x left set',
     [Name, After.X87Flags]));
   KeldorEsaoUnload(Lib);
+  Check((Lib.Handle = 0) and (GetModuleHandleA(PAnsiChar(Path)) = 0),
+    Name + ': the library is still loaded after KeldorEsaoUnload');
 end;
 
 const

@@ -21,7 +21,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import wine_runner  # noqa: E402
-from wine_runner import LABELS, ScenarioFiles, field, probe, volts_of_points, wine  # noqa: E402
+from wine_runner import (LABELS, ScenarioFiles, csv_rows, field, probe,  # noqa: E402
+                         volts_of_points, wine)
 
 STUB = NAMELESS_STUB = STRESS = PLANTED = VOLTS_STUB = None
 
@@ -426,6 +427,52 @@ class ProbeTests(unittest.TestCase):
             run = probe("watch", "--timestamps", "--count", "1", "--inputs", "A0", env=env)
             self.assertRan(run)
             self.assertRegex(run.out.splitlines()[-1], r"^ +\d+\.\d{3}  " + iso + r" +-4\.8730$")
+
+    def test_a_reading_with_no_answer_is_written_unplugged_and_replays_so(self):
+        # The library gives 65535 points and sensor code 65535 ("C65535") for an interface
+        # that does not answer: the CSV says "unplugged" there, in volts and in points, with
+        # any separator. Either sign alone is a reading, written as a number.
+        files = ScenarioFiles(self)
+        unplugged = files.env("unplug\n")
+        for options, separator in [([], ","), (["--points"], ","), (["--separator", ";"], ";"),
+                                   (["--points", "--separator", "tab"], "\t")]:
+            with self.subTest(options=options):
+                run = probe("watch", "--csv", "--count", "2", "--rate", "100", "--inputs",
+                            "A0,D1", *options, env=unplugged)
+                self.assertRan(run)
+                rows = csv_rows(run.out, separator)
+                self.assertEqual(len(rows), 3, run)
+                self.assertEqual([row[1:] for row in rows[1:]], [["unplugged"] * 2] * 2, run)
+                self.assertIn("input 7 (D1) reads 65535 points" if "--points" in options
+                              else "input 7 (D1) reads 155.03663003663004 V", run.err)
+        env = files.env("input 0 sensor 31 raw 65535\ninput 1 sensor 65535 raw 2048\n"
+                        "input 2 sensor 0x1FFFF raw 0xABCDFFFF\n", "alone.txt")
+        for options, cells in [([], ["155.03663003663004", "0.001221001221001221", "unplugged"]),
+                               (["--points"], ["65535", "2048", "unplugged"])]:
+            with self.subTest("one sign alone", options=options):
+                run = probe("watch", "--csv", "--count", "1", "--inputs", "A0,A1,B0", *options,
+                            env=env)
+                self.assertRan(run)
+                self.assertEqual(csv_rows(run.out)[1][1:], cells, run)
+        with self.subTest("replayed: the input does not answer, the others do"):
+            run = probe("watch", "--csv", "--count", "2", "--rate", "100", "--inputs", "A0,D1",
+                        env=unplugged)
+            self.assertRan(run)
+            files.write(run.out, "watched.csv")
+            replay = files.env("input A0 replay watched.csv\ninput D1 sensor 8 raw 100\n",
+                               "replay.txt")
+            run = probe("watch", "--csv", "--points", "--count", "1", "--inputs", "A0,D1",
+                        env=replay)
+            self.assertRan(run)
+            self.assertEqual(csv_rows(run.out)[1][1:], ["unplugged", "100"], run)
+            run = probe("read", "A0", "then", "read", "D1", env=replay)
+            self.assertRan(run)
+            self.assertEqual(wine_runner.points_read(run.out), [65535, 100])
+            self.assertEqual(re.findall(r"(?m)^  name \(nea\) +(.*)$", run.out),
+                             ["A0 C65535", "D1 Voltmètre +-250mV, +-2,5V, +-25V"])
+            self.assertIn("input 0 (A0) reads 65535 points, beyond the 12-bit converter's "
+                          "0..4095 points: the interface may be unplugged", run.err)
+            self.assertNotIn("D1", run.err)
 
     def test_the_watch_says_what_it_watches_and_for_how_long(self):
         files = ScenarioFiles(self)

@@ -184,6 +184,46 @@ TEST(WatchCsv, RowsOfOneTimeAreReadAndAnEarlierTimeIsRefused) {
   EXPECT_EQ(track.values, (std::vector<uint32_t>{7, 8}));
 }
 
+TEST(WatchCsv, AReadingWithNoAnswerIsTheWordUnpluggedAndReadsBackSo) {
+  // Written in a volts and in a points column alike, with every separator; read back as a
+  // row the interface did not answer, between rows that it did.
+  const double nan = __builtin_nan("");
+  for (char separator : {',', ';', '\t'}) {
+    for (bool points : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "'" << separator << "' points " << points);
+      const std::string s(1, separator);
+      CsvLayout layout{separator, points, false, {0, 7}};
+      std::string text = csv_header(layout);
+      text += csv_row(layout, 0, "", {points ? 4095 : 5.0, nan});
+      std::string row = csv_row(layout, 0.5, "", {nan, nan});
+      EXPECT_EQ(row, (separator == ';' ? "0,500" : "0.500") + s + "unplugged" + s + "unplugged\n");
+      text += row;
+      text += csv_row(layout, 1, "", {points ? 2048 : 0.5, nan});
+      Track track;
+      ASSERT_EQ(read_column(text, "A0", track), "");
+      EXPECT_EQ(track.values, (std::vector<uint32_t>{4095, 65535, points ? 2048u : 2252u}));
+      EXPECT_EQ(track.unplugged, (std::vector<bool>{false, true, false}));
+      ASSERT_EQ(read_column(text, "D1", track), "");
+      EXPECT_EQ(track.unplugged, (std::vector<bool>{true, true, true}));
+    }
+  }
+  // Any case; a track without such a row has no flags; the word is no number elsewhere.
+  Track track;
+  ASSERT_EQ(read_column("time_s,A0_V\n0,1\n1,UNPLUGGED\n2,Unplugged\n", "", track), "");
+  EXPECT_EQ(track.unplugged, (std::vector<bool>{false, true, true}));
+  EXPECT_FALSE(track.unplugged_at(0));
+  EXPECT_TRUE(track.unplugged_at(2));
+  EXPECT_FALSE(track.unplugged_at(3));
+  ASSERT_EQ(read_column("time_s,A0_points\n0,1\n", "", track), "");
+  EXPECT_TRUE(track.unplugged.empty());
+  EXPECT_FALSE(track.unplugged_at(0));
+  EXPECT_EQ(read_column("time_s,A0_V\nunplugged,1\n", "", track),
+            "line 2: time 'unplugged' is not a number of seconds, 0 or above");
+  EXPECT_EQ(read_column("time_s,A0_V\n0,unplug\n", "", track), "line 2: 'unplug' is not volts");
+  EXPECT_EQ(read_column("time_s,A0_V\n1,unplugged\n0,1\n", "", track),
+            "line 3: time 0 s comes before the previous row's 1 s");
+}
+
 TEST(Inputs, AWordThatNamesNoInputIsMinusOne) {
   for (const char* word : {"8", "-1", "A2", "E0", "", "0.5", "A", "0x1", "a00"}) {
     EXPECT_EQ(input_of(word), -1) << word;

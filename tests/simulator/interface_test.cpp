@@ -315,6 +315,34 @@ TEST(Interface, AReplayStartsWhenItsLineTakesEffect) {
   EXPECT_EQ(again.reading(0, 11.5), 20u);  // its time 1.5
 }
 
+TEST(Interface, AReplayedRowWithNoAnswerIsThatInputUnplugged) {
+  // A0 answers for a second, then does not, then does again; A1 beside it always answers.
+  testing::Files files = {{"run.csv", "time_s,A0_V,A1_V\n0,0,1\n1,unplugged,1\n2,-5,1\n"}};
+  for (const char* unplugged : {"", "unplugged reading 0x1234FFFF code 70000\n"}) {
+    SCOPED_TRACE(unplugged);
+    Simulated simulated(std::string(unplugged) +
+                            "input A0 sensor 31 replay run.csv\ninput A1 sensor 8 replay run.csv",
+                        0.0, files);
+    const uint32_t reading = *unplugged ? 0x1234FFFFu : kUnpluggedReading;
+    const uint32_t code = *unplugged ? 70000u : kUnpluggedCode;
+    EXPECT_EQ(simulated.reading(0, 0.5), 2048u);
+    EXPECT_EQ(simulated.sensor_code(0, 0.5), 31u);
+    EXPECT_EQ(simulated.reading(0, 1.5), reading);
+    EXPECT_EQ(simulated.sensor_code(0, 1.5), code);
+    EXPECT_EQ(simulated.reading(1, 1.5), 2457u);
+    EXPECT_EQ(simulated.sensor_code(1, 1.5), 8u);
+    EXPECT_EQ(simulated.reading(0, 2.5), 0u);
+    EXPECT_EQ(simulated.sensor_code(0, 2.5), 31u);
+  }
+  // What a test scripts still comes first, and faults do not reach a reading not given.
+  Simulated scripted("input A0 sensor 31 replay run.csv garbage 0x00AB", 1.5, files);
+  EXPECT_EQ(scripted.reading(0, 1.5), kUnpluggedReading);
+  scripted.script_sensor_code(0, 9);
+  EXPECT_EQ(scripted.sensor_code(0, 1.5), 9u);
+  scripted.script_reading(0, 5);
+  EXPECT_EQ(scripted.reading(0, 1.5), 5u);
+}
+
 TEST(Interface, TheCallLogKeepsTheLastCalls) {
   Interface simulated;
   EXPECT_EQ(simulated.call_count(), 0u);

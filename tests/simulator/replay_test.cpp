@@ -268,5 +268,54 @@ TEST(Replay, StepLinearHoldAndLoop) {
   EXPECT_EQ(track_value(Track{}, 2.0, false, false), 0u);
 }
 
+TEST(Replay, ARowWithNoAnswerHoldsUntilTheNextRowAndNoLineLeadsToIt) {
+  // 1 s: 100; 2 s: no answer; 3 s: 400; 4 s: 200. Looped, it lasts 4 s (1 s to 5 s).
+  Track track{{1.0, 2.0, 3.0, 4.0}, {100, 65535, 400, 200}, {false, true, false, false}};
+  const struct {
+    double seconds;
+    bool loop, linear;
+    uint32_t value;
+    bool unplugged;
+  } cases[] = {
+      {0.0, false, false, 100, false},  {1.5, false, false, 100, false},
+      {1.5, false, true, 100, false},  // no line toward the row without an answer
+      {2.0, false, false, 65535, true}, {2.5, false, true, 65535, true},
+      {2.99, false, true, 65535, true}, {3.0, false, true, 400, false},
+      {3.5, false, true, 300, false},   {99.0, false, false, 200, false},
+      {6.5, true, true, 65535, true},   {4.5, true, true, 150, false},
+      {7.5, true, false, 400, false},
+  };
+  for (const auto& c : cases) {
+    TrackReading reading = track_reading(track, c.seconds, c.loop, c.linear);
+    EXPECT_EQ(reading.value, c.value)
+        << c.seconds << (c.loop ? " loop" : " hold") << (c.linear ? " linear" : " step");
+    EXPECT_EQ(reading.unplugged, c.unplugged)
+        << c.seconds << (c.loop ? " loop" : " hold") << (c.linear ? " linear" : " step");
+  }
+  // A track that begins and ends without an answer: so before its first row, after its
+  // last, and looped back from its last row toward its first.
+  Track ends{{0.0, 1.0, 2.0}, {65535, 50, 65535}, {true, false, true}};
+  for (bool linear : {false, true}) {
+    EXPECT_TRUE(track_reading(ends, -1.0, false, linear).unplugged);
+    EXPECT_FALSE(track_reading(ends, 1.5, false, linear).unplugged);
+    EXPECT_EQ(track_reading(ends, 1.5, false, linear).value, 50u);
+    EXPECT_TRUE(track_reading(ends, 9.0, false, linear).unplugged);
+    EXPECT_TRUE(track_reading(ends, 2.5, true, linear).unplugged);
+    EXPECT_FALSE(track_reading(ends, 4.0, true, linear).unplugged);  // its time 1 again
+  }
+  EXPECT_TRUE(track_reading(Track{{5.0}, {65535}, {true}}, 0.0, true, true).unplugged);
+  EXPECT_FALSE(track_reading(Track{{5.0}, {7}, {}}, 0.0, true, true).unplugged);
+}
+
+TEST(Replay, AWatchCsvRowWithNoAnswerPlaysAsAnUnpluggedInput) {
+  const char* text = "time_s;A0_V;B1_points\n0,000;unplugged;7\n1,000;1,5;unplugged\n";
+  Track a0, b1;
+  ASSERT_EQ(read_track(text, "A0", 0, a0), "");
+  ASSERT_EQ(read_track(text, "B1", 0, b1), "");
+  EXPECT_EQ(a0.unplugged, (std::vector<bool>{true, false}));
+  EXPECT_EQ(b1.unplugged, (std::vector<bool>{false, true}));
+  EXPECT_EQ(b1.values, (std::vector<uint32_t>{7, 65535}));
+}
+
 }  // namespace
 }  // namespace esao::sim
