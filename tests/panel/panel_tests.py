@@ -1020,6 +1020,34 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         self.assertLess(float(slow.starting_with("ping")[0]), 250.0, slow)
 
+    def test_units_and_cursors_write_the_french_decimal_comma(self):
+        # In French, a thermometer on A0 (°C = 100 × volts - 50,5): the dialog's reading now,
+        # the row's value and the cursors' readout on the held live chart all write their
+        # numbers with the decimal comma, as the user's spreadsheet reads them when pasted.
+        v0 = volts_of_points(3000)
+        celsius = 100 * v0 - 50.5
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS} 3000 points",
+            f"menu {MENU_UNIT}", f"fill {UNITS_QUANTITY} température", f"fill {UNITS_UNIT} °C",
+            f"fill {UNITS_A} 100", f"fill {UNITS_B} -50,5", f"dtext {UNITS_NOW}",
+            f"press {DIALOG_OK}", f"dialog-gone {UNITS_PROBLEM}", f"wait {INPUT_VALUE} °C",
+            f"text {INPUT_VALUE}", "accel ctrl+k", f"wait {CURSOR_READOUT} A0 °C",
+            f"text {CURSOR_READOUT}", "close", "exit"],
+            env=self.scenario("input A0 raw 3000", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"))
+        comma = lambda text: text.replace(".", ",")  # noqa: E731
+        self.assertEqual(session.starting_with("dtext"), [
+            f"{UNITS_NOW} Maintenant : {comma(signed(v0, 4))} V donne "
+            f"{comma(signed(celsius, 2))} °C"])
+        self.assertEqual(session.text(INPUT_VALUE), f"{comma(signed(celsius, 2))} °C")
+        _, _, rows = readout(session.text(CURSOR_READOUT))
+        value = comma(signed(celsius, 2))
+        self.assertEqual(rows["A0 °C"], [value, value, "+0,00", value, value, value,
+                                         comma(signed(abs(celsius), 2))])
+        for label, cells in rows.items():
+            with self.subTest(label=label):
+                self.assertNotIn(".", "".join(cells))
+                self.assertRegex("\t".join(cells), r",\d")
+
     def test_an_input_against_an_output_live(self):
         # C1 wired to output 1, the output set in steps from -3 to +3 V: against the output,
         # C1's readings lie on the diagonal of the -5..+5 V axes, from (-3, -3) to (3, 3).
