@@ -5,7 +5,7 @@
 // one digit), and nothing else. Anything else, and any text of more than 255 bytes, reads
 // as +0; no failure is reported. A null pointer is the empty text. No byte past the 256th
 // decides anything, whatever the text's length (runs are read in words that never cross a
-// page: see number_syntax.h and number_reader.cpp).
+// page: see text_words.h).
 //
 // The value is the defining extended-precision computation, to the bit, under any x87
 // control word of the caller: the digits accumulated as N × 10 + digit, then multiplied or

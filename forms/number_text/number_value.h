@@ -96,7 +96,8 @@ inline constexpr ExactMantissaLimits kLargestExactMantissa = [] {
     value = negative ? -exact : exact;
     return true;
   }
-  if (exponent >= fractions && exponent - fractions < 16 &&
+  constexpr auto kScales = static_cast<int32_t>(std::size(kLargestExactMantissa.of_scale));
+  if (exponent >= fractions && exponent - fractions < kScales &&
       n <= kLargestExactMantissa.of_scale[exponent - fractions]) {
     const auto power = kIntegerPowersOfTen[exponent - fractions];
     const double exact = static_cast<double>(static_cast<int64_t>(n * power));

@@ -444,6 +444,33 @@ TEST(NumberReader, ShortTextsAtTheRoundingsTies) {
   }
 }
 
+// Texts of 19 digits, N from 2^63 to 10^19, are past the short arithmetic (N under 10^18),
+// whose exact quotient in the 32-bit build takes N as a signed 64-bit integer: those whose
+// quotient N / 10^s lands where that exact quotient would be taken (its 11 low bits from
+// 0x3FC to 0x402), found by search, against the literal steps.
+TEST(NumberReader, NineteenDigitQuotientsWhereTheEstimateFallsBack) {
+  std::mt19937_64& g = generator();
+  std::vector<std::string> texts;
+  for (long i = 0; i < sample_count(400000); ++i) {
+    const uint64_t n = (uint64_t{1} << 63) + g() % (10000000000000000000u - (uint64_t{1} << 63));
+    const int s = 1 + static_cast<int>(g() % 27);
+    long double y;
+    {
+      const x87::ExtendedPrecision extended;
+      y = static_cast<long double>(n) / kPowersOfTen[s];
+    }
+    uint64_t significand;
+    std::memcpy(&significand, &y, sizeof significand);
+    const uint64_t low = significand & 0x7FF;
+    if (low >= 0x3FC && low <= 0x402) texts.push_back(std::to_string(n) + "e-" + std::to_string(s));
+  }
+  EXPECT_GT(texts.size(), static_cast<size_t>(sample_count(400000) / 1000));
+  AgreementWithTheSteps agreement;
+  for (const std::string& text : texts) {
+    if (!agreement.holds_for(text)) return;
+  }
+}
+
 // The integer arithmetic for the short texts, each of its ways against the extended-precision
 // product or quotient rounded to double: the estimate from the reciprocal, the exact division
 // it falls back on, and the product.
