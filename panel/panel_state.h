@@ -24,6 +24,8 @@
 
 namespace esao::panel {
 
+struct SweepSession;  // sweep_window.cpp
+
 struct Panel {
   Options options;
   HWND window = nullptr;
@@ -88,6 +90,9 @@ struct Panel {
   program_support::CsvLayout recording_layout;
   double recording_start = 0;
   InputScales recording_scales;  // as when the recording began, which its header names
+
+  // An output sweep: the plan last typed, the sweep running and its record.
+  std::shared_ptr<SweepSession> sweep;
 
   std::wstring text(UINT id) const { return text_of(id, options.language); }
   HWND control(int id) const { return GetDlgItem(window, id); }
