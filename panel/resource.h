@@ -208,7 +208,138 @@
 #define IDM_X_TIME 520
 #define IDM_X_INPUT 521   // + input 0..7 on the X axis
 #define IDM_X_OUTPUT 529  // + output 0..1 on the X axis
+
+// Records over time (timed and slow records): texts and menu items 600..699, the dialog
+// and its controls 1300..1399.
+#define IDS_MENU_TIMED_RECORD 600
+#define IDS_TR_TITLE 601
+#define IDS_TR_FILE 602
+#define IDS_TR_BROWSE 603
+#define IDS_TR_START 604
+#define IDS_TR_START_NOW 605
+#define IDS_TR_START_AT 606
+#define IDS_TR_START_HINT 607
+#define IDS_TR_STOP 608
+#define IDS_TR_STOP_NEVER 609
+#define IDS_TR_STOP_AFTER 610
+#define IDS_TR_STOP_ROWS 611
+#define IDS_TR_SECONDS 612
+#define IDS_TR_MINUTES 613
+#define IDS_TR_HOURS 614
+#define IDS_TR_DAYS 615
+#define IDS_TR_EVERY 616
+#define IDS_TR_EVERY_READING 617
+#define IDS_TR_EVERY_SECONDS 618  // "every %1 s"
+#define IDS_TR_EVERY_MINUTES 619  // "every %1 min"
+#define IDS_TR_SPLIT 620
+#define IDS_TR_SPLIT_NEVER 621
+#define IDS_TR_SPLIT_DAY 622
+#define IDS_TR_SPLIT_SIZE 623
+#define IDS_TR_MEGABYTES 624
+#define IDS_TR_NOTE 625
+#define IDS_TR_RECORD 626
+#define IDS_TR_NO_FILE 627
+#define IDS_TR_START_NOT_A_TIME 628
+#define IDS_TR_START_PAST 629
+#define IDS_TR_STOP_NOT_A_NUMBER 630
+#define IDS_TR_STOP_TOO_LONG 631
+#define IDS_TR_SIZE_NOT_A_NUMBER 632
+#define IDS_TR_SIZE_TOO_SMALL 633
+#define IDS_STATUS_RECORD_WAITING 634  // a timed record before its start
+#define IDS_STATUS_RECORDED 635        // a timed record done, in one file
+#define IDS_STATUS_RECORDED_FILES 636  // ... in several
+
+#define IDD_TIMED_RECORD 1300
+#define IDC_TR_FILE_LABEL 1301
+#define IDC_TR_FILE 1302
+#define IDC_TR_BROWSE 1303
+#define IDC_TR_START_LABEL 1304
+#define IDC_TR_START 1305  // at once, or at the time typed
+#define IDC_TR_START_AT 1306
+#define IDC_TR_START_HINT 1307
+#define IDC_TR_STOP_LABEL 1308
+#define IDC_TR_STOP 1309  // never, after a duration, after a count of rows
+#define IDC_TR_STOP_VALUE 1310
+#define IDC_TR_STOP_UNIT 1311
+#define IDC_TR_EVERY_LABEL 1312
+#define IDC_TR_EVERY 1313
+#define IDC_TR_SPLIT_LABEL 1314
+#define IDC_TR_SPLIT 1315  // never, each day, at a size
+#define IDC_TR_SIZE 1316
+#define IDC_TR_SIZE_UNIT 1317
+#define IDC_TR_NOTE 1318
+#define IDC_TR_PROBLEM 1319
+
+#define IDM_TIMED_RECORD 600
 #define IDM_COPY_DATA 540
 #define IDM_COPY_PICTURE 541
 #define IDM_EXIT 550
 #define IDM_ABOUT 551
+
+// An output sweep: texts and menu items 800..899, its dialog and controls 1400..1499.
+#define IDS_MENU_OUTPUTS 800
+#define IDS_MENU_SWEEP 801
+#define IDS_MENU_SWEEP_STOP 802
+#define IDS_SWEEP_TITLE 803
+#define IDS_SWEEP_OUTPUT 804
+#define IDS_SWEEP_SHAPE 805
+#define IDS_SWEEP_STAIRCASE 806
+#define IDS_SWEEP_RAMP 807
+#define IDS_SWEEP_FROM 808
+#define IDS_SWEEP_TO 809
+#define IDS_SWEEP_STEP 810
+#define IDS_SWEEP_DWELL 811
+#define IDS_SWEEP_FILE 812
+#define IDS_SWEEP_START 813
+#define IDS_SWEEP_STOP 814
+#define IDS_SWEEP_CLOSE 815
+#define IDS_SWEEP_PLAN 816  // the plan's levels and time
+#define IDS_SWEEP_NAME_FROM 817
+#define IDS_SWEEP_NAME_TO 818
+#define IDS_SWEEP_NAME_STEP 819
+#define IDS_SWEEP_NAME_DWELL 820
+#define IDS_SWEEP_NOT_A_NUMBER 821
+#define IDS_SWEEP_OUTSIDE 822
+#define IDS_SWEEP_STEP_ZERO 823
+#define IDS_SWEEP_TOO_MANY 824
+#define IDS_SWEEP_DWELL_RANGE 825
+#define IDS_SWEEP_NO_FILE 826
+#define IDS_SWEEP_CANNOT_WRITE 827
+#define IDS_SWEEP_STARTING 828
+#define IDS_SWEEP_RUNNING 829
+#define IDS_SWEEP_DIFFERS 830         // a level's read-back is not the level
+#define IDS_SWEEP_ANSWER_DIFFERS 831  // the library's answer to the set is not the level
+#define IDS_SWEEP_NO_ANSWER 832
+#define IDS_SWEEP_DONE 833
+#define IDS_SWEEP_STOPPED 834
+#define IDS_SWEEP_NOT_SET 835  // stopped before its first level
+#define IDS_SWEEP_WRITE_FAILED 836
+#define IDS_SWEEP_HELD 837
+#define IDS_SWEEP_DIFFERED 838
+#define IDS_SWEEP_LIBRARY_GONE 839
+
+#define IDM_SWEEP 800
+#define IDM_SWEEP_STOP 801
+
+#define IDD_SWEEP 1400
+#define IDC_SWEEP_OUTPUT_LABEL 1401
+#define IDC_SWEEP_OUTPUT 1402
+#define IDC_SWEEP_SHAPE_LABEL 1403
+#define IDC_SWEEP_SHAPE 1404
+#define IDC_SWEEP_FROM_LABEL 1405
+#define IDC_SWEEP_FROM 1406
+#define IDC_SWEEP_TO_LABEL 1407
+#define IDC_SWEEP_TO 1408
+#define IDC_SWEEP_STEP_LABEL 1409
+#define IDC_SWEEP_STEP 1410
+#define IDC_SWEEP_DWELL_LABEL 1411
+#define IDC_SWEEP_DWELL 1412
+#define IDC_SWEEP_FILE_LABEL 1413
+#define IDC_SWEEP_FILE 1414
+#define IDC_SWEEP_BROWSE 1415
+#define IDC_SWEEP_PLAN 1416
+#define IDC_SWEEP_PROBLEM 1417   // why the plan cannot be swept
+#define IDC_SWEEP_PROGRESS 1418  // the level reached, or how the sweep ended
+#define IDC_SWEEP_WARNING 1419   // a read-back that differs, an interface that does not answer
+#define IDC_SWEEP_START 1420
+#define IDC_SWEEP_STOP 1421

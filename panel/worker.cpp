@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "panel/panel_clock.h"
 #include "panel/readings.h"
 #include "panel/record_file.h"
 #include "program_support/library.h"
@@ -61,6 +62,7 @@ Worker::~Worker() {
 }
 
 void Worker::start() {
+  local_ticks_now();  // the panel's clock starts with its first worker, as the panel starts
   thread_ = std::thread([this] { run(); });
 }
 
@@ -110,6 +112,9 @@ void Worker::post(UINT message, Report* report) {
     delete report;
   }
 }
+// The sweep's reports, posted from worker_sweep.cpp.
+template void Worker::post(UINT, SweepStepReport*);
+template void Worker::post(UINT, SweepEndReport*);
 
 bool Worker::run_queued_command() {
   Command command;
@@ -150,6 +155,17 @@ bool Worker::run_queued_command() {
   if (e.stdrsad) report->back_volts = e.stdrsad(command.channel);
   post(kOutputMessage, report);
   return true;
+}
+
+double Worker::set_volts_now(int output, double volts, double& read_back) {
+  const program_support::Exports& e = state_->library.exports;
+  double answered = e.stdsad(output, volts);
+  read_back = e.stdrsad(output);
+  return answered;
+}
+
+double Worker::seconds_at(Clock::time_point moment) const {
+  return std::chrono::duration<double>(moment - state_->start).count();
 }
 
 namespace {
@@ -239,6 +255,7 @@ Reading* Worker::take_reading() {
   const program_support::SimulatorHooks& sim = state_->library.simulator;
   auto* reading = new Reading;
   reading->seconds = std::chrono::duration<double>(Clock::now() - state_->start).count();
+  reading->local_ticks = local_ticks_now();
   for (int i = 0; i < kInputCount; ++i) {
     // Outputs set meanwhile go first, so that a slow driver delays them by one input's
     // calls at most.
@@ -276,10 +293,13 @@ void Worker::run() {
   while (true) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait_until(lock, due, [&] { return stopping_ || !commands_.empty(); });
+      wake_.wait_until(lock, sweep_wake(due), [&] {
+        return stopping_ || !commands_.empty() || sweep_start_asked_ || sweep_stop_asked_;
+      });
       if (stopping_) return;
     }
     if (run_queued_command()) continue;
+    if (run_sweep()) continue;
     if (Clock::now() < due) continue;
     post(kReadingMessage, take_reading());
     double period;
