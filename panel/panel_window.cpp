@@ -219,6 +219,10 @@ void on_timer(Panel& p) {
 
 void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
   LayoutBatch batch(p);
+  // A reading taken before this set, shown at the next tick, would put the output back where
+  // it was: the newest word on it is this one.
+  p.last.output_volts[r->output] = r->back_volts;
+  p.last.output_points[r->output] = r->back_points;
   show_output(p, r->output, r->back_volts, r->back_points);
   if (r->differs) {
     std::wstring asked = r->in_volts
