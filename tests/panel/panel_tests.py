@@ -392,6 +392,61 @@ class PanelTests(unittest.TestCase):
         self.assertGreaterEqual(float(said.group(1)), 1.0)
         self.assertEqual(cleared, "")
 
+    def test_warnings_alone_are_red_and_sliders_keep_their_names(self):
+        # An output's warning and the rate's in red; every other text, the rows, the
+        # read-backs, the status, in the window's own colour. A slider's own text (its name
+        # for a screen reader) is not touched when the library's names come.
+        env = self.scenario("latency 100\ninput A0 raw 7")
+        statics = ([TITLE, LIBRARY, STATUS, OUTPUT_WARNING + 1, RELAY_NOTE]
+                   + [INPUT_NAME + i for i in (0, 7)] + [INPUT_VOLTS + i for i in (0, 7)]
+                   + [INPUT_POINTS + i for i in (0, 7)] + [BINARY, BINARY + 1]
+                   + [OUTPUT_POINTS, OUTPUT_POINTS + 1, OUTPUT_BACK, OUTPUT_BACK + 1]
+                   + [RELAY_BACK + r for r in range(4)])
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS + 7} points", f"wait {RELAY_BACK + 3} recorded",
+            f"set {OUTPUT_VOLTS} 12", f"click {OUTPUT_SET}",
+            f"wait {OUTPUT_WARNING} outside", f"wait {RATE_WARNING} cannot keep",
+            *[f"extent {c} warning" for c in [OUTPUT_WARNING, RATE_WARNING] + statics],
+            f"text {OUTPUT_SLIDER}", f"text {OUTPUT_SLIDER + 1}", "close", "exit"], env=env,
+            shot="warnings.png")
+        extents = session.extents()
+        self.assertIsNotNone(extents[0], session)
+        self.assertIsNotNone(extents[1], session)
+        self.assertEqual(extents[2:], [None] * len(statics), session)
+        self.assertEqual(session.text(OUTPUT_SLIDER), "Output points 0")
+        self.assertEqual(session.text(OUTPUT_SLIDER + 1), "Output points 1")
+
+    def test_slider_keys_move_by_a_point_and_a_page(self):
+        # Arrows a point, Page Up/Down 256 points, Home and End the ends; held at 0..4095;
+        # the output follows each key let go.
+        steps = [("pagedown", 256), ("right", 257), ("end", 4095), ("pagedown", 4095),
+                 ("right", 4095), ("pageup", 3839), ("left", 3838), ("home", 0),
+                 ("pageup", 0), ("left", 0), ("pagedown", 256)]
+        script = ["start", f"wait {INPUT_POINTS} points"]
+        for key, points in steps:
+            script += [f"key {OUTPUT_SLIDER + 1} {key}", f"position {OUTPUT_SLIDER + 1}",
+                       f"wait {OUTPUT_BACK + 1} , {points} points"]
+        session = self.drive(script + ["close", "exit"], env=self.scenario("input A0 raw 7"))
+        self.assertEqual([int(n) for n in session.starting_with("position")],
+                         [points for _, points in steps], session)
+        back = re.fullmatch(r"read back: (\S+) V, 256 points", session.text(OUTPUT_BACK + 1))
+        self.assertAlmostEqual(float(back.group(1)), 2560 / 4095 - 5, delta=1e-12)
+
+    def test_the_pointer_outside_the_plot_says_nothing_new(self):
+        # On the held chart: the pointer's text is that of the last place inside the plot
+        # while the pointer is left, right, above or below it.
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"click {PAUSE}", f"wait {PAUSE} &Go on",
+            f"move {CHART} 500 500", f"text {POINTER}",
+            *[f"move {CHART} {x} {y}\ntext {POINTER}"
+              for x, y in [(3, 500), (999, 500), (500, 2), (500, 999)]],
+            f"move {CHART} 600 500", f"text {POINTER}", "close", "exit"],
+            env=self.scenario("input A0 raw 7"))
+        texts = session.texts(POINTER)
+        self.assertRegex(texts[0], r"^\d+\.\d\d s, [-+]\d+\.\d{3} V$")
+        self.assertEqual(texts[1:5], [texts[0]] * 4, session)
+        self.assertNotEqual(texts[5], texts[0])
+
     def test_closing_while_recording_asks(self):
         # No keeps the record and the window going; yes stops the record, its rows whole,
         # and closes.
