@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import wine_runner  # noqa: E402
 from wine_runner import LABELS, ScenarioFiles, field, probe, volts_of_points, wine  # noqa: E402
 
-STUB = SHOTS = PREFIX = None
+STUB = SHOTS = PREFIX = SINGLE_PRECISION = None
 
 # Control identifiers (panel/resource.h).
 TITLE, DETAIL, LIBRARY, DRIVER, SCENARIO, INPUTS_HEADING = 1000, 1001, 1002, 1003, 1004, 1005
@@ -1592,6 +1592,29 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(float(sets[-1]), held)
         self.assertEqual(len(sets), int((held + 5) / 0.5) + 1)
 
+    def test_a_read_back_that_differs_from_the_level_is_said(self):
+        # A library that keeps the outputs' volts in single precision: 0 V reads back as set,
+        # 0.1 V and 0.2 V do not; each difference is said as it comes, and how many at the end.
+        files = ScenarioFiles(self)
+        record = files.path("single.csv")
+        session = self.drive([
+            f"start --separator , --dll {windows_path(SINGLE_PRECISION)}",
+            f"wait {INPUT_POINTS} 1000 points",
+            *self.sweep(1, 0, "0", "0.2", "0.1", "0.01", windows_path(record)),
+            f"press {SWEEP_START}", f"dwait {SWEEP_PROGRESS} done", f"dtext {SWEEP_WARNING}",
+            f"press {DIALOG_CANCEL}", f"dialog-gone {SWEEP_PROGRESS}", f"text {STATUS}",
+            "close", "exit"])
+        self.assertEqual(session.starting_with("dtext"), [
+            f"{SWEEP_PROGRESS} Sweep of output 1 done: 3 levels recorded in "
+            f"{windows_path(record)}; the output stays at 0.2 V\\n"
+            "2 read-backs differed from the level set",
+            f"{SWEEP_WARNING} Level 3: the library's read-back, 0.20000000298023224 V, differs "
+            "from the 0.2 V set"])
+        rows = self.sweep_rows(record)[1]
+        self.assertEqual([row[10:] for row in rows[1:]],
+                         [["0", "0"], ["0.1", "0.10000000149011612"],
+                          ["0.2", "0.20000000298023224"]])
+
     def test_a_sweep_on_a_slow_and_an_unplugged_interface(self):
         # Slow (30 ms a driver call): the window answers at once while the sweep runs, which
         # Stop ends. Unplugged, in French: the sweep runs, its record says "unplugged" for
@@ -1888,11 +1911,13 @@ class LayoutTests(unittest.TestCase):
 
 def main():
     def take(args):
-        global STUB, SHOTS, PREFIX
+        global STUB, SHOTS, PREFIX, SINGLE_PRECISION
         STUB, SHOTS, PREFIX = args.stub, args.shots, args.prefix
+        SINGLE_PRECISION = args.single_precision
         os.makedirs(SHOTS, exist_ok=True)
 
-    wine_runner.run_suite([PanelTests, LayoutTests], ["--stub", "--shots", "--prefix"], take)
+    wine_runner.run_suite([PanelTests, LayoutTests], ["--stub", "--shots", "--prefix", "--single-precision"],
+                          take)
 
 
 if __name__ == "__main__":
