@@ -212,3 +212,9 @@
 #define IDM_COPY_PICTURE 541
 #define IDM_EXIT 550
 #define IDM_ABOUT 551
+
+// Opening records of any size.
+#define IDS_STATUS_OPENING_SHARE 1700  // how far the reading of a large record has come
+#define IDS_STATUS_OPEN_STOPPED 1701
+#define IDS_STATUS_OPENED_WARNING 1702
+#define IDS_NOT_A_RECORD_HEAD 1703  // a large file whose first part holds no line end

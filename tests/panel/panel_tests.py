@@ -1312,10 +1312,10 @@ class PanelTests(unittest.TestCase):
                                        "Windows error 112: "), box)
         self.assertEqual(session.text(RECORD), "&Record...")
 
-    def test_large_records_open_whole_off_the_windows_thread(self):
+    def test_large_records_open_off_the_windows_thread(self):
         # A record past 64 MiB, whose readings change after that byte, opens whole while the
-        # window goes on answering; one past the largest the panel opens (a sparse file of
-        # 300 MiB) is refused with its size.
+        # window goes on answering; a file past the largest the panel reads whole that is no
+        # record (a sparse file of 300 MiB, zeros) is refused with its reason.
         files = ScenarioFiles(self)
         big, huge = files.path("big.csv"), files.path("huge.csv")
         rows = 5_300_000
@@ -1341,8 +1341,8 @@ class PanelTests(unittest.TestCase):
                          f"Opened {windows_path(big)}: 0.000 s to {(rows - 1) / 100:.3f} s")
         # (A file dialog going away may show as a box without a text.)
         self.assertEqual([box for box in session.starting_with("messagebox") if box], [
-            f"Cannot open {windows_path(huge)}:\\nthe file is 300 MB; the panel opens records "
-            "of up to 256 MB"])
+            f"Cannot open {windows_path(huge)}:\\nits first 1 MB hold no line end: it is no "
+            "record"])
 
     def test_live_after_a_record_keeps_the_inputs_ticked(self):
         files = ScenarioFiles(self)
