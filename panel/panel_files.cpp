@@ -21,6 +21,7 @@
 #include "panel/resource.h"
 #include "panel/sharing_window.h"
 #include "panel/texts.h"
+#include "panel/timed_record_window.h"
 #include "panel/units.h"
 #include "program_support/inputs.h"
 #include "program_support/watch_csv.h"
@@ -28,14 +29,14 @@
 
 namespace esao::panel {
 
-std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension) {
+std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension, HWND owner) {
   wchar_t path[MAX_PATH] = L"";
   std::wstring filter = p.text(filter_id);
   std::replace(filter.begin(), filter.end(), L'|', L'\0');
   filter += L'\0';
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = p.window;
+  ofn.hwndOwner = owner != nullptr ? owner : p.window;
   ofn.lpstrFilter = filter.c_str();
   ofn.lpstrFile = path;
   ofn.nMaxFile = MAX_PATH;
@@ -47,44 +48,12 @@ std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extens
 
 void toggle_record(Panel& p) {
   if (p.recording != nullptr) {
-    std::fclose(p.recording);
-    p.recording = nullptr;
-    set_text(p, IDC_RECORD, p.text(IDS_RECORD));
-    set_text(p, IDC_STATUS, p.text(IDS_STATUS_READY));
+    end_record(p, L"");
     return;
   }
   std::wstring path = ask_file(p, true, IDS_CSV_FILTER, L"csv");
   if (path.empty()) return;
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  if (file == nullptr) {
-    MessageBoxW(p.window, format_text(p.text(IDS_CANNOT_WRITE), {path}).c_str(),
-                p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  // The watch's CSV as a spreadsheet of the user's language reads it: semicolons and
-  // decimal commas where the decimal sign is a comma.
-  wchar_t decimal[8] = L".";
-  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-  p.recording_layout = {};
-  p.recording_layout.separator = p.options.separator != 0 ? p.options.separator
-                                 : decimal[0] == L','     ? ';'
-                                                          : ',';
-  for (int i = 0; i < kInputCount; ++i) {
-    if (ticked(p, IDC_INPUT_SHOW + i)) p.recording_layout.inputs.push_back(i);
-  }
-  if (p.recording_layout.inputs.empty()) {
-    for (int i = 0; i < kInputCount; ++i) p.recording_layout.inputs.push_back(i);
-  }
-  // The inputs' units, as they are now, in columns after the volts.
-  p.recording_scales = p.scales;
-  std::string header = with_cells(program_support::csv_header(p.recording_layout),
-                                  unit_header_cells(p.recording_layout, p.recording_scales));
-  std::fwrite(header.data(), 1, header.size(), file);
-  p.recording = file;
-  p.recording_path = path;
-  p.recording_start = p.last.seconds;
-  set_text(p, IDC_RECORD, p.text(IDS_STOP_RECORD));
-  set_text(p, IDC_STATUS, format_text(p.text(IDS_STATUS_RECORDING), {path}));
+  begin_record(p, path, RecordPlan{});
 }
 
 void write_record_row(Panel& p, const Reading& reading) {
@@ -98,21 +67,10 @@ void write_record_row(Panel& p, const Reading& reading) {
     values.push_back(answered[input] ? reading.volts[input] : NAN);
   }
   std::string row = with_cells(
-      program_support::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values),
+      program_support::csv_row(p.recording_layout, record_seconds(p, reading), "", values),
       unit_row_cells(p.recording_layout, p.recording_scales, reading.volts, answered));
-  if (std::fwrite(row.data(), 1, row.size(), p.recording) != row.size() ||
-      std::fflush(p.recording) != 0) {
-    // Why, as the write left it (a full disk: Windows error 112), before closing changes it.
-    DWORD error = GetLastError();
-    std::wstring why = error != 0 ? wide(program_support::windows_error_text(error))
-                                  : std::wstring(_wcserror(errno));
-    std::fclose(p.recording);
-    p.recording = nullptr;
-    set_text(p, IDC_RECORD, p.text(IDS_RECORD));
-    std::wstring stopped = format_text(p.text(IDS_RECORDING_STOPPED), {p.recording_path, why});
-    set_text(p, IDC_STATUS, stopped);
-    MessageBoxW(p.window, stopped.c_str(), p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
-  }
+  // With the record's own cells, as its schedule takes the reading.
+  write_scheduled_row(p, reading, std::move(row));
 }
 
 namespace {

@@ -39,6 +39,9 @@ UNITS_QUANTITY, UNITS_UNIT, UNITS_A, UNITS_B, UNITS_NOW, UNITS_PROBLEM, UNITS_VO
     1203, 1205, 1208, 1210, 1211, 1212, 1213)
 DIALOG_OK = 1
 CURSOR_READOUT = 1130  # a child of the chart
+# A record's own columns, after the inputs' and their units' (panel/timed_record.h).
+LOG_COLUMNS = ["timestamp", "output0_V", "output1_V", "relay0", "relay1", "relay2", "relay3",
+               "event"]
 X_TIME, X_INPUT, X_OUTPUT = 520, 521, 529  # the Chart menu's X axis: time, an input, an output
 COPY_DATA, COPY_PICTURE, MENU_SAVE, MENU_PAUSE, EXIT, ABOUT = 540, 541, 303, 300, 550, 551
 
@@ -614,7 +617,8 @@ class PanelTests(unittest.TestCase):
         # as probe watch --csv --separator ';' writes.
         with open(record, encoding="utf-8") as file:
             lines = file.read().splitlines()
-        self.assertEqual(lines[0], "time_s;" + ";".join(f"{label}_V" for label in LABELS))
+        self.assertEqual(lines[0], ";".join(["time_s"] + [f"{label}_V" for label in LABELS]
+                                            + LOG_COLUMNS))
         cells = lines[1].split(";")
         self.assertRegex(cells[0], r"^\d+,\d{3}$")
         watched = probe("watch", "--csv", "--separator", ";", "--count", "1", env=env)
@@ -656,7 +660,8 @@ class PanelTests(unittest.TestCase):
                 self.assertEqual(session.starting_with("exit"), ["0"])
                 with open(record, encoding="utf-8") as file:
                     rows = [line.split(separator) for line in file.read().splitlines()]
-                self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS])
+                self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS]
+                                 + LOG_COLUMNS)
                 self.assertIn(decimal, rows[1][1])
                 self.assertAlmostEqual(float(rows[1][1].replace(",", ".")),
                                        volts_of_points(2048), places=12)
@@ -714,8 +719,8 @@ class PanelTests(unittest.TestCase):
             shot="zoomed_and_panned.png")
         self.assertEqual(session.starting_with("exit"), ["0"])
         with open(made, encoding="utf-8") as file:
-            self.assertEqual(file.readline().strip(), "time_s," + ",".join(
-                f"{label}_V" for label in LABELS))
+            self.assertEqual(file.readline().strip(), ",".join(
+                ["time_s"] + [f"{label}_V" for label in LABELS] + LOG_COLUMNS))
         width, height = (int(n) for n in session.starting_with("size")[0].split())
 
         def span(text):
@@ -890,7 +895,7 @@ class PanelTests(unittest.TestCase):
         with open(record, encoding="utf-8") as file:
             rows = [line.split(",") for line in file.read().splitlines()]
         self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS]
-                         + ["A0_temperature_°C", "A1_pH_pH"])
+                         + ["A0_temperature_°C", "A1_pH_pH"] + LOG_COLUMNS)
         for row in rows[1:]:
             self.assertEqual(float(row[9]), 100 * float(row[1]) - 50.5, row)
             self.assertEqual(float(row[10]), 2.8 * float(row[2]), row)
@@ -935,8 +940,9 @@ class PanelTests(unittest.TestCase):
             f"{UNITS_PROBLEM} a « 1,5,5 » n'est pas un nombre", f"{UNITS_NOW} "])
         with open(record, encoding="utf-8") as file:
             rows = [line.split(";") for line in file.read().splitlines()]
-        self.assertEqual(rows[0][-1], "A0_température_°C")
-        self.assertEqual(rows[1][-1], "unplugged")
+        unit = -1 - len(LOG_COLUMNS)
+        self.assertEqual(rows[0][unit], "A0_température_°C")
+        self.assertEqual(rows[1][unit], "unplugged")
         self.assertIn("A0_unit=°C", read_settings(settings))
         slow = self.drive([
             "start", *set_unit(2, "pH", "pH", "2.8")[:-2], f"dtext {UNITS_NOW}", "ping 10",
@@ -1013,6 +1019,34 @@ class PanelTests(unittest.TestCase):
         self.assertLess(t1, t2)
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         self.assertLess(float(slow.starting_with("ping")[0]), 250.0, slow)
+
+    def test_units_and_cursors_write_the_french_decimal_comma(self):
+        # In French, a thermometer on A0 (°C = 100 × volts - 50,5): the dialog's reading now,
+        # the row's value and the cursors' readout on the held live chart all write their
+        # numbers with the decimal comma, as the user's spreadsheet reads them when pasted.
+        v0 = volts_of_points(3000)
+        celsius = 100 * v0 - 50.5
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS} 3000 points",
+            f"menu {MENU_UNIT}", f"fill {UNITS_QUANTITY} température", f"fill {UNITS_UNIT} °C",
+            f"fill {UNITS_A} 100", f"fill {UNITS_B} -50,5", f"dtext {UNITS_NOW}",
+            f"press {DIALOG_OK}", f"dialog-gone {UNITS_PROBLEM}", f"wait {INPUT_VALUE} °C",
+            f"text {INPUT_VALUE}", "accel ctrl+k", f"wait {CURSOR_READOUT} A0 °C",
+            f"text {CURSOR_READOUT}", "close", "exit"],
+            env=self.scenario("input A0 raw 3000", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"))
+        comma = lambda text: text.replace(".", ",")  # noqa: E731
+        self.assertEqual(session.starting_with("dtext"), [
+            f"{UNITS_NOW} Maintenant : {comma(signed(v0, 4))} V donne "
+            f"{comma(signed(celsius, 2))} °C"])
+        self.assertEqual(session.text(INPUT_VALUE), f"{comma(signed(celsius, 2))} °C")
+        _, _, rows = readout(session.text(CURSOR_READOUT))
+        value = comma(signed(celsius, 2))
+        self.assertEqual(rows["A0 °C"], [value, value, "+0,00", value, value, value,
+                                         comma(signed(abs(celsius), 2))])
+        for label, cells in rows.items():
+            with self.subTest(label=label):
+                self.assertNotIn(".", "".join(cells))
+                self.assertRegex("\t".join(cells), r",\d")
 
     def test_an_input_against_an_output_live(self):
         # C1 wired to output 1, the output set in steps from -3 to +3 V: against the output,
@@ -1216,11 +1250,11 @@ class PanelTests(unittest.TestCase):
         watched = probe("watch", "--csv", "--count", "1", env=env)
         self.assertEqual(watched.code, 0, watched)
         expected = [line.split(",") for line in watched.out.splitlines()]
-        self.assertEqual(rows[0], expected[0])
+        self.assertEqual(rows[0], expected[0] + LOG_COLUMNS)
         self.assertGreaterEqual(len(rows), 4)
         times = []
         for row in rows[1:]:
-            self.assertEqual(row[1:], expected[1][1:])
+            self.assertEqual(row[1:9], expected[1][1:])
             self.assertRegex(row[0], r"^\d+\.\d{3}$")
             times.append(float(row[0]))
         self.assertEqual(times, sorted(times))
@@ -1251,9 +1285,10 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(recorded.starting_with("colours"), [" ".join(["0"] * 8)], recorded)
         with open(made, encoding="utf-8") as file:
             rows = [line.split(",") for line in file.read().splitlines()]
-        self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS])
+        self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS]
+                         + LOG_COLUMNS)
         for row in rows[1:]:
-            self.assertEqual(row[1:], ["unplugged"] * 8, rows)
+            self.assertEqual(row[1:9], ["unplugged"] * 8, rows)
         replay = files.env("input A0 replay made.csv\ninput A1 sensor 31 raw 1000\n",
                            "replay.txt")
         replayed = self.drive([
@@ -1291,7 +1326,8 @@ class PanelTests(unittest.TestCase):
                              (none, LABELS)]:
             with open(path, encoding="utf-8") as file:
                 rows = [line.split(",") for line in file.read().splitlines()]
-            self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in labels])
+            self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in labels]
+                             + LOG_COLUMNS)
             self.assertEqual(len(rows[1]), len(rows[0]))
 
     def test_a_recording_that_cannot_be_written(self):
@@ -1343,6 +1379,42 @@ class PanelTests(unittest.TestCase):
         self.assertEqual([box for box in session.starting_with("messagebox") if box], [
             f"Cannot open {windows_path(huge)}:\\nits first 1 MB hold no line end: it is no "
             "record"])
+
+    def test_a_record_of_hundreds_of_megabytes_keeps_its_peaks(self):
+        # A record as the panel writes it (8 inputs in volts, 100 rows a second) of about
+        # 300 MB, thirty times the rows the panel keeps whole: it opens with its whole span,
+        # the status line says how far the reading has come, and the one reading of A0 at
+        # +4.9 V and the one at -4.9 V among readings near 0 V still show in the chart.
+        files = ScenarioFiles(self)
+        path = files.path("days.csv")
+        rows = 2_000_000
+        high, low = 1_234_567, 1_700_001
+        near = [repr(volts_of_points(p)) for p in range(2040, 2056)]
+        rest = ",".join(repr(volts_of_points(100 * i + 500)) for i in range(7))
+        with open(path, "w", encoding="ascii") as file:
+            file.write("time_s," + ",".join(f"{label}_V" for label in LABELS) + "\n")
+            for start in range(0, rows, 100_000):
+                block = [f"{i / 100:.3f},{near[i & 15]},{rest}\n" for i in range(start, start + 100_000)]
+                if start <= high < start + 100_000:
+                    block[high - start] = f"{high / 100:.3f},{volts_of_points(4054)!r},{rest}\n"
+                if start <= low < start + 100_000:
+                    block[low - start] = f"{low / 100:.3f},{volts_of_points(41)!r},{rest}\n"
+                file.write("".join(block))
+        self.assertGreater(os.path.getsize(path), 250 << 20)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points",
+            f"click {OPEN}", f"dialog {windows_path(path)}", f"wait-kept {STATUS} %",
+            f"wait {STATUS} Opened", f"extent {CHART} 0", f"extent {CHART} axis",
+            "close", "exit"], env=self.scenario("input A0 raw 1"))
+        self.assertTrue(any(re.fullmatch(r"Opening .*days\.csv\.\.\. \d+ % \(Esc stops\)", t)
+                            for t in session.texts(STATUS)), session)
+        self.assertEqual(session.text(STATUS),
+                         f"Opened {windows_path(path)}: 0.000 s to {(rows - 1) / 100:.3f} s")
+        trace, axes = session.extents()
+        self.assertIsNotNone(trace, session)
+        # From +4.9 V to -4.9 V on the -5..+5 V axis: nearly the axis' height.
+        height = axes[3] - axes[1]
+        self.assertGreater(trace[3] - trace[1], 0.9 * height, session)
 
     def test_live_after_a_record_keeps_the_inputs_ticked(self):
         files = ScenarioFiles(self)
