@@ -70,6 +70,8 @@
 #define IDS_TOO_LARGE 164  // a record past the largest file the panel opens
 #define IDS_NO_MEMORY 165
 #define IDS_WARN_NOT_NUMBER 166  // what was typed in a volts box is no number
+#define IDS_RATE_NOT_KEPT 700    // the readings fall behind the rate chosen
+#define IDS_CLOSE_RECORDING 701  // the window closed while a record is being made
 #define IDS_SCENARIO_NONE 180    // the simulator on its built-in inputs
 #define IDS_USAGE 182            // the command line: every option and what it takes
 #define IDS_OR 183
@@ -118,7 +120,8 @@
 #define IDC_LIVE 1109
 #define IDC_STATUS 1110
 #define IDC_CHART 1111
-#define IDC_POINTER 1112  // the time and volts under the mouse pointer
+#define IDC_POINTER 1112       // the time and volts under the mouse pointer
+#define IDC_RATE_WARNING 1113  // the rate chosen is not kept
 
 // Shortcuts.
 #define IDA_ACCELERATORS 200
