@@ -12,6 +12,7 @@
 #include "panel/panel_files.h"
 #include "panel/panel_state.h"
 #include "panel/readings.h"
+#include "panel/record_opening.h"
 #include "panel/resource.h"
 #include "panel/settings.h"
 #include "panel/sweep_window.h"
@@ -375,6 +376,8 @@ void on_command(Panel& p, int id, int code, HWND from) {
     save_view(p);
   } else if (id == IDM_LIBRARY) {
     choose_library(p);
+  } else if (id == IDCANCEL) {  // Esc
+    stop_opening(p);
   } else if (id == IDC_LIVE) {
     p.viewing_record = false;
     p.record.clear();
@@ -563,6 +566,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
       return 0;
     case kOpenedMessage:
       on_opened(*p, report_of<OpenedRecord>(l));
+      return 0;
+    case kOpeningProgressMessage:
+      on_opening_progress(*p, w, l);
       return 0;
     case WM_DESTROY:
       on_destroy(*p);

@@ -346,3 +346,9 @@
 #define IDC_SWEEP_WARNING 1419   // a read-back that differs, an interface that does not answer
 #define IDC_SWEEP_START 1420
 #define IDC_SWEEP_STOP 1421
+
+// Opening records of any size.
+#define IDS_STATUS_OPENING_SHARE 1700  // how far the reading of a large record has come
+#define IDS_STATUS_OPEN_STOPPED 1701
+#define IDS_STATUS_OPENED_WARNING 1702
+#define IDS_NOT_A_RECORD_HEAD 1703  // a large file whose first part holds no line end

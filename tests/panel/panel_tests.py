@@ -1425,10 +1425,10 @@ class PanelTests(unittest.TestCase):
                                        "Windows error 112: "), box)
         self.assertEqual(session.text(RECORD), "&Record...")
 
-    def test_large_records_open_whole_off_the_windows_thread(self):
+    def test_large_records_open_off_the_windows_thread(self):
         # A record past 64 MiB, whose readings change after that byte, opens whole while the
-        # window goes on answering; one past the largest the panel opens (a sparse file of
-        # 300 MiB) is refused with its size.
+        # window goes on answering; a file past the largest the panel reads whole that is no
+        # record (a sparse file of 300 MiB, zeros) is refused with its reason.
         files = ScenarioFiles(self)
         big, huge = files.path("big.csv"), files.path("huge.csv")
         rows = 5_300_000
@@ -1454,8 +1454,44 @@ class PanelTests(unittest.TestCase):
                          f"Opened {windows_path(big)}: 0.000 s to {(rows - 1) / 100:.3f} s")
         # (A file dialog going away may show as a box without a text.)
         self.assertEqual([box for box in session.starting_with("messagebox") if box], [
-            f"Cannot open {windows_path(huge)}:\\nthe file is 300 MB; the panel opens records "
-            "of up to 256 MB"])
+            f"Cannot open {windows_path(huge)}:\\nits first 1 MB hold no line end: it is no "
+            "record"])
+
+    def test_a_record_of_hundreds_of_megabytes_keeps_its_peaks(self):
+        # A record as the panel writes it (8 inputs in volts, 100 rows a second) of about
+        # 300 MB, thirty times the rows the panel keeps whole: it opens with its whole span,
+        # the status line says how far the reading has come, and the one reading of A0 at
+        # +4.9 V and the one at -4.9 V among readings near 0 V still show in the chart.
+        files = ScenarioFiles(self)
+        path = files.path("days.csv")
+        rows = 2_000_000
+        high, low = 1_234_567, 1_700_001
+        near = [repr(volts_of_points(p)) for p in range(2040, 2056)]
+        rest = ",".join(repr(volts_of_points(100 * i + 500)) for i in range(7))
+        with open(path, "w", encoding="ascii") as file:
+            file.write("time_s," + ",".join(f"{label}_V" for label in LABELS) + "\n")
+            for start in range(0, rows, 100_000):
+                block = [f"{i / 100:.3f},{near[i & 15]},{rest}\n" for i in range(start, start + 100_000)]
+                if start <= high < start + 100_000:
+                    block[high - start] = f"{high / 100:.3f},{volts_of_points(4054)!r},{rest}\n"
+                if start <= low < start + 100_000:
+                    block[low - start] = f"{low / 100:.3f},{volts_of_points(41)!r},{rest}\n"
+                file.write("".join(block))
+        self.assertGreater(os.path.getsize(path), 250 << 20)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points",
+            f"click {OPEN}", f"dialog {windows_path(path)}", f"wait-kept {STATUS} %",
+            f"wait {STATUS} Opened", f"extent {CHART} 0", f"extent {CHART} axis",
+            "close", "exit"], env=self.scenario("input A0 raw 1"))
+        self.assertTrue(any(re.fullmatch(r"Opening .*days\.csv\.\.\. \d+ % \(Esc stops\)", t)
+                            for t in session.texts(STATUS)), session)
+        self.assertEqual(session.text(STATUS),
+                         f"Opened {windows_path(path)}: 0.000 s to {(rows - 1) / 100:.3f} s")
+        trace, axes = session.extents()
+        self.assertIsNotNone(trace, session)
+        # From +4.9 V to -4.9 V on the -5..+5 V axis: nearly the axis' height.
+        height = axes[3] - axes[1]
+        self.assertGreater(trace[3] - trace[1], 0.9 * height, session)
 
     def test_live_after_a_record_keeps_the_inputs_ticked(self):
         files = ScenarioFiles(self)
