@@ -16,6 +16,7 @@
 #include "panel/readings.h"
 #include "panel/record_file.h"
 #include "panel/texts.h"
+#include "panel/trigger_window.h"
 #include "panel/units.h"
 #include "panel/worker.h"
 #include "panel/xy.h"
@@ -88,6 +89,9 @@ struct Panel {
   program_support::CsvLayout recording_layout;
   double recording_start = 0;
   InputScales recording_scales;  // as when the recording began, which its header names
+
+  // The trigger of a record and each input's alarm level.
+  TriggerState triggers;
 
   std::wstring text(UINT id) const { return text_of(id, options.language); }
   HWND control(int id) const { return GetDlgItem(window, id); }
