@@ -1271,9 +1271,9 @@ class PanelTests(unittest.TestCase):
         crossing = times[at]
         self.assertAlmostEqual(crossing, float(found.group(3)), delta=0.0011)
         self.assertLessEqual(crossing, 3.0005)
+        self.assertGreater(at, 5, rows)
         gap = max(b - a for a, b in zip(times[:at + 1], times[1:at + 1]))
         self.assertGreaterEqual(crossing, 3.0 - max(2 * gap, 1.0), rows[:at + 1])
-        self.assertGreater(at, 5, rows)
 
     def test_a_falling_trigger_in_an_inputs_unit_in_french(self):
         # C1 in °C (10 × volts) at 30 °C, a trigger to fall through "10,0" °C with 1,5 s
