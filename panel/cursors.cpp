@@ -67,10 +67,14 @@ CursorReadout read_cursors(const std::vector<CursorTrace>& traces, double t1, do
   return readout;
 }
 
-std::string readout_row(const CursorRow& row, const InputScale& scale, const std::string& none) {
+std::string readout_row(const CursorRow& row, const InputScale& scale, const std::string& none,
+                        char decimal) {
   const int decimals = value_decimals(scale);
   auto cell = [&](double v, bool is_value) {
-    return "\t" + (is_value && std::isfinite(v) ? signed_number(v, decimals) : none);
+    if (!is_value || !std::isfinite(v)) return "\t" + none;
+    std::string number = signed_number(v, decimals);
+    std::replace(number.begin(), number.end(), '.', decimal);
+    return "\t" + number;
   };
   const Statistics& s = row.statistics;
   const bool any = s.count > 0;

@@ -52,7 +52,9 @@ CursorReadout read_cursors(const std::vector<CursorTrace>& traces, double t1, do
 
 // One row of the readout, its cells separated by tabs: the input and its unit ("A0 °C"), the
 // value at each cursor, their difference, then min, max, mean and RMS, with the decimals of
-// the input's values (value_decimals); `none` in a cell that holds no value.
-std::string readout_row(const CursorRow& row, const InputScale& scale, const std::string& none);
+// the input's values (value_decimals) and `decimal` as their decimal sign; `none` in a cell
+// that holds no value.
+std::string readout_row(const CursorRow& row, const InputScale& scale, const std::string& none,
+                        char decimal = '.');
 
 }  // namespace esao::panel

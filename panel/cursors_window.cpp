@@ -149,9 +149,11 @@ void draw_cursors(Panel& p, HDC dc, const ChartFrame& frame, const ChartView& vi
                                    number(readout.time[1] - readout.time[0], "%+.3f")});
   text += L"\r\n" + p.text(IDS_CURSOR_HEADER);
   const std::string none = program_support::utf8_of_wide(p.text(IDS_CURSOR_NONE));
+  const wchar_t sign = decimal_sign();
+  const char decimal = sign < 0x80 ? static_cast<char>(sign) : '.';
   const InputScales& scales = p.viewing_record ? p.record_scales : p.scales;
   for (const CursorRow& row : readout.rows) {
-    text += L"\r\n" + wide(readout_row(row, scales[row.input & 7], none));
+    text += L"\r\n" + wide(readout_row(row, scales[row.input & 7], none, decimal));
   }
   set_box_text(readout_box(p), text);
 }

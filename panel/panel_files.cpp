@@ -20,6 +20,7 @@
 #include "panel/resource.h"
 #include "panel/sharing_window.h"
 #include "panel/texts.h"
+#include "panel/timed_record_window.h"
 #include "panel/units.h"
 #include "program_support/inputs.h"
 #include "program_support/watch_csv.h"
@@ -27,14 +28,14 @@
 
 namespace esao::panel {
 
-std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension) {
+std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension, HWND owner) {
   wchar_t path[MAX_PATH] = L"";
   std::wstring filter = p.text(filter_id);
   std::replace(filter.begin(), filter.end(), L'|', L'\0');
   filter += L'\0';
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = p.window;
+  ofn.hwndOwner = owner != nullptr ? owner : p.window;
   ofn.lpstrFilter = filter.c_str();
   ofn.lpstrFile = path;
   ofn.nMaxFile = MAX_PATH;
@@ -46,83 +47,29 @@ std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extens
 
 void toggle_record(Panel& p) {
   if (p.recording != nullptr) {
-    std::fclose(p.recording);
-    p.recording = nullptr;
-    set_text(p, IDC_RECORD, p.text(IDS_RECORD));
-    set_text(p, IDC_STATUS, p.text(IDS_STATUS_READY));
+    end_record(p, L"");
     return;
   }
   std::wstring path = ask_file(p, true, IDS_CSV_FILTER, L"csv");
-  if (!path.empty()) begin_recording(p, path);
-}
-
-bool begin_recording(Panel& p, const std::wstring& path, int also) {
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  if (file == nullptr) {
-    MessageBoxW(p.window, format_text(p.text(IDS_CANNOT_WRITE), {path}).c_str(),
-                p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
-    return false;
-  }
-  // The watch's CSV as a spreadsheet of the user's language reads it: semicolons and
-  // decimal commas where the decimal sign is a comma.
-  wchar_t decimal[8] = L".";
-  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-  p.recording_layout = {};
-  p.recording_layout.separator = p.options.separator != 0 ? p.options.separator
-                                 : decimal[0] == L','     ? ';'
-                                                          : ',';
-  for (int i = 0; i < kInputCount; ++i) {
-    if (ticked(p, IDC_INPUT_SHOW + i) || i == also) p.recording_layout.inputs.push_back(i);
-  }
-  if (p.recording_layout.inputs.empty()) {
-    for (int i = 0; i < kInputCount; ++i) p.recording_layout.inputs.push_back(i);
-  }
-  // The inputs' units, as they are now, in columns after the volts.
-  p.recording_scales = p.scales;
-  std::string header =
-      with_cells(program_support::csv_header(p.recording_layout),
-                 unit_header_cells(p.recording_layout, p.recording_scales) + event_header_cells(p));
-  std::fwrite(header.data(), 1, header.size(), file);
-  p.recording = file;
-  p.recording_path = path;
-  p.recording_start = p.last.seconds;
-  set_text(p, IDC_RECORD, p.text(IDS_STOP_RECORD));
-  set_text(p, IDC_STATUS, format_text(p.text(IDS_STATUS_RECORDING), {path}));
-  return true;
+  if (path.empty()) return;
+  begin_record(p, path, RecordPlan{});
 }
 
 void write_record_row(Panel& p, const Reading& reading) {
   if (p.recording == nullptr) return;
-  double volts[kInputCount];
-  for (int i = 0; i < kInputCount; ++i) {
-    volts[i] = looks_unplugged(reading.points[i], reading.codes[i]) ? NAN : reading.volts[i];
-  }
-  write_record_cells(p, reading.seconds, volts, p.triggers.events);
-}
-
-void write_record_cells(Panel& p, double seconds, const double (&volts)[kInputCount],
-                        const std::string& events) {
   bool answered[kInputCount];
-  for (int i = 0; i < kInputCount; ++i) answered[i] = !std::isnan(volts[i]);
-  std::vector<double> values;  // NaN where the interface did not answer: "unplugged"
-  for (int input : p.recording_layout.inputs) values.push_back(volts[input]);
-  std::string row = with_cells(
-      program_support::csv_row(p.recording_layout, seconds - p.recording_start, "", values),
-      unit_row_cells(p.recording_layout, p.recording_scales, volts, answered) +
-          event_row_cells(p, events));
-  if (std::fwrite(row.data(), 1, row.size(), p.recording) != row.size() ||
-      std::fflush(p.recording) != 0) {
-    // Why, as the write left it (a full disk: Windows error 112), before closing changes it.
-    DWORD error = GetLastError();
-    std::wstring why = error != 0 ? wide(program_support::windows_error_text(error))
-                                  : std::wstring(_wcserror(errno));
-    std::fclose(p.recording);
-    p.recording = nullptr;
-    set_text(p, IDC_RECORD, p.text(IDS_RECORD));
-    std::wstring stopped = format_text(p.text(IDS_RECORDING_STOPPED), {p.recording_path, why});
-    set_text(p, IDC_STATUS, stopped);
-    MessageBoxW(p.window, stopped.c_str(), p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
+  for (int i = 0; i < kInputCount; ++i) {
+    answered[i] = !looks_unplugged(reading.points[i], reading.codes[i]);
   }
+  std::vector<double> values;  // NaN where the interface did not answer: "unplugged"
+  for (int input : p.recording_layout.inputs) {
+    values.push_back(answered[input] ? reading.volts[input] : NAN);
+  }
+  std::string row = with_cells(
+      program_support::csv_row(p.recording_layout, record_seconds(p, reading), "", values),
+      unit_row_cells(p.recording_layout, p.recording_scales, reading.volts, answered));
+  // With the record's own cells, as its schedule takes the reading.
+  write_scheduled_row(p, reading, std::move(row));
 }
 
 namespace {

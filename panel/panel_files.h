@@ -15,17 +15,14 @@ namespace esao::panel {
 struct Panel;
 struct Reading;
 
-// A file chosen in the open or save dialog, or empty.
-std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension);
+// A file chosen in the open or save dialog (over `owner`, by default the main window), or
+// empty.
+std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension,
+                      HWND owner = nullptr);
 // Starts recording to a file the user chooses, or stops the recording.
 void toggle_record(Panel& p);
 // A reading's row, when recording; a row that cannot be written ends the recording.
 void write_record_row(Panel& p, const Reading& reading);
-// Begins recording to `path` (the inputs ticked, and `also` if it is one), or says why it
-// cannot in a box; a row of volts (NaN: no answer) with its event cell.
-bool begin_recording(Panel& p, const std::wstring& path, int also = -1);
-void write_record_cells(Panel& p, double seconds, const double (&volts)[8],
-                        const std::string& events);
 // Opens `path` (or a file the user chooses) in the chart: the file is read and parsed off
 // the window's thread, and comes back as kOpenedMessage.
 void open_record(Panel& p, std::wstring path);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "panel/chart_draw.h"
@@ -16,6 +17,7 @@
 #include "panel/readings.h"
 #include "panel/record_file.h"
 #include "panel/texts.h"
+#include "panel/timed_record.h"
 #include "panel/trigger_window.h"
 #include "panel/units.h"
 #include "panel/worker.h"
@@ -87,14 +89,27 @@ struct Panel {
   FILE* recording = nullptr;
   std::wstring recording_path;
   program_support::CsvLayout recording_layout;
-  double recording_start = 0;
   InputScales recording_scales;  // as when the recording began, which its header names
+  RecordRun record_run;          // its schedule and files (timed_record_window.h)
 
   // The trigger of a record and each input's alarm level.
   TriggerState triggers;
 
   std::wstring text(UINT id) const { return text_of(id, options.language); }
-  HWND control(int id) const { return GetDlgItem(window, id); }
+  // A control of the window. Wine's GetDlgItem asks its server for the window's children,
+  // which at forty texts twenty times a second is most of what the rows cost: each control is
+  // looked up once, and again only if its window has gone.
+  HWND control(int id) const {
+    auto found = controls_by_id.find(id);
+    if (found != controls_by_id.end() && IsWindow(found->second) &&
+        GetDlgCtrlID(found->second) == id && GetParent(found->second) == window) {
+      return found->second;
+    }
+    HWND control = GetDlgItem(window, id);
+    if (control != nullptr) controls_by_id[id] = control;
+    return control;
+  }
+  mutable std::unordered_map<int, HWND> controls_by_id;
   int px(int dip) const { return MulDiv(dip, dpi, 96); }
 };
 // The state of the main window `window` (or of the chart's parent).

@@ -15,6 +15,7 @@
 #include "panel/resource.h"
 #include "panel/settings.h"
 #include "panel/texts.h"
+#include "panel/timed_record_window.h"
 #include "panel/tools_menus.h"
 #include "panel/trigger_window.h"
 #include "panel/units_window.h"
@@ -205,12 +206,13 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
   // on show what came meanwhile.
   p.history.add(reading->seconds, volts);
   p.outputs.add(reading->seconds, reading->output_volts);
-  after_triggers(p);
+  after_triggers(p, *reading);
   p.last = std::move(*reading);
   p.fresh = true;
 }
 
 void on_timer(Panel& p) {
+  check_record_time(p);
   if (!p.fresh) return;
   p.fresh = false;
   show_reading(p, &p.last);
@@ -300,7 +302,7 @@ void choose_library(Panel& p) {
 }
 
 void on_command(Panel& p, int id, int code, HWND from) {
-  if (on_tool_command(p, id) || on_trigger_command(p, id)) return;
+  if (on_tool_command(p, id) || on_record_command(p, id) || on_trigger_command(p, id)) return;
   if (id >= IDC_INPUT_SHOW && id < IDC_INPUT_SHOW + kInputCount) {
     InvalidateRect(p.chart, nullptr, FALSE);
   } else if (id >= IDC_OUTPUT_SET && id < IDC_OUTPUT_SET + kOutputCount) {
@@ -397,6 +399,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   // The menu bar, in the user's language.
   HMENU file = CreatePopupMenu();
   AppendMenuW(file, MF_STRING, IDM_LIBRARY, p->text(IDS_MENU_LIBRARY).c_str());
+  add_record_menu_items(*p, file);
   HMENU bar = CreateMenu();
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), p->text(IDS_MENU_FILE).c_str());
   add_tool_menus(*p, bar);

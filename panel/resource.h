@@ -208,6 +208,69 @@
 #define IDM_X_TIME 520
 #define IDM_X_INPUT 521   // + input 0..7 on the X axis
 #define IDM_X_OUTPUT 529  // + output 0..1 on the X axis
+
+// Records over time (timed and slow records): texts and menu items 600..699, the dialog
+// and its controls 1300..1399.
+#define IDS_MENU_TIMED_RECORD 600
+#define IDS_TR_TITLE 601
+#define IDS_TR_FILE 602
+#define IDS_TR_BROWSE 603
+#define IDS_TR_START 604
+#define IDS_TR_START_NOW 605
+#define IDS_TR_START_AT 606
+#define IDS_TR_START_HINT 607
+#define IDS_TR_STOP 608
+#define IDS_TR_STOP_NEVER 609
+#define IDS_TR_STOP_AFTER 610
+#define IDS_TR_STOP_ROWS 611
+#define IDS_TR_SECONDS 612
+#define IDS_TR_MINUTES 613
+#define IDS_TR_HOURS 614
+#define IDS_TR_DAYS 615
+#define IDS_TR_EVERY 616
+#define IDS_TR_EVERY_READING 617
+#define IDS_TR_EVERY_SECONDS 618  // "every %1 s"
+#define IDS_TR_EVERY_MINUTES 619  // "every %1 min"
+#define IDS_TR_SPLIT 620
+#define IDS_TR_SPLIT_NEVER 621
+#define IDS_TR_SPLIT_DAY 622
+#define IDS_TR_SPLIT_SIZE 623
+#define IDS_TR_MEGABYTES 624
+#define IDS_TR_NOTE 625
+#define IDS_TR_RECORD 626
+#define IDS_TR_NO_FILE 627
+#define IDS_TR_START_NOT_A_TIME 628
+#define IDS_TR_START_PAST 629
+#define IDS_TR_STOP_NOT_A_NUMBER 630
+#define IDS_TR_STOP_TOO_LONG 631
+#define IDS_TR_SIZE_NOT_A_NUMBER 632
+#define IDS_TR_SIZE_TOO_SMALL 633
+#define IDS_STATUS_RECORD_WAITING 634  // a timed record before its start
+#define IDS_STATUS_RECORDED 635        // a timed record done, in one file
+#define IDS_STATUS_RECORDED_FILES 636  // ... in several
+
+#define IDD_TIMED_RECORD 1300
+#define IDC_TR_FILE_LABEL 1301
+#define IDC_TR_FILE 1302
+#define IDC_TR_BROWSE 1303
+#define IDC_TR_START_LABEL 1304
+#define IDC_TR_START 1305  // at once, or at the time typed
+#define IDC_TR_START_AT 1306
+#define IDC_TR_START_HINT 1307
+#define IDC_TR_STOP_LABEL 1308
+#define IDC_TR_STOP 1309  // never, after a duration, after a count of rows
+#define IDC_TR_STOP_VALUE 1310
+#define IDC_TR_STOP_UNIT 1311
+#define IDC_TR_EVERY_LABEL 1312
+#define IDC_TR_EVERY 1313
+#define IDC_TR_SPLIT_LABEL 1314
+#define IDC_TR_SPLIT 1315  // never, each day, at a size
+#define IDC_TR_SIZE 1316
+#define IDC_TR_SIZE_UNIT 1317
+#define IDC_TR_NOTE 1318
+#define IDC_TR_PROBLEM 1319
+
+#define IDM_TIMED_RECORD 600
 #define IDM_COPY_DATA 540
 #define IDM_COPY_PICTURE 541
 #define IDM_EXIT 550

@@ -50,7 +50,7 @@ AlarmChange Alarm::feed(double volts) {
 std::string event_cell(const std::vector<Crossing>& crossings) {
   std::string cell;
   for (const Crossing& c : crossings) {
-    if (!cell.empty()) cell += ' ';
+    if (!cell.empty()) cell += " + ";
     cell += c.kind == Crossing::kTrigger ? "trigger "
             : c.kind == Crossing::kAlarm ? "alarm "
                                          : "clear ";

@@ -81,16 +81,14 @@ class Alarm {
 
 using Alarms = std::array<Alarm, program_support::kInputCount>;
 
-// What a record's event column holds for a reading: each crossing on it, words a
-// spreadsheet reads in any language ("trigger A0", "alarm B1", "clear B1"), separated by
-// spaces; empty for none.
+// What a record's event cell says of a reading's crossings, in words a spreadsheet reads in
+// any language ("trigger A0", "alarm B1", "clear B1"), joined with " + " as the cell joins
+// its events; empty for none.
 struct Crossing {
   enum Kind { kTrigger, kAlarm, kClear } kind;
   int input;
 };
 std::string event_cell(const std::vector<Crossing>& crossings);
-// The name of the event column, after every other column of a record.
-inline constexpr std::string_view kEventColumn = "event";
 
 // A level as typed in the input's unit (spaces around it ignored, a decimal point or
 // comma), in volts; false when it is not a number or its volts are not finite.

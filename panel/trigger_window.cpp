@@ -1,17 +1,23 @@
 #include "panel/trigger_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "panel/history.h"
+#include "panel/panel_clock.h"
 #include "panel/panel_files.h"
 #include "panel/panel_state.h"
 #include "panel/readings.h"
 #include "panel/resource.h"
 #include "panel/settings.h"
 #include "panel/texts.h"
+#include "panel/timed_record.h"
+#include "panel/timed_record_window.h"
 #include "panel/units.h"
+#include "panel/worker.h"
+#include "panel/xy.h"
 #include "program_support/inputs.h"
 #include "program_support/numbers.h"
 #include "program_support/text_layout.h"
@@ -334,6 +340,33 @@ void set_alarm(Panel& p, int input) {
                        : format_text(p.text(IDS_STATUS_ALARM_NONE), {label_of(input)}));
 }
 
+// The reading the history keeps at `k`, as a record's row takes it: its volts (one not
+// answered as the interface gives it), the outputs' read-backs of then, and the local time
+// of `now` carried back by the seconds between (the relays as `now` has them: the history
+// keeps none).
+Reading kept_reading(const Panel& p, size_t k, const Reading& now) {
+  const History& h = p.history;
+  Reading r;
+  r.seconds = h.seconds()[k];
+  r.local_ticks = now.local_ticks -
+                  std::llround((now.seconds - r.seconds) * static_cast<double>(kTicksPerSecond));
+  for (int i = 0; i < kInputCount; ++i) {
+    const double volts = h.volts(i)[k];
+    const bool answered = !std::isnan(volts);
+    r.volts[i] = answered ? volts : 0;
+    r.points[i] = answered ? 0 : program_support::kUnpluggedPoints;
+    r.codes[i] = answered ? 0 : program_support::kUnpluggedCode;
+  }
+  for (int o = 0; o < kOutputCount; ++o) {
+    const Series s = p.outputs.series(o);
+    const double* at = std::lower_bound(s.seconds, s.seconds + s.count, r.seconds);
+    const bool kept = at != s.seconds + s.count && *at == r.seconds;
+    r.output_volts[o] = kept ? s.values[at - s.seconds] : now.output_volts[o];
+  }
+  for (int relay = 0; relay < kRelayCount; ++relay) r.relays[relay] = now.relays[relay];
+  return r;
+}
+
 // ---- the settings --------------------------------------------------------------------
 
 std::wstring read_key(const std::wstring& path, const wchar_t* section, const std::wstring& key) {
@@ -398,49 +431,43 @@ void feed_triggers(Panel& p, const Reading& reading, const double (&volts)[8]) {
   if (!said.empty()) set_text(p, IDC_STATUS, said);
 }
 
-void after_triggers(Panel& p) {
+void after_triggers(Panel& p, const Reading& reading) {
   TriggerState& t = p.triggers;
   if (!t.fired) return;
-  const History& h = p.history;
-  const double crossing = h.latest_seconds();
+  t.fired = false;
   const std::wstring how = direction_word(p, t.input, t.direction);
+  const std::wstring crossing = number(reading.seconds, "%.3f");
   if (p.recording != nullptr) {
-    t.fired = false;
     set_text(p, IDC_STATUS,
              format_text(p.text(IDS_STATUS_TRIGGER_MARKED),
-                         {label_of(t.input), how, level_text(p, t.input, t.volts),
-                          number(crossing, "%.3f")}));
+                         {label_of(t.input), how, level_text(p, t.input, t.volts), crossing}));
     return;
   }
-  // Begun while it has fired, the record has an event column.
-  const bool begun = begin_recording(p, t.path, t.input);
-  t.fired = false;
-  if (!begun) return;
-  const size_t first = first_kept(h.seconds(), h.size(), crossing, t.before);
-  p.recording_start = h.seconds()[first];
-  for (size_t k = first; k < h.size() && p.recording != nullptr; ++k) {
-    double row[kInputCount];
-    for (int i = 0; i < kInputCount; ++i) row[i] = h.volts(i)[k];
-    write_record_cells(p, h.seconds()[k], row, k + 1 == h.size() ? t.events : std::string());
+  // The record holds the trigger's input, ticked if it was not.
+  if (!ticked(p, IDC_INPUT_SHOW + t.input)) {
+    SendMessageW(p.control(IDC_INPUT_SHOW + t.input), BM_SETCHECK, BST_CHECKED, 0);
+    InvalidateRect(p.chart, nullptr, FALSE);
   }
+  if (!begin_record(p, t.path, RecordPlan{})) return;
+  const History& h = p.history;
+  const size_t first = first_kept(h.seconds(), h.size(), reading.seconds, t.before);
+  const size_t last = h.size() - 1;  // the crossing's reading
+  // The record's times count from the first reading kept.
+  const int64_t from = kept_reading(p, first, reading).local_ticks;
+  p.record_run.schedule = RecordSchedule(RecordPlan{});
+  p.record_run.schedule.on_time(clock_seconds(from), from);
+  const std::string events = t.events;
+  t.events.clear();
+  for (size_t k = first; k < last && p.recording != nullptr; ++k) {
+    write_record_row(p, kept_reading(p, k, reading));
+  }
+  t.events = events;
+  if (p.recording != nullptr) write_record_row(p, reading);
   if (p.recording == nullptr) return;  // a row that could not be written said so
-  set_text(
-      p, IDC_STATUS,
-      format_text(p.text(IDS_STATUS_TRIGGERED), {number(crossing, "%.3f"), label_of(t.input), how,
-                                                 level_text(p, t.input, t.volts), t.path,
-                                                 number(crossing - p.recording_start, "%.3f")}));
-}
-
-std::string event_header_cells(Panel& p) {
-  TriggerState& t = p.triggers;
-  bool any = t.armed || t.fired;
-  for (const Alarm& alarm : t.alarms) any = any || alarm.level().set;
-  t.event_column = any;
-  return any ? std::string(1, p.recording_layout.separator) + std::string(kEventColumn) : "";
-}
-
-std::string event_row_cells(const Panel& p, const std::string& events) {
-  return p.triggers.event_column ? std::string(1, p.recording_layout.separator) + events : "";
+  set_text(p, IDC_STATUS,
+           format_text(p.text(IDS_STATUS_TRIGGERED),
+                       {crossing, label_of(t.input), how, level_text(p, t.input, t.volts), t.path,
+                        number(reading.seconds - h.seconds()[first], "%.3f")}));
 }
 
 HBRUSH alarm_colour(Panel& p, HDC dc, int id) {

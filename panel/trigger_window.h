@@ -28,8 +28,7 @@ struct TriggerState {
   CrossingDetector detector;
   bool fired = false;  // the latest reading crossed its level
   Alarms alarms;
-  std::string events;         // the event cell of the latest reading
-  bool event_column = false;  // the record being made has an event column
+  std::string events;  // what the latest reading's row says in its event cell
   HBRUSH alarm_brush = nullptr;
 };
 
@@ -42,11 +41,7 @@ bool on_trigger_command(Panel& p, int id);
 void feed_triggers(Panel& p, const Reading& reading, const double (&volts)[8]);
 // Once the reading is in the history: the record it triggered begins, with the readings of
 // the seconds before.
-void after_triggers(Panel& p);
-// The cells a record's header takes after the others as the record begins (its event
-// column, when a trigger is armed or an alarm set), and each row's.
-std::string event_header_cells(Panel& p);
-std::string event_row_cells(const Panel& p, const std::string& events);
+void after_triggers(Panel& p, const Reading& reading);
 // WM_CTLCOLORSTATIC of a row's cell: the alarm's colour while its input is beyond its
 // level, or null.
 HBRUSH alarm_colour(Panel& p, HDC dc, int id);

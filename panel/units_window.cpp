@@ -112,8 +112,9 @@ void show_now(HWND dialog, const UnitsDialog& d) {
   const Reading& last = p.last;
   bool answered = !looks_unplugged(last.points[d.input], last.codes[d.input]);
   if (p.loaded && p.reading_shown && answered && read_boxes(dialog, typed).ok()) {
-    now = format_text(p.text(IDS_UNITS_NOW), {number(last.volts[d.input], "%+.4f V"),
-                                              wide(value_text(typed, last.volts[d.input]))});
+    now =
+        format_text(p.text(IDS_UNITS_NOW), {number(last.volts[d.input], "%+.4f V"),
+                                            decimal_text(value_text(typed, last.volts[d.input]))});
   }
   SetDlgItemTextW(dialog, IDC_UNITS_NOW, now.c_str());
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "panel/panel_clock.h"
 #include "panel/readings.h"
 #include "panel/record_file.h"
 #include "program_support/library.h"
@@ -61,6 +62,7 @@ Worker::~Worker() {
 }
 
 void Worker::start() {
+  local_ticks_now();  // the panel's clock starts with its first worker, as the panel starts
   thread_ = std::thread([this] { run(); });
 }
 
@@ -239,6 +241,7 @@ Reading* Worker::take_reading() {
   const program_support::SimulatorHooks& sim = state_->library.simulator;
   auto* reading = new Reading;
   reading->seconds = std::chrono::duration<double>(Clock::now() - state_->start).count();
+  reading->local_ticks = local_ticks_now();
   for (int i = 0; i < kInputCount; ++i) {
     // Outputs set meanwhile go first, so that a slow driver delays them by one input's
     // calls at most.

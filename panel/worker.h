@@ -36,7 +36,8 @@ struct LoadReport {
 };
 
 struct Reading {
-  double seconds = 0;  // since the worker started
+  double seconds = 0;       // since the worker started
+  int64_t local_ticks = 0;  // the panel's clock: the local time (panel_clock.h)
   int32_t points[kInputCount] = {};
   double volts[kInputCount] = {};
   std::wstring names[kInputCount];  // nea, as Unicode

@@ -87,6 +87,77 @@ uint64_t readings_due(const WatchOptions& options, double period) {
   return options.count > 0 ? std::min(due, options.count) : due;
 }
 
+// What a watch writes before its readings: the CSV's header, or the table's heading (what is
+// watched, for how long, each input's name and the columns).
+void write_heading(const Exports& e, const WatchOptions& options, const CsvLayout& csv) {
+  if (options.csv) {
+    out().write(csv_header(csv));
+    return;
+  }
+  std::string duration = options.seconds > 0 ? format("for %g s", options.seconds)
+                         : options.count > 0 ? ""
+                                             : "until Ctrl+C";
+  if (options.count > 0) {
+    duration =
+        format("%s%s%llu reading%s", duration.c_str(), duration.empty() ? "" : " or ",
+               static_cast<unsigned long long>(options.count), options.count == 1 ? "" : "s");
+  }
+  out().write(format("Watching %u input%s in %s, %g readings a second, %s\n",
+                     static_cast<unsigned>(options.inputs.size()),
+                     options.inputs.size() == 1 ? "" : "s", options.points ? "raw points" : "volts",
+                     options.rate, duration.c_str()));
+  auto names = options.points ? e.stdnea : e.stdnead;
+  if (names != nullptr) {
+    for (int input : options.inputs) {
+      out().write(format("  %s  ", kInputLabels[input]) + utf8_of_cp850(names(input)) + "\n");
+    }
+  }
+  const char* unit = options.points ? "points" : "V";
+  std::string header = pad_left("time s", 9);
+  if (options.timestamps) header += "  " + pad_right("local time", 29);
+  for (int input : options.inputs) {
+    header += pad_left(format("%s %s", kInputLabels[input], unit), 10);
+  }
+  out().write(header + "\n");
+}
+
+// One reading of every input watched, taken at `at` seconds and written as a CSV row or a
+// table row. A reading the converter cannot give is warned of once an input (`said_beyond`).
+void write_reading(const Exports& e, const WatchOptions& options, const CsvLayout& csv, double at,
+                   std::vector<bool>& said_beyond) {
+  std::vector<double> values;  // the CSV row's
+  std::string row;             // the table's
+  if (!options.csv) row = format("%9.3f", at) + (options.timestamps ? "  " + timestamp() : "");
+  for (int input : options.inputs) {
+    std::string beyond;  // the reading, when the converter cannot give it
+    // In the CSV, a reading the interface did not answer is the word "unplugged" (NaN).
+    using esao::program_support::kUnpluggedPoints;
+    using esao::program_support::kUnpluggedVolts;
+    if (options.points) {
+      int value = static_cast<int>(e.stdea(input));
+      bool none = options.csv && unanswered(e, input, value == kUnpluggedPoints);
+      values.push_back(none ? NAN : value);
+      if (!options.csv) row += format("%10d", value);
+      if (beyond_converter(value)) beyond = format("%d points", value);
+    } else {
+      double value = e.stdead(input);
+      bool none = options.csv && unanswered(e, input, value == kUnpluggedVolts);
+      values.push_back(none ? NAN : value);
+      if (!options.csv) row += format("%+10.4f", value);
+      if (beyond_converter(value)) beyond = exact(value) + " V";
+    }
+    if (!beyond.empty() && !said_beyond[input]) {
+      warn_beyond_converter(input, beyond);  // once an input, not once a row
+      said_beyond[input] = true;
+    }
+  }
+  if (options.csv) {
+    out().write(csv_row(csv, at, options.timestamps ? timestamp() : std::string(), values));
+  } else {
+    out().write(row + "\n");
+  }
+}
+
 }  // namespace
 
 int run_watch(const Library& library, const WatchOptions& options) {
@@ -95,37 +166,8 @@ int run_watch(const Library& library, const WatchOptions& options) {
                      : !require("watch", {{"stdead", e.stdead != nullptr}})) {
     return kMissingExport;
   }
-  const char* unit = options.points ? "points" : "V";
   const CsvLayout csv{options.separator, options.points, options.timestamps, options.inputs};
-
-  if (options.csv) {
-    out().write(csv_header(csv));
-  } else {
-    std::string duration = options.seconds > 0 ? format("for %g s", options.seconds)
-                           : options.count > 0 ? ""
-                                               : "until Ctrl+C";
-    if (options.count > 0) {
-      duration =
-          format("%s%s%llu reading%s", duration.c_str(), duration.empty() ? "" : " or ",
-                 static_cast<unsigned long long>(options.count), options.count == 1 ? "" : "s");
-    }
-    out().write(format("Watching %u input%s in %s, %g readings a second, %s\n",
-                       static_cast<unsigned>(options.inputs.size()),
-                       options.inputs.size() == 1 ? "" : "s",
-                       options.points ? "raw points" : "volts", options.rate, duration.c_str()));
-    auto names = options.points ? e.stdnea : e.stdnead;
-    if (names != nullptr) {
-      for (int input : options.inputs) {
-        out().write(format("  %s  ", kInputLabels[input]) + utf8_of_cp850(names(input)) + "\n");
-      }
-    }
-    std::string header = pad_left("time s", 9);
-    if (options.timestamps) header += "  " + pad_right("local time", 29);
-    for (int input : options.inputs) {
-      header += pad_left(format("%s %s", kInputLabels[input], unit), 10);
-    }
-    out().write(header + "\n");
-  }
+  write_heading(e, options, csv);
 
   Clock clock;
   const double period = 1.0 / options.rate;
@@ -155,37 +197,7 @@ int run_watch(const Library& library, const WatchOptions& options) {
                  options.rate, static_cast<unsigned long long>(sample + 1), at - due));
       said_behind = true;
     }
-    std::vector<double> values;  // the CSV row's
-    std::string row;             // the table's
-    if (!options.csv) row = format("%9.3f", at) + (options.timestamps ? "  " + timestamp() : "");
-    for (int input : options.inputs) {
-      std::string beyond;  // the reading, when the converter cannot give it
-      // In the CSV, a reading the interface did not answer is the word "unplugged" (NaN).
-      using esao::program_support::kUnpluggedPoints;
-      using esao::program_support::kUnpluggedVolts;
-      if (options.points) {
-        int value = static_cast<int>(e.stdea(input));
-        bool none = options.csv && unanswered(e, input, value == kUnpluggedPoints);
-        values.push_back(none ? NAN : value);
-        if (!options.csv) row += format("%10d", value);
-        if (beyond_converter(value)) beyond = format("%d points", value);
-      } else {
-        double value = e.stdead(input);
-        bool none = options.csv && unanswered(e, input, value == kUnpluggedVolts);
-        values.push_back(none ? NAN : value);
-        if (!options.csv) row += format("%+10.4f", value);
-        if (beyond_converter(value)) beyond = exact(value) + " V";
-      }
-      if (!beyond.empty() && !said_beyond[input]) {
-        warn_beyond_converter(input, beyond);  // once an input, not once a row
-        said_beyond[input] = true;
-      }
-    }
-    if (options.csv) {
-      out().write(csv_row(csv, at, options.timestamps ? timestamp() : std::string(), values));
-      continue;
-    }
-    out().write(row + "\n");
+    write_reading(e, options, csv, at, said_beyond);
   }
   if (out_of_time) {
     uint64_t due = readings_due(options, period);

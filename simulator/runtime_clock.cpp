@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdio>
 #include <string>
 
 #include "program_support/numbers.h"
@@ -43,18 +42,18 @@ double frequency() {
 
 Simulation::ClockSettings clock_settings() {
   Simulation::ClockSettings settings;
-  // `value` is set only when the variable is accepted.
-  auto number = [](const wchar_t* name, double low, double high, double& value) {
+  // `value` is set only when the variable is accepted: a number of seconds above `low` (or
+  // at `low`, when `low_taken`) and at most `high`, which `range` says in words.
+  auto number = [](const wchar_t* name, double low, bool low_taken, double high,
+                   const std::string& range, double& value) {
     std::string text = utf8_of_wide(environment_variable(name));
     if (text.empty()) return false;
     double read_value = 0.0;
     program_support::NumberRead read = program_support::read_double(text, read_value);
-    if (read && read_value >= low && read_value <= high) {
+    if (read && (read_value > low || (low_taken && read_value == low)) && read_value <= high) {
       value = read_value;
       return true;
     }
-    char range[64];
-    std::snprintf(range, sizeof range, "%.10g..%.10g", low, high);
     std::string why = read.out_of_range()
                           ? program_support::decimal_problem(read) + ", not seconds "
                           : std::string("is not a number of seconds ");
@@ -62,8 +61,13 @@ Simulation::ClockSettings clock_settings() {
         "; it is ignored and the clock runs");
     return false;
   };
-  if (number(L"ESAOUSB_SIM_TIME", 0, kLatestSeconds, settings.seconds)) settings.fixed = true;
-  if (number(L"ESAOUSB_SIM_TICK", 1e-9, 1000, settings.tick)) settings.fixed = true;
+  const std::string latest = std::to_string(static_cast<long long>(kLatestSeconds));
+  if (number(L"ESAOUSB_SIM_TIME", 0, true, kLatestSeconds, "0.." + latest, settings.seconds)) {
+    settings.fixed = true;
+  }
+  if (number(L"ESAOUSB_SIM_TICK", 0, false, 1000, "above 0 and at most 1000", settings.tick)) {
+    settings.fixed = true;
+  }
   return settings;
 }
 

@@ -14,6 +14,33 @@ bool is_absolute(const std::wstring& path) {
          (!path.empty() && (path[0] == L'\\' || path[0] == L'/'));
 }
 
+// The path Windows opens for `path`: a relative one taken from the current folder.
+std::wstring full_path(const std::wstring& path) {
+  DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return path;
+  std::wstring full(length, L'\0');
+  length = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return path;
+  full.resize(length);
+  return full;
+}
+
+// Why `path` cannot be opened, after `error`. A file that is not there is the common case
+// (a name mistyped, a file not copied): it is said in words with the full path looked at,
+// a relative name being taken from a folder the user may not have in mind.
+std::string why_not_opened(const std::wstring& path, DWORD error) {
+  using program_support::utf8_of_wide;
+  if (program_support::is_folder(path)) return "it is a folder, not a file";
+  if (error == ERROR_FILE_NOT_FOUND) {
+    return "there is no file " + utf8_of_wide(full_path(path)) + " (Windows error 2)";
+  }
+  if (error == ERROR_PATH_NOT_FOUND) {
+    return "there is no file " + utf8_of_wide(full_path(path)) +
+           ": its folder is not there (Windows error 3)";
+  }
+  return program_support::windows_error_text(error, utf8_of_wide(path));
+}
+
 }  // namespace
 
 bool read_file(const std::wstring& path, uint64_t limit, std::string& contents, uint64_t& size,
@@ -21,10 +48,7 @@ bool read_file(const std::wstring& path, uint64_t limit, std::string& contents, 
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    DWORD error = GetLastError();
-    why = program_support::is_folder(path)
-              ? "it is a folder, not a file"
-              : program_support::windows_error_text(error, program_support::utf8_of_wide(path));
+    why = why_not_opened(path, GetLastError());
     return false;
   }
   LARGE_INTEGER file_size;

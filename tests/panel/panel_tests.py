@@ -39,6 +39,9 @@ UNITS_QUANTITY, UNITS_UNIT, UNITS_A, UNITS_B, UNITS_NOW, UNITS_PROBLEM, UNITS_VO
     1203, 1205, 1208, 1210, 1211, 1212, 1213)
 DIALOG_OK = 1
 CURSOR_READOUT = 1130  # a child of the chart
+# A record's own columns, after the inputs' and their units' (panel/timed_record.h).
+LOG_COLUMNS = ["timestamp", "output0_V", "output1_V", "relay0", "relay1", "relay2", "relay3",
+               "event"]
 X_TIME, X_INPUT, X_OUTPUT = 520, 521, 529  # the Chart menu's X axis: time, an input, an output
 COPY_DATA, COPY_PICTURE, MENU_SAVE, MENU_PAUSE, EXIT, ABOUT = 540, 541, 303, 300, 550, 551
 # Triggers and alarms: the Triggers menu's items, the triggered record's dialog and an
@@ -645,7 +648,8 @@ class PanelTests(unittest.TestCase):
         # as probe watch --csv --separator ';' writes.
         with open(record, encoding="utf-8") as file:
             lines = file.read().splitlines()
-        self.assertEqual(lines[0], "time_s;" + ";".join(f"{label}_V" for label in LABELS))
+        self.assertEqual(lines[0], ";".join(["time_s"] + [f"{label}_V" for label in LABELS]
+                                            + LOG_COLUMNS))
         cells = lines[1].split(";")
         self.assertRegex(cells[0], r"^\d+,\d{3}$")
         watched = probe("watch", "--csv", "--separator", ";", "--count", "1", env=env)
@@ -687,7 +691,8 @@ class PanelTests(unittest.TestCase):
                 self.assertEqual(session.starting_with("exit"), ["0"])
                 with open(record, encoding="utf-8") as file:
                     rows = [line.split(separator) for line in file.read().splitlines()]
-                self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS])
+                self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS]
+                                 + LOG_COLUMNS)
                 self.assertIn(decimal, rows[1][1])
                 self.assertAlmostEqual(float(rows[1][1].replace(",", ".")),
                                        volts_of_points(2048), places=12)
@@ -745,8 +750,8 @@ class PanelTests(unittest.TestCase):
             shot="zoomed_and_panned.png")
         self.assertEqual(session.starting_with("exit"), ["0"])
         with open(made, encoding="utf-8") as file:
-            self.assertEqual(file.readline().strip(), "time_s," + ",".join(
-                f"{label}_V" for label in LABELS))
+            self.assertEqual(file.readline().strip(), ",".join(
+                ["time_s"] + [f"{label}_V" for label in LABELS] + LOG_COLUMNS))
         width, height = (int(n) for n in session.starting_with("size")[0].split())
 
         def span(text):
@@ -921,7 +926,7 @@ class PanelTests(unittest.TestCase):
         with open(record, encoding="utf-8") as file:
             rows = [line.split(",") for line in file.read().splitlines()]
         self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS]
-                         + ["A0_temperature_°C", "A1_pH_pH"])
+                         + ["A0_temperature_°C", "A1_pH_pH"] + LOG_COLUMNS)
         for row in rows[1:]:
             self.assertEqual(float(row[9]), 100 * float(row[1]) - 50.5, row)
             self.assertEqual(float(row[10]), 2.8 * float(row[2]), row)
@@ -966,8 +971,9 @@ class PanelTests(unittest.TestCase):
             f"{UNITS_PROBLEM} a « 1,5,5 » n'est pas un nombre", f"{UNITS_NOW} "])
         with open(record, encoding="utf-8") as file:
             rows = [line.split(";") for line in file.read().splitlines()]
-        self.assertEqual(rows[0][-1], "A0_température_°C")
-        self.assertEqual(rows[1][-1], "unplugged")
+        unit = -1 - len(LOG_COLUMNS)
+        self.assertEqual(rows[0][unit], "A0_température_°C")
+        self.assertEqual(rows[1][unit], "unplugged")
         self.assertIn("A0_unit=°C", read_settings(settings))
         slow = self.drive([
             "start", *set_unit(2, "pH", "pH", "2.8")[:-2], f"dtext {UNITS_NOW}", "ping 10",
@@ -1044,6 +1050,34 @@ class PanelTests(unittest.TestCase):
         self.assertLess(t1, t2)
         self.assertEqual(list(rows), [f"{label} V" for label in LABELS])
         self.assertLess(float(slow.starting_with("ping")[0]), 250.0, slow)
+
+    def test_units_and_cursors_write_the_french_decimal_comma(self):
+        # In French, a thermometer on A0 (°C = 100 × volts - 50,5): the dialog's reading now,
+        # the row's value and the cursors' readout on the held live chart all write their
+        # numbers with the decimal comma, as the user's spreadsheet reads them when pasted.
+        v0 = volts_of_points(3000)
+        celsius = 100 * v0 - 50.5
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS} 3000 points",
+            f"menu {MENU_UNIT}", f"fill {UNITS_QUANTITY} température", f"fill {UNITS_UNIT} °C",
+            f"fill {UNITS_A} 100", f"fill {UNITS_B} -50,5", f"dtext {UNITS_NOW}",
+            f"press {DIALOG_OK}", f"dialog-gone {UNITS_PROBLEM}", f"wait {INPUT_VALUE} °C",
+            f"text {INPUT_VALUE}", "accel ctrl+k", f"wait {CURSOR_READOUT} A0 °C",
+            f"text {CURSOR_READOUT}", "close", "exit"],
+            env=self.scenario("input A0 raw 3000", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8"))
+        comma = lambda text: text.replace(".", ",")  # noqa: E731
+        self.assertEqual(session.starting_with("dtext"), [
+            f"{UNITS_NOW} Maintenant : {comma(signed(v0, 4))} V donne "
+            f"{comma(signed(celsius, 2))} °C"])
+        self.assertEqual(session.text(INPUT_VALUE), f"{comma(signed(celsius, 2))} °C")
+        _, _, rows = readout(session.text(CURSOR_READOUT))
+        value = comma(signed(celsius, 2))
+        self.assertEqual(rows["A0 °C"], [value, value, "+0,00", value, value, value,
+                                         comma(signed(abs(celsius), 2))])
+        for label, cells in rows.items():
+            with self.subTest(label=label):
+                self.assertNotIn(".", "".join(cells))
+                self.assertRegex("\t".join(cells), r",\d")
 
     def test_an_input_against_an_output_live(self):
         # C1 wired to output 1, the output set in steps from -3 to +3 V: against the output,
@@ -1253,7 +1287,8 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(found.group(2), windows_path(record))
         self.assertEqual(session.texts(RECORD)[0], "Stop &recording")
         header, rows = record_rows(record, ",")
-        self.assertEqual(header, ["time_s"] + [f"{label}_V" for label in LABELS] + ["event"])
+        self.assertEqual(header[:9], ["time_s"] + [f"{label}_V" for label in LABELS])
+        self.assertEqual(header[-1], "event")
         c1 = header.index("C1_V")
         marked = [i for i, row in enumerate(rows) if row[-1]]
         self.assertEqual(len(marked), 1, rows)
@@ -1266,6 +1301,13 @@ class PanelTests(unittest.TestCase):
         times = [float(row[0]) for row in rows]
         self.assertEqual(times, sorted(times))
         self.assertEqual(rows[0][0], "0.000")
+        # The rows kept from before have the output's read-back and the local time of then.
+        output, stamp = header.index("output1_V"), header.index("timestamp")
+        self.assertEqual({float(row[output]) for row in rows[:at]}, {0.0}, rows)
+        self.assertEqual(float(rows[at][output]), 2.5)
+        stamps = [row[stamp] for row in rows]
+        self.assertEqual(stamps, sorted(stamps))
+        self.assertEqual(len(set(stamps)), len(stamps), stamps)
         # The crossing's time in the file is the seconds before it the status line gave:
         # at most 3 s after the first row, and no reading more than a gap or two short.
         crossing = times[at]
@@ -1306,7 +1348,8 @@ class PanelTests(unittest.TestCase):
         self.assertRegex(triggered, r"^Déclenché à \d+,\d{3} s, C1 descendant à \+10,0+ °C : "
                          r"enregistrement vers .*, depuis \d+,\d{3} s avant$")
         header, rows = record_rows(record, ";")
-        self.assertEqual(header[-2:], ["C1_température_°C", "event"])
+        self.assertIn("C1_température_°C", header)
+        self.assertEqual(header[-1], "event")
         c1 = header.index("C1_V")
         (at,) = [i for i, row in enumerate(rows) if row[-1]]
         self.assertEqual(rows[at][-1], "trigger C1")
@@ -1420,11 +1463,11 @@ class PanelTests(unittest.TestCase):
         watched = probe("watch", "--csv", "--count", "1", env=env)
         self.assertEqual(watched.code, 0, watched)
         expected = [line.split(",") for line in watched.out.splitlines()]
-        self.assertEqual(rows[0], expected[0])
+        self.assertEqual(rows[0], expected[0] + LOG_COLUMNS)
         self.assertGreaterEqual(len(rows), 4)
         times = []
         for row in rows[1:]:
-            self.assertEqual(row[1:], expected[1][1:])
+            self.assertEqual(row[1:9], expected[1][1:])
             self.assertRegex(row[0], r"^\d+\.\d{3}$")
             times.append(float(row[0]))
         self.assertEqual(times, sorted(times))
@@ -1455,9 +1498,10 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(recorded.starting_with("colours"), [" ".join(["0"] * 8)], recorded)
         with open(made, encoding="utf-8") as file:
             rows = [line.split(",") for line in file.read().splitlines()]
-        self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS])
+        self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS]
+                         + LOG_COLUMNS)
         for row in rows[1:]:
-            self.assertEqual(row[1:], ["unplugged"] * 8, rows)
+            self.assertEqual(row[1:9], ["unplugged"] * 8, rows)
         replay = files.env("input A0 replay made.csv\ninput A1 sensor 31 raw 1000\n",
                            "replay.txt")
         replayed = self.drive([
@@ -1495,7 +1539,8 @@ class PanelTests(unittest.TestCase):
                              (none, LABELS)]:
             with open(path, encoding="utf-8") as file:
                 rows = [line.split(",") for line in file.read().splitlines()]
-            self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in labels])
+            self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in labels]
+                             + LOG_COLUMNS)
             self.assertEqual(len(rows[1]), len(rows[0]))
 
     def test_a_recording_that_cannot_be_written(self):

@@ -393,6 +393,9 @@ TEST(Cursors, AReadoutRowInTheInputsUnit) {
             "C\t+20.00\t+25.00\t+5.00\t+0.00\t+30.00\t+21.50\t+22.25");
   EXPECT_EQ(readout_row(row, InputScale{}, "-"),
             "A1 V\t+20.0040\t+25.0000\t+4.9960\t-0.0010\t+30.0000\t+21.5000\t+22.2500");
+  // With a decimal comma, where the user's locale has one.
+  EXPECT_EQ(readout_row(row, InputScale{}, "-", ','),
+            "A1 V\t+20,0040\t+25,0000\t+4,9960\t-0,0010\t+30,0000\t+21,5000\t+22,2500");
   row.at[0] = NAN;
   row.difference = NAN;
   row.statistics = {};

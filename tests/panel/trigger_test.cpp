@@ -133,7 +133,7 @@ TEST(Trigger, AnAlarmNotSetNeverRaisesAndANewLevelStartsAgain) {
 TEST(Trigger, EventCells) {
   EXPECT_EQ(event_cell({}), "");
   EXPECT_EQ(event_cell({{Crossing::kTrigger, 0}}), "trigger A0");
-  EXPECT_EQ(event_cell({{Crossing::kAlarm, 7}, {Crossing::kClear, 2}}), "alarm D1 clear B0");
+  EXPECT_EQ(event_cell({{Crossing::kAlarm, 7}, {Crossing::kClear, 2}}), "alarm D1 + clear B0");
 }
 
 TEST(Trigger, LevelsTypedInAnInputsUnit) {

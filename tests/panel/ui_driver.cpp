@@ -53,6 +53,9 @@
 //   press ID                clicks button ID of the panel's own dialog, returned once handled
 //   dtext ID                the text of control ID of the panel's own dialog: "dtext ID ..."
 //   dialog-gone ID          until no dialog of the panel has control ID
+//   dselect ID INDEX        chooses item INDEX of list ID of the panel's own dialog and tells
+//                           the dialog, returned once handled: "dselect ID INDEX"
+//   dshot ID FILE           the panel's own dialog that has control ID as a PNG
 //   clipboard               the clipboard's text: "clipboard TEXT"
 //   clipboard-picture       the clipboard's picture: "clipboard-picture W H N0 ... N7" (the
 //                           pixels of each trace colour), or "clipboard-picture none"
@@ -1354,6 +1357,21 @@ int wmain(int argc, wchar_t** argv) {
         say("press " + std::to_string(id));
       } else {
         say("dtext " + std::to_string(id) + " " + utf8(text_of(GetDlgItem(dialog, id))));
+      }
+    } else if (command == L"dselect" || command == L"dshot") {
+      HWND dialog = own_dialog_with(id);
+      if (dialog == nullptr) {
+        say("timeout dialog with " + std::to_string(id));
+      } else if (command == L"dselect") {
+        HWND list = GetDlgItem(dialog, id);
+        send(list, CB_SETCURSEL, _wtoi(rest.c_str()), 0);
+        send(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        say("dselect " + std::to_string(id) + " " + utf8(rest));
+      } else {
+        RECT r;
+        HBITMAP bitmap = capture_window(dialog, r);
+        say(esao::panel::save_png(bitmap, rest) ? "dshot " + utf8(rest) : "dshot failed");
+        DeleteObject(bitmap);
       }
     } else if (command == L"dialog-gone") {
       bool gone = own_dialog_gone(id);

@@ -427,6 +427,11 @@ class ProbeTests(unittest.TestCase):
             run = probe("watch", "--timestamps", "--count", "1", "--inputs", "A0", env=env)
             self.assertRan(run)
             self.assertRegex(run.out.splitlines()[-1], r"^ +\d+\.\d{3}  " + iso + r" +-4\.8730$")
+            # The heading's columns stand over the row's: the local time's over the stamp,
+            # each input's label ending where its reading ends.
+            header, row = run.out.splitlines()[-2:]
+            self.assertEqual(header.index("local time"), re.search(iso, row).start(), run.out)
+            self.assertEqual(len(header), len(row), run.out)
 
     def test_a_reading_with_no_answer_is_written_unplugged_and_replays_so(self):
         # The library gives 65535 points and sensor code 65535 ("C65535") for an interface

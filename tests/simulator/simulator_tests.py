@@ -21,6 +21,9 @@ import wine_runner  # noqa: E402
 from wine_runner import LABELS, ScenarioFiles, csv_rows, field, points_read, probe  # noqa: E402
 
 STUB = None
+GUIDE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                     "scenario.md")
+NO_MEMORY = "there is not enough memory in this process to read the scenario and its replays"
 
 
 class Case(unittest.TestCase):
@@ -31,6 +34,11 @@ class Case(unittest.TestCase):
 
     def simulator_messages(self, run):
         return [line for line in run.err.splitlines() if line.startswith("esaousb simulator: ")]
+
+    @staticmethod
+    def shown(path):
+        """A Unix path as the simulator names it under Wine."""
+        return "Z:" + path.replace("/", "\\")
 
 
 class RunningWatch:
@@ -233,13 +241,16 @@ class ScenarioFileRules(Case):
                           run.err)
             self.assertEqual(points_read(run.out), [7])
             self.assertIn("Thermomètre", field(run.out, "name (nea)"))
-        with self.subTest("a missing file names its path"):
+        with self.subTest("a missing file says so with the full path looked at"):
             absent = files.path("absent.txt")
-            for args, env in [(["read", "0"], {"ESAOUSB_SIM_SCENARIO": absent}),
-                              (["--scenario", absent, "read", "0"], {})]:
-                run = probe(*args, env=env)
-                self.refused(run, "absent.txt: Windows error 2")
-                self.assertRegex(run.err, r"cannot read \S*absent\.txt")
+            said = f"there is no file {self.shown(absent)} (Windows error 2)"
+            for args, env, cwd in [(["read", "0"], {"ESAOUSB_SIM_SCENARIO": absent}, None),
+                                   (["--scenario", absent, "read", "0"], {}, None),
+                                   (["read", "0"], {"ESAOUSB_SIM_SCENARIO": "absent.txt"},
+                                    files.folder)]:
+                run = probe(*args, env=env, cwd=cwd)
+                self.refused(run, said)
+                self.assertRegex(run.err, r"cannot read \S*absent\.txt: there is no file")
         with self.subTest("a folder named as a scenario or a replay file says it is one"):
             os.makedirs(files.path("a folder"), exist_ok=True)
             run = probe("read", "0", env={"ESAOUSB_SIM_SCENARIO": files.path("a folder")})
@@ -267,6 +278,48 @@ class ScenarioFileRules(Case):
                               "and the clock runs", run.err)
                 readings = {row[1] for row in csv_rows(run.out)[1:]}
                 self.assertNotEqual(readings, {"0"})  # not every sine at -5 V
+
+    def test_the_guide_shows_the_messages_as_the_simulator_says_them(self):
+        with open(GUIDE, encoding="utf-8") as file:
+            guide = file.read()
+        flowing = " ".join(guide.split())  # a sample may wrap from one line to the next
+        files = ScenarioFiles(self)
+        with self.subTest("the console session of a file refused"):
+            start = "kit\\simulator> probe --scenario bench.txt panel\n"
+            self.assertIn(start, guide)
+            shown = guide[guide.index(start) + len(start):]
+            shown = shown[:shown.index("(exit status 5)\n")]
+            files.write("input A0 sinus 0 4 20\n", "bench.txt")
+            run = probe("--scenario", "bench.txt", "panel", cwd=files.folder)
+            self.assertRan(run, 5)
+            self.assertEqual(run.err.replace("\r\n", "\n"), shown)
+        cut = "time_s,A0_points\n" + "".join(f"{i},1\n" for i in range(810)) + "810,2"
+        schedule = ("input A0 sensor 18 sine 20 5 60\nat 12.5 input A0 sensor 1\n"
+                    "at 20 input A0 sensor 0xFFFF raw 65535\nat 30 input B1 stuck\n")
+        # (the message as the guide has it, the scenario, the files beside it, its variables)
+        for sample, scenario, beside, variables in [
+                ("line 4: period seconds '0' is outside 0.001..1000000",
+                 "#\n#\n#\ninput A0 sine 0 1 0\n", {}, {}),
+                ("and 52 more errors", "bogus\n" * 62, {}, {}),
+                ("at 12.5 s, line 2: input A0 sensor 1", schedule, {}, {"ESAOUSB_SIM_TIME": "31"}),
+                ("active: input B1 sensor 28 constant 1.75 stuck", schedule, {},
+                 {"ESAOUSB_SIM_TIME": "31"}),
+                ("line 2: replay 'run.csv': its last line, line 812, has no line end (a file cut "
+                 "while it was written?): that line is ignored",
+                 "input A0 raw 1\ninput A1 replay run.csv A0\n", {"run.csv": cut}, {}),
+                ("line 3: cannot replay 'bench.csv': there is no file "
+                 "C:\\kit\\simulator\\bench.csv (Windows error 2)",
+                 "#\n#\ninput A0 replay bench.csv\n", {}, {})]:
+            with self.subTest(sample):
+                self.assertIn(f"`{sample}`", flowing)
+                for name, text in beside.items():
+                    files.write(text, name)
+                run = probe("read", "A0", env=files.env(scenario, ESAOUSB_SIM_LOG="stderr",
+                                                        **variables))
+                said = sample.replace("C:\\kit\\simulator", self.shown(files.folder))
+                self.assertIn(said, run.err)
+        with self.subTest("memory the process cannot give"):  # said in LargeScenarios
+            self.assertIn(f"`{NO_MEMORY}`", flowing)
 
 
 class Faults(Case):
@@ -577,6 +630,22 @@ class RecordAndReplay(Case):
         self.assertRan(run)
         self.assertEqual([int(c) for c in csv_rows(run.out)[1][1:]], [11, 22, 22, 33, 44, 55])
 
+    def test_a_replay_file_that_is_not_there_is_named_by_the_full_path_looked_at(self):
+        files = ScenarioFiles(self)
+        files.write("input A0 replay nothere.csv\ninput A1 replay sub/nothere.csv\n")
+        said = [f"line 1: cannot replay 'nothere.csv': there is no file "
+                f"{self.shown(files.path('nothere.csv'))} (Windows error 2)",
+                f"line 2: cannot replay 'sub/nothere.csv': there is no file "
+                f"{self.shown(files.path('sub/nothere.csv'))}: its folder is not there "
+                f"(Windows error 3)"]
+        # The scenario named by its full path, and by a name relative to the current folder.
+        for scenario, cwd in [(files.path("scenario.txt"), None), ("scenario.txt", files.folder)]:
+            with self.subTest(scenario=scenario):
+                run = probe("read", "A0", env={"ESAOUSB_SIM_SCENARIO": scenario}, cwd=cwd)
+                self.assertRan(run, 5)
+                for message in said:
+                    self.assertIn(f": {message}\n", run.err.replace("\r\n", "\n"))
+
     def test_a_replay_whose_last_line_is_cut_ignores_that_line_and_says_so(self):
         files = ScenarioFiles(self)
         # A record cut while it was written: its last reading lost most of its digits.
@@ -595,11 +664,6 @@ class RecordAndReplay(Case):
                                              "cut.csv", 3),
                                             (self.shown(files.path("scenario.txt")), 2,
                                              "watch.csv", 4)]])
-
-    @staticmethod
-    def shown(path):
-        """A Unix path as the simulator names it under Wine."""
-        return "Z:" + path.replace("/", "\\")
 
     def test_files_that_say_they_are_larger_than_they_are(self):
         # A file of the kernel's reports a size of a page and holds a line: it is read to its
@@ -740,6 +804,7 @@ class Environment(Case):
         for variables, start, step in [({"ESAOUSB_SIM_TIME": "0"}, 0, 0),
                                        ({"ESAOUSB_SIM_TIME": "1e9"}, 1e9, 0),
                                        ({"ESAOUSB_SIM_TICK": "1e-9"}, 1e-9, 1e-9),
+                                       ({"ESAOUSB_SIM_TICK": "1e-300"}, 1e-300, 1e-300),
                                        ({"ESAOUSB_SIM_TICK": "1000"}, 1000, 1000),
                                        ({"ESAOUSB_SIM_TIME": "10", "ESAOUSB_SIM_TICK": "0.5"},
                                         10.5, 0.5)]:
@@ -752,9 +817,10 @@ class Environment(Case):
                     self.assertAlmostEqual(float(text), expected, delta=expected * 1e-12,
                                            msg=seen)
         for name, value, range_text in [("ESAOUSB_SIM_TIME", "1000000001", "0..1000000000"),
-                                        ("ESAOUSB_SIM_TICK", "0", "1e-09..1000"),
-                                        ("ESAOUSB_SIM_TICK", "1000.5", "1e-09..1000"),
-                                        ("ESAOUSB_SIM_TICK", "-1", "1e-09..1000")]:
+                                        ("ESAOUSB_SIM_TICK", "0", "above 0 and at most 1000"),
+                                        ("ESAOUSB_SIM_TICK", "1000.5",
+                                         "above 0 and at most 1000"),
+                                        ("ESAOUSB_SIM_TICK", "-1", "above 0 and at most 1000")]:
             with self.subTest(name=name, value=value):
                 seen, run = self.record_times(files, **{name: value})
                 self.assertIn(f"{name} '{value}' is not a number of seconds {range_text}; it is "
@@ -931,9 +997,8 @@ class LargeScenarios(Case):
                                path, large, small, env={"ESAOUSB_SIM_SCENARIO": path})
         self.assertRan(run)
         out = run.out.replace("\r\n", "\n")
-        refused = "there is not enough memory in this process to read the scenario"
-        self.assertIn("load: " + refused, out)
-        self.assertIn("small: applied\nreread: " + refused, out)
+        self.assertIn("load: " + NO_MEMORY, out)
+        self.assertIn("small: applied\nreread: " + NO_MEMORY, out)
         self.assertIn("A1 reads 77\n", out)  # the last good version stays
         self.assertIn("nothing of it is applied; keeping its last good version", run.err)
 
