@@ -27,6 +27,8 @@
 
 namespace esao::panel {
 
+struct SweepSession;  // sweep_window.cpp
+
 struct Panel {
   Options options;
   HWND window = nullptr;
@@ -91,6 +93,9 @@ struct Panel {
   program_support::CsvLayout recording_layout;
   InputScales recording_scales;  // as when the recording began, which its header names
   RecordRun record_run;          // its schedule and files (timed_record_window.h)
+
+  // An output sweep: the plan last typed, the sweep running and its record.
+  std::shared_ptr<SweepSession> sweep;
 
   // The trigger of a record and each input's alarm level.
   TriggerState triggers;

@@ -53,6 +53,8 @@
 //   press ID                clicks button ID of the panel's own dialog, returned once handled
 //   dtext ID                the text of control ID of the panel's own dialog: "dtext ID ..."
 //   dialog-gone ID          until no dialog of the panel has control ID
+//   dwait ID TEXT           until control ID of the panel's own dialog holds TEXT (60 s at
+//                           most): "dtext ID ..."
 //   dselect ID INDEX        chooses item INDEX of list ID of the panel's own dialog and tells
 //                           the dialog, returned once handled: "dselect ID INDEX"
 //   dshot ID FILE           the panel's own dialog that has control ID as a PNG
@@ -1358,6 +1360,16 @@ int wmain(int argc, wchar_t** argv) {
       } else {
         say("dtext " + std::to_string(id) + " " + utf8(text_of(GetDlgItem(dialog, id))));
       }
+    } else if (command == L"dwait") {
+      HWND dialog = own_dialog_with(id);
+      std::wstring text;
+      bool held = false;
+      for (DWORD start = GetTickCount();
+           dialog != nullptr && !held && GetTickCount() - start < 60000; Sleep(20)) {
+        text = text_of(GetDlgItem(dialog, id));
+        held = text.find(rest) != std::wstring::npos;
+      }
+      say((held ? "dtext " : "timeout dtext ") + std::to_string(id) + " " + utf8(text));
     } else if (command == L"dselect" || command == L"dshot") {
       HWND dialog = own_dialog_with(id);
       if (dialog == nullptr) {
