@@ -12,6 +12,7 @@
 #include "panel/panel_files.h"
 #include "panel/panel_state.h"
 #include "panel/readings.h"
+#include "panel/record_opening.h"
 #include "panel/resource.h"
 #include "panel/settings.h"
 #include "panel/sweep_window.h"
@@ -222,6 +223,10 @@ void on_timer(Panel& p) {
 
 void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
   LayoutBatch batch(p);
+  // A reading taken before this set, shown at the next tick, would put the output back where
+  // it was: the newest word on it is this one.
+  p.last.output_volts[r->output] = r->back_volts;
+  p.last.output_points[r->output] = r->back_points;
   show_output(p, r->output, r->back_volts, r->back_points);
   if (r->differs) {
     std::wstring asked = r->in_volts
@@ -229,10 +234,37 @@ void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
                              : format_text(p.text(IDS_POINTS), {std::to_wstring(r->asked_points)});
     set_text(p, IDC_OUTPUT_WARNING + r->output, format_text(p.text(IDS_WARN_DIFFERS), {asked}));
   }
+  // The slider and the volts box follow each other: each shows where the output now stands
+  // (the box keeps what was typed in it; set from the slider, it shows the volts sent).
   SendMessageW(p.control(IDC_OUTPUT_SLIDER + r->output), TBM_SETPOS, TRUE,
                std::clamp<int32_t>(r->back_points, 0, kOutputPointsMax));
   set_text(p, IDC_OUTPUT_POINTS + r->output,
            format_text(p.text(IDS_POINTS), {std::to_wstring(r->back_points)}));
+  if (!r->in_volts) {
+    set_text(p, IDC_OUTPUT_VOLTS + r->output, decimal_text(program_support::exact(r->back_volts)));
+  }
+}
+
+// Readings that fall behind the rate chosen are said beside it, as long as it is chosen.
+void on_rate(Panel& p, std::unique_ptr<RateReport> r) {
+  if (r->per_second != chosen_rate(p)) return;
+  set_text(p, IDC_RATE_WARNING,
+           format_text(p.text(IDS_RATE_NOT_KEPT),
+                       {number(r->per_second, "%g"), std::to_wstring(r->reading),
+                        number(r->late_seconds, "%.1f")}));
+}
+
+// Closing while a record is being made asks first: yes stops the record (its file closed
+// whole) and closes; no keeps both going.
+void on_close(Panel& p) {
+  if (p.recording != nullptr) {
+    int answer =
+        MessageBoxW(p.window, format_text(p.text(IDS_CLOSE_RECORDING), {p.recording_path}).c_str(),
+                    p.text(IDS_WINDOW_TITLE).c_str(), MB_YESNO | MB_ICONQUESTION);
+    if (answer != IDYES) return;
+    if (p.recording != nullptr) toggle_record(p);
+  }
+  DestroyWindow(p.window);
 }
 
 void on_relay(Panel& p, std::unique_ptr<RelayReport> r) { show_relay(p, r->relay, r->back); }
@@ -264,6 +296,18 @@ void set_output_points(Panel& p, int output) {
   p.worker->set_points(output, points);
 }
 
+// Enter in a volts box sets that output, as its Set button does.
+bool enter_in_volts_box(Panel& p, const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) return false;
+  for (int o = 0; o < kOutputCount; ++o) {
+    if (message.hwnd == p.control(IDC_OUTPUT_VOLTS + o)) {
+      set_output_volts(p, o);
+      return true;
+    }
+  }
+  return false;
+}
+
 void toggle_pause(Panel& p) {
   if (p.paused) {
     p.paused = false;
@@ -290,6 +334,7 @@ void load_library_file(Panel& p, const std::wstring& path, const std::wstring& f
   p.history.clear();  // the new worker's clock starts again at 0
   p.outputs.clear();
   set_text(p, IDC_LIBRARY, p.text(IDS_WAITING));
+  set_text(p, IDC_RATE_WARNING, L"");
   for (int i = 0; i < kInputCount; ++i) set_text(p, IDC_INPUT_NAME + i, p.text(IDS_WAITING));
   p.worker = std::make_unique<Worker>(path);
   p.worker->start();
@@ -315,6 +360,7 @@ void on_command(Panel& p, int id, int code, HWND from) {
   } else if (id >= IDC_RELAY && id < IDC_RELAY + kRelayCount && code == BN_CLICKED) {
     p.worker->set_relay(id - IDC_RELAY, ticked(p, id));
   } else if (id == IDC_RATE && code == CBN_SELCHANGE) {
+    set_text(p, IDC_RATE_WARNING, L"");
     p.worker->set_rate(chosen_rate(p));
   } else if (id == IDC_WINDOW && code == CBN_SELCHANGE) {
     LRESULT i = SendMessageW(from, CB_GETCURSEL, 0, 0);
@@ -336,6 +382,8 @@ void on_command(Panel& p, int id, int code, HWND from) {
     save_view(p);
   } else if (id == IDM_LIBRARY) {
     choose_library(p);
+  } else if (id == IDCANCEL) {  // Esc
+    stop_opening(p);
   } else if (id == IDC_LIVE) {
     p.viewing_record = false;
     p.record.clear();
@@ -462,6 +510,11 @@ void on_report(Panel& p, UINT message, WPARAM generation, LPARAM l) {
       if (current) on_relay(p, std::move(report));
       break;
     }
+    case kRateMessage: {
+      auto report = report_of<RateReport>(l);
+      if (current) on_rate(p, std::move(report));
+      break;
+    }
     case kSweepStepMessage: {
       auto report = report_of<SweepStepReport>(l);
       if (current) on_sweep_step(p, std::move(report));
@@ -511,12 +564,19 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case kReadingMessage:
     case kOutputMessage:
     case kRelayMessage:
+    case kRateMessage:
     case kSweepStepMessage:
     case kSweepEndMessage:
       on_report(*p, message, w, l);
       return 0;
+    case WM_CLOSE:
+      on_close(*p);
+      return 0;
     case kOpenedMessage:
       on_opened(*p, report_of<OpenedRecord>(l));
+      return 0;
+    case kOpeningProgressMessage:
+      on_opening_progress(*p, w, l);
       return 0;
     case WM_DESTROY:
       on_destroy(*p);
@@ -574,6 +634,7 @@ int run_panel_window(HINSTANCE instance, const Options& options) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (TranslateAcceleratorW(window, panel.accelerators, &message)) continue;
+    if (enter_in_volts_box(panel, message)) continue;
     // Tab, Shift+Tab and the arrows move between the controls, as in a dialog.
     if (IsDialogMessageW(window, &message)) continue;
     TranslateMessage(&message);

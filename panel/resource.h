@@ -70,6 +70,8 @@
 #define IDS_TOO_LARGE 164  // a record past the largest file the panel opens
 #define IDS_NO_MEMORY 165
 #define IDS_WARN_NOT_NUMBER 166  // what was typed in a volts box is no number
+#define IDS_RATE_NOT_KEPT 700    // the readings fall behind the rate chosen
+#define IDS_CLOSE_RECORDING 701  // the window closed while a record is being made
 #define IDS_SCENARIO_NONE 180    // the simulator on its built-in inputs
 #define IDS_USAGE 182            // the command line: every option and what it takes
 #define IDS_OR 183
@@ -118,7 +120,8 @@
 #define IDC_LIVE 1109
 #define IDC_STATUS 1110
 #define IDC_CHART 1111
-#define IDC_POINTER 1112  // the time and volts under the mouse pointer
+#define IDC_POINTER 1112       // the time and volts under the mouse pointer
+#define IDC_RATE_WARNING 1113  // the rate chosen is not kept
 
 // Shortcuts.
 #define IDA_ACCELERATORS 200
@@ -343,6 +346,12 @@
 #define IDC_SWEEP_WARNING 1419   // a read-back that differs, an interface that does not answer
 #define IDC_SWEEP_START 1420
 #define IDC_SWEEP_STOP 1421
+
+// Opening records of any size.
+#define IDS_STATUS_OPENING_SHARE 1700  // how far the reading of a large record has come
+#define IDS_STATUS_OPEN_STOPPED 1701
+#define IDS_STATUS_OPENED_WARNING 1702
+#define IDS_NOT_A_RECORD_HEAD 1703  // a large file whose first part holds no line end
 
 // Triggers and alarms: texts and menu items 900..999, dialogs and their controls 1500..1599.
 #define IDS_MENU_TRIGGERS 900

@@ -156,17 +156,16 @@ void enable_output(Panel& p, int output, bool enabled) {
 }
 
 // The record's header in the file named, as the panel's records are written (the separator
-// of the command line, else of the user's decimal sign); empty, or why it cannot be.
+// of the command line, else ';' and decimal commas where the panel writes a decimal comma);
+// empty, or why it cannot be.
 std::wstring open_record(Panel& p, SweepSession& s) {
   FILE* file = _wfopen(s.path.c_str(), L"wb");
   if (file == nullptr) {
     return format_text(p.text(IDS_SWEEP_CANNOT_WRITE), {s.path, _wcserror(errno)});
   }
-  wchar_t decimal[8] = L".";
-  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
   program_support::CsvLayout layout;
   layout.separator = p.options.separator != 0 ? p.options.separator
-                     : decimal[0] == L','     ? ';'
+                     : decimal_sign() == L',' ? ';'
                                               : ',';
   for (int i = 0; i < kInputCount; ++i) layout.inputs.push_back(i);
   std::string header = with_cells(program_support::csv_header(layout),

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import wine_runner  # noqa: E402
 from wine_runner import LABELS, ScenarioFiles, field, probe, volts_of_points, wine  # noqa: E402
 
-STUB = SHOTS = PREFIX = None
+STUB = SHOTS = PREFIX = SINGLE_PRECISION = None
 
 # Control identifiers (panel/resource.h).
 TITLE, DETAIL, LIBRARY, DRIVER, SCENARIO, INPUTS_HEADING = 1000, 1001, 1002, 1003, 1004, 1005
@@ -31,6 +31,7 @@ OUTPUT_SLIDER, OUTPUT_VOLTS, OUTPUT_SET, OUTPUT_POINTS = 1072, 1074, 1076, 1078
 OUTPUT_BACK, OUTPUT_WARNING, RELAY, RELAY_BACK, RELAY_NOTE = 1080, 1082, 1090, 1094, 1098
 RATE, WINDOW, FIT, PAUSE, RECORD, OPEN, SAVE, LIVE, STATUS, CHART, POINTER = (
     1101, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112)
+RATE_WARNING = 1113
 MENU_LIBRARY = 304  # the File menu's "Choose the library..." (IDM_LIBRARY)
 # The tools of an experiment: each row's value in its unit, the Units menu (an item per
 # input) and the dialog of an input's unit.
@@ -373,6 +374,76 @@ class PanelTests(unittest.TestCase):
         self.assertIn(0, points)
         positions = [int(n) for n in session.starting_with("position")]
         self.assertEqual(positions, [min(max(n, 0), 4095) for n in points], session)
+
+    def test_the_slider_and_the_volts_box_follow_each_other(self):
+        # Each control says where the output stands as the library holds it: set from the
+        # slider, the volts box shows the volts sent; set in volts (Enter in the box), the
+        # slider and the points are the converter's points nearest them, not the points the
+        # slider set before; output 1 at 0 points is at -5 V.
+        script = ["start", f"wait {INPUT_POINTS} points",
+                  f"slider {OUTPUT_SLIDER} 3183", f"wait {OUTPUT_BACK} 3183 points",
+                  f"text {OUTPUT_VOLTS}",
+                  f"set {OUTPUT_VOLTS} 1,5", f"enter {OUTPUT_VOLTS}",
+                  f"wait {OUTPUT_BACK} read back: 1.5 V", f"position {OUTPUT_SLIDER}",
+                  f"text {OUTPUT_POINTS}", f"text {OUTPUT_VOLTS}",
+                  f"slider {OUTPUT_SLIDER + 1} 4095", f"wait {OUTPUT_BACK + 1} 4095 points",
+                  f"slider {OUTPUT_SLIDER + 1} 0", f"wait {OUTPUT_BACK + 1} , 0 points",
+                  f"text {OUTPUT_VOLTS + 1}",
+                  # A reading after the sets shows the same.
+                  f"wait-change {INPUT_POINTS + 6}", f"wait-change {INPUT_POINTS + 6}",
+                  f"text {OUTPUT_BACK}", f"text {OUTPUT_BACK + 1}"]
+        session = self.drive(script + ["close", "exit"],
+                             env=self.scenario("input D0 noise 1 0.5"))
+        volts_boxes = session.texts(OUTPUT_VOLTS)
+        self.assertEqual(float(volts_boxes[0]), 31830 / 4095, session)
+        self.assertEqual(session.texts(OUTPUT_BACK)[0],
+                         f"read back: {volts_boxes[0]} V, 3183 points")
+        self.assertEqual(session.texts(OUTPUT_BACK)[1], "read back: 1.5 V, 614 points", session)
+        self.assertEqual(session.starting_with("position"), ["614"], session)
+        self.assertEqual(session.text(OUTPUT_POINTS), "614 points")
+        self.assertEqual(volts_boxes[1], "1,5")  # as typed
+        self.assertEqual(session.text(OUTPUT_VOLTS + 1), "-5", session)
+        self.assertEqual(session.texts(OUTPUT_BACK + 1)[-2:],
+                         ["read back: -5 V, 0 points"] * 2, session)
+        self.assertEqual(session.text(OUTPUT_BACK), "read back: 1.5 V, 614 points", session)
+
+    def test_a_rate_the_interface_cannot_keep_is_said(self):
+        # 10 readings a second of a driver whose reading takes 1.6 s: said beside the rate,
+        # as the probe's watch says it, once; another rate chosen clears it.
+        env = self.scenario("latency 100\ninput A0 raw 7")
+        session = self.drive([
+            "start", f"text {RATE_WARNING}", f"wait {RATE_WARNING} cannot keep",
+            f"select {RATE} 0", f"text {RATE_WARNING}", "close", "exit"], env=env)
+        first, said, cleared = session.texts(RATE_WARNING)
+        self.assertEqual(first, "")
+        said = re.fullmatch(r"Warning: the interface cannot keep 10 readings a second: reading 2 "
+                            r"came (\d+\.\d) s after its time; the readings go on as fast as "
+                            r"the library gives them", said)
+        self.assertIsNotNone(said, session)
+        self.assertGreaterEqual(float(said.group(1)), 1.0)
+        self.assertEqual(cleared, "")
+
+    def test_closing_while_recording_asks(self):
+        # No keeps the record and the window going; yes stops the record, its rows whole,
+        # and closes.
+        files = ScenarioFiles(self)
+        record = files.path("asked.csv")
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points", f"click {RECORD}",
+            f"dialog {windows_path(record)}", f"wait-lines {windows_path(record)} 2",
+            "close", "box no", f"text {RECORD}", f"wait-lines {windows_path(record)} 5",
+            "close", "box yes", "exit"], env=self.scenario("input A0 raw 7"))
+        question = (f"A record is being made to {windows_path(record)}.\\n\\n"
+                    "Stop recording and close the panel?")
+        self.assertEqual(session.starting_with("messagebox"), [question] * 2, session)
+        self.assertEqual(session.text(RECORD), "Stop &recording")
+        self.assertEqual(session.starting_with("exit"), ["0"])
+        with open(record, encoding="utf-8") as file:
+            text = file.read()
+        rows = [line.split(",") for line in text.splitlines()]
+        self.assertTrue(text.endswith("\n"))
+        self.assertGreaterEqual(len(rows), 5)
+        self.assertEqual({len(row) for row in rows}, {len(rows[0])}, text)
 
     def test_a_row_shows_one_reading(self):
         # A noisy input, read slowly: each row's volts are those of the points it shows, as
@@ -1567,10 +1638,10 @@ class PanelTests(unittest.TestCase):
                                        "Windows error 112: "), box)
         self.assertEqual(session.text(RECORD), "&Record...")
 
-    def test_large_records_open_whole_off_the_windows_thread(self):
+    def test_large_records_open_off_the_windows_thread(self):
         # A record past 64 MiB, whose readings change after that byte, opens whole while the
-        # window goes on answering; one past the largest the panel opens (a sparse file of
-        # 300 MiB) is refused with its size.
+        # window goes on answering; a file past the largest the panel reads whole that is no
+        # record (a sparse file of 300 MiB, zeros) is refused with its reason.
         files = ScenarioFiles(self)
         big, huge = files.path("big.csv"), files.path("huge.csv")
         rows = 5_300_000
@@ -1596,8 +1667,44 @@ class PanelTests(unittest.TestCase):
                          f"Opened {windows_path(big)}: 0.000 s to {(rows - 1) / 100:.3f} s")
         # (A file dialog going away may show as a box without a text.)
         self.assertEqual([box for box in session.starting_with("messagebox") if box], [
-            f"Cannot open {windows_path(huge)}:\\nthe file is 300 MB; the panel opens records "
-            "of up to 256 MB"])
+            f"Cannot open {windows_path(huge)}:\\nits first 1 MB hold no line end: it is no "
+            "record"])
+
+    def test_a_record_of_hundreds_of_megabytes_keeps_its_peaks(self):
+        # A record as the panel writes it (8 inputs in volts, 100 rows a second) of about
+        # 300 MB, thirty times the rows the panel keeps whole: it opens with its whole span,
+        # the status line says how far the reading has come, and the one reading of A0 at
+        # +4.9 V and the one at -4.9 V among readings near 0 V still show in the chart.
+        files = ScenarioFiles(self)
+        path = files.path("days.csv")
+        rows = 2_000_000
+        high, low = 1_234_567, 1_700_001
+        near = [repr(volts_of_points(p)) for p in range(2040, 2056)]
+        rest = ",".join(repr(volts_of_points(100 * i + 500)) for i in range(7))
+        with open(path, "w", encoding="ascii") as file:
+            file.write("time_s," + ",".join(f"{label}_V" for label in LABELS) + "\n")
+            for start in range(0, rows, 100_000):
+                block = [f"{i / 100:.3f},{near[i & 15]},{rest}\n" for i in range(start, start + 100_000)]
+                if start <= high < start + 100_000:
+                    block[high - start] = f"{high / 100:.3f},{volts_of_points(4054)!r},{rest}\n"
+                if start <= low < start + 100_000:
+                    block[low - start] = f"{low / 100:.3f},{volts_of_points(41)!r},{rest}\n"
+                file.write("".join(block))
+        self.assertGreater(os.path.getsize(path), 250 << 20)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points",
+            f"click {OPEN}", f"dialog {windows_path(path)}", f"wait-kept {STATUS} %",
+            f"wait {STATUS} Opened", f"extent {CHART} 0", f"extent {CHART} axis",
+            "close", "exit"], env=self.scenario("input A0 raw 1"))
+        self.assertTrue(any(re.fullmatch(r"Opening .*days\.csv\.\.\. \d+ % \(Esc stops\)", t)
+                            for t in session.texts(STATUS)), session)
+        self.assertEqual(session.text(STATUS),
+                         f"Opened {windows_path(path)}: 0.000 s to {(rows - 1) / 100:.3f} s")
+        trace, axes = session.extents()
+        self.assertIsNotNone(trace, session)
+        # From +4.9 V to -4.9 V on the -5..+5 V axis: nearly the axis' height.
+        height = axes[3] - axes[1]
+        self.assertGreater(trace[3] - trace[1], 0.9 * height, session)
 
     def test_live_after_a_record_keeps_the_inputs_ticked(self):
         files = ScenarioFiles(self)
@@ -1749,7 +1856,9 @@ class PanelTests(unittest.TestCase):
             (1, "0", "2", "1", "1", "", "Name the file the inputs are recorded in"),
             (1, "0", "2", "1", "1", windows_path(files.path("")), "Cannot write "),
         ]
-        script = ["start", f"wait {INPUT_POINTS} points", f"menu {MENU_SWEEP}"]
+        # The separator named: the user's decimal sign in the tests' Wine prefix is what the
+        # last program started there set.
+        script = ["start --separator ,", f"wait {INPUT_POINTS} points", f"menu {MENU_SWEEP}"]
         for output, start, end, step, dwell, path, _ in plans:
             script += self.sweep(output, 0, start, end, step, dwell,
                                  windows_path(path) if path == record else path, opening=False)
@@ -1799,11 +1908,36 @@ class PanelTests(unittest.TestCase):
                                        for row in rows[1:]], 1, levels)
         # Stopped after a level was read, or while the next was held before its reading.
         self.assertIn(held, [levels[-1], levels[-1] + 0.5])
-        self.assertEqual(session.text(OUTPUT_BACK + 1), f"read back: {held:g} V, 0 points")
+        # Set in volts last: the converter's points nearest them, not the points memory.
+        points = math.floor((held + 5) * 409.5 + 0.5)
+        self.assertEqual(session.text(OUTPUT_BACK + 1), f"read back: {held:g} V, {points} points")
         with open(log, encoding="utf-8", errors="replace") as file:
             sets = re.findall(r"DRVMetValeur\(output 1, (-?[\d.]+) V\)", file.read())
         self.assertEqual(float(sets[-1]), held)
         self.assertEqual(len(sets), int((held + 5) / 0.5) + 1)
+
+    def test_a_read_back_that_differs_from_the_level_is_said(self):
+        # A library that keeps the outputs' volts in single precision: 0 V reads back as set,
+        # 0.1 V and 0.2 V do not; each difference is said as it comes, and how many at the end.
+        files = ScenarioFiles(self)
+        record = files.path("single.csv")
+        session = self.drive([
+            f"start --separator , --dll {windows_path(SINGLE_PRECISION)}",
+            f"wait {INPUT_POINTS} 1000 points",
+            *self.sweep(1, 0, "0", "0.2", "0.1", "0.01", windows_path(record)),
+            f"press {SWEEP_START}", f"dwait {SWEEP_PROGRESS} done", f"dtext {SWEEP_WARNING}",
+            f"press {DIALOG_CANCEL}", f"dialog-gone {SWEEP_PROGRESS}", f"text {STATUS}",
+            "close", "exit"])
+        self.assertEqual(session.starting_with("dtext"), [
+            f"{SWEEP_PROGRESS} Sweep of output 1 done: 3 levels recorded in "
+            f"{windows_path(record)}; the output stays at 0.2 V\\n"
+            "2 read-backs differed from the level set",
+            f"{SWEEP_WARNING} Level 3: the library's read-back, 0.20000000298023224 V, differs "
+            "from the 0.2 V set"])
+        rows = self.sweep_rows(record)[1]
+        self.assertEqual([row[10:] for row in rows[1:]],
+                         [["0", "0"], ["0.1", "0.10000000149011612"],
+                          ["0.2", "0.20000000298023224"]])
 
     def test_a_sweep_on_a_slow_and_an_unplugged_interface(self):
         # Slow (30 ms a driver call): the window answers at once while the sweep runs, which
@@ -1813,7 +1947,8 @@ class PanelTests(unittest.TestCase):
         files = ScenarioFiles(self)
         slow_record, unplugged_record = files.path("slow.csv"), files.path("unplugged.csv")
         slow = self.drive([
-            "start", *self.sweep(1, 1, "0", "4", "0.5", "2", windows_path(slow_record)),
+            "start --separator ,",
+            *self.sweep(1, 1, "0", "4", "0.5", "2", windows_path(slow_record)),
             f"press {SWEEP_START}", "ping 10", f"dwait {SWEEP_PROGRESS} level 2 of 9",
             "ping 10", f"press {SWEEP_STOP}", f"dwait {SWEEP_PROGRESS} stopped",
             f"press {DIALOG_CANCEL}", f"dialog-gone {SWEEP_PROGRESS}"],
@@ -2101,11 +2236,13 @@ class LayoutTests(unittest.TestCase):
 
 def main():
     def take(args):
-        global STUB, SHOTS, PREFIX
+        global STUB, SHOTS, PREFIX, SINGLE_PRECISION
         STUB, SHOTS, PREFIX = args.stub, args.shots, args.prefix
+        SINGLE_PRECISION = args.single_precision
         os.makedirs(SHOTS, exist_ok=True)
 
-    wine_runner.run_suite([PanelTests, LayoutTests], ["--stub", "--shots", "--prefix"], take)
+    wine_runner.run_suite([PanelTests, LayoutTests], ["--stub", "--shots", "--prefix", "--single-precision"],
+                          take)
 
 
 if __name__ == "__main__":

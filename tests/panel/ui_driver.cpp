@@ -44,6 +44,8 @@
 //                           once handled: "select ID INDEX"
 //   key ID KEY              the key KEY (left, right, up, down) pressed on control ID,
 //                           returned once handled and its pending paint done: "key KEY"
+//   enter ID                Enter pressed in control ID, posted as a key is (through the
+//                           panel's message loop); nothing returned
 //   point-at ID INPUT X     the pointer moved onto input INPUT's trace as drawn in column X
 //                           of control ID (the middle of its colour's pixels there):
 //                           "point-at X Y" in pixels, or "point-at none"
@@ -61,8 +63,8 @@
 //   clipboard               the clipboard's text: "clipboard TEXT"
 //   clipboard-picture       the clipboard's picture: "clipboard-picture W H N0 ... N7" (the
 //                           pixels of each trace colour), or "clipboard-picture none"
-//   box                     waits for a message box of the panel and answers it:
-//                           "messagebox TEXT" (30 s at most)
+//   box [yes|no]            waits for a message box of the panel and answers it (OK, or Yes
+//                           or No to a question): "messagebox TEXT" (30 s at most)
 //   accel CTRL+K            the panel's shortcut (CTRL+SHIFT+K, ALT+K, K alike) chosen from its
 //                           accelerator table, as a typed Ctrl+K is: "accel CTRL+K COMMAND", or
 //                           "missing accelerator CTRL+K"
@@ -216,7 +218,8 @@ bool message_box(std::wstring& text) {
   text = text_of(GetDlgItem(box, 0xFFFF));
   if (answer_boxes) {
     answered_box = box;
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    // A question (closing while recording) is answered yes, as a user who meant it does.
+    PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK, 0);
   }
   return true;
 }
@@ -605,14 +608,15 @@ BOOL CALLBACK find_box(HWND window, LPARAM l) {
   return TRUE;
 }
 
-void answer_box() {
+// Answers the next box of the panel with `answer` (OK, or Yes or No for a question).
+void answer_box(WPARAM answer = IDOK) {
   for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
     Box box{panel.dwProcessId, nullptr};
     EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
     if (box.found == nullptr || box.found == answered_box) continue;
     answered_box = box.found;
     std::wstring text = text_of(GetDlgItem(box.found, 0xFFFF));
-    PostMessageW(box.found, WM_COMMAND, IDOK, 0);
+    PostMessageW(box.found, WM_COMMAND, answer, 0);
     // Answered once it is gone: a box still on the screen would be taken by the next command
     // that looks for one (exit, say) for another.
     for (DWORD posted = GetTickCount(); IsWindow(box.found) && GetTickCount() - posted < 30000;)
@@ -1395,7 +1399,12 @@ int wmain(int argc, wchar_t** argv) {
     } else if (command == L"clipboard-picture") {
       clipboard_picture();
     } else if (command == L"box") {
-      answer_box();
+      std::wstring answer = w.size() > 1 ? w[1] : L"";
+      answer_box(answer == L"yes" ? IDYES : answer == L"no" ? IDNO : IDOK);
+    } else if (command == L"enter") {
+      // As a key pressed in the control: through the panel's message loop.
+      PostMessageW(control(id), WM_KEYDOWN, VK_RETURN, 1);
+      PostMessageW(control(id), WM_KEYUP, VK_RETURN, 0xC0000001);
     } else if (command == L"accel") {
       accelerator(argv[1], line.substr(6));
     } else if (command == L"layout") {
