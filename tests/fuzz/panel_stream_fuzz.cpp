@@ -48,8 +48,7 @@ void extremes(const Trace& t, double& low, double& high) {
   }
 }
 
-void check_buckets(const std::vector<Trace>& got, const std::vector<Trace>& whole,
-                   size_t buckets) {
+void check_buckets(const std::vector<Trace>& got, const std::vector<Trace>& whole, size_t buckets) {
   if (got.size() != whole.size()) fail("decimated traces differ in number", got.size());
   for (size_t k = 0; k < got.size(); ++k) {
     const Trace &g = got[k], &w = whole[k];
