@@ -55,11 +55,13 @@ def write_record(path, size):
 
 
 class Memory(threading.Thread):
-    """The largest VmHWM and VmPeak of the panel processes of this build, read every 50 ms."""
+    """The largest VmHWM and VmPeak of the process whose command line holds `mark` (the
+    record's path, in a folder of this run's own: other panels may run meanwhile), read
+    every 50 ms."""
 
-    def __init__(self, program):
+    def __init__(self, mark):
         super().__init__(daemon=True)
-        self.program, self.hwm, self.peak, self.done = program, 0, 0, False
+        self.mark, self.hwm, self.peak, self.done, self.seen = mark, 0, 0, False, set()
 
     def run(self):
         while not self.done:
@@ -67,8 +69,9 @@ class Memory(threading.Thread):
                 try:
                     with open(f"/proc/{pid}/cmdline", "rb") as file:
                         cmdline = file.read().decode("utf-8", "replace")
-                    if self.program not in cmdline or "panel_ui_driver" in cmdline:
+                    if self.mark not in cmdline or "panel_ui_driver" in cmdline:
                         continue
+                    self.seen.add(pid)
                     with open(f"/proc/{pid}/status") as file:
                         for line in file:
                             key, _, value = line.partition(":")
@@ -94,7 +97,7 @@ class Benchmark(panel_tests.PanelTests):
         size = os.path.getsize(record)
         print(f"record: {size / 1e6:.0f} MB, {rows} rows, made in {time.monotonic() - began:.0f} s",
               flush=True)
-        memory = Memory("panel.exe")
+        memory = Memory(panel_tests.windows_path(record))
         memory.start()
         session = self.drive([
             f"start --open {panel_tests.windows_path(record)}", "clock",
@@ -106,6 +109,7 @@ class Benchmark(panel_tests.PanelTests):
         print(session.text(STATUS))
         print(f"chart drawn {drawn / 1000:.1f} s after the driver started, {(drawn - start) / 1000:.1f} s"
               f" after the panel's window showed; colours {session.starting_with('colours')[0]}")
+        self.assertEqual(len(memory.seen), 1, memory.seen)
         print(f"panel process: VmHWM {memory.hwm / 1024:.0f} MB, VmPeak {memory.peak / 1024:.0f} MB")
 
 
