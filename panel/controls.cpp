@@ -611,6 +611,7 @@ LRESULT on_color_static(Panel& p, HDC dc, HWND control) {
   if (id >= IDC_INPUT_SWATCH && id < IDC_INPUT_SWATCH + kInputCount) {
     return reinterpret_cast<LRESULT>(p.swatches[id - IDC_INPUT_SWATCH]);
   }
+  if (HBRUSH alarmed = alarm_colour(p, dc, id)) return reinterpret_cast<LRESULT>(alarmed);
   if ((id >= IDC_OUTPUT_WARNING && id < IDC_OUTPUT_WARNING + kOutputCount) ||
       id == IDC_RATE_WARNING)
     SetTextColor(dc, RGB(0xc0, 0, 0));

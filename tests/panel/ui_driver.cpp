@@ -16,6 +16,8 @@
 //   tabs                    the tab order from the first control: "tab ID CLASS NAME" each
 //   colours ID              pixels of each trace colour in control ID: "colours N0 ... N7"
 //   png-colours PATH        the same for a PNG file: "png-colours W H N0 ... N7"
+//   pixels ID RRGGBB        pixels of that colour in control ID, its pending paint done:
+//                           "pixels N"
 //   size ID                 control ID's client area: "size W H"
 //   move ID X Y             the mouse pointer moved to X, Y of control ID (WM_MOUSEMOVE); X and
 //                           Y (here and below) in thousandths of its client area's size
@@ -459,6 +461,23 @@ void colours(int id) {
   count_colours(bitmap, r.right - r.left, r.bottom - r.top, counts);
   DeleteObject(bitmap);
   say("colours" + counts_text(counts));
+}
+
+void pixels_of_colour(int id, const std::wstring& hex) {
+  unsigned long rgb = std::wcstoul(hex.c_str(), nullptr, 16);
+  COLORREF wanted = RGB((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+  RECT r;
+  HBITMAP bitmap = capture_window(control(id), r);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  int count = 0;
+  for (int y = 0; y < r.bottom - r.top; ++y) {
+    for (int x = 0; x < r.right - r.left; ++x) count += GetPixel(dc, x, y) == wanted;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  say("pixels " + std::to_string(count));
 }
 
 // A PNG file read back through GDI+ as a bitmap, or null.
@@ -1215,6 +1234,8 @@ int wmain(int argc, wchar_t** argv) {
       tabs();
     } else if (command == L"colours") {
       colours(id);
+    } else if (command == L"pixels") {
+      pixels_of_colour(id, rest);
     } else if (command == L"png-colours") {
       png_colours(line.substr(12));
     } else if (command == L"size") {
