@@ -17,9 +17,11 @@
 #include "panel/panel_state.h"
 #include "panel/png_file.h"
 #include "panel/record_file.h"
+#include "panel/record_opening.h"
 #include "panel/resource.h"
 #include "panel/sharing_window.h"
 #include "panel/texts.h"
+#include "panel/timed_record_window.h"
 #include "panel/units.h"
 #include "program_support/inputs.h"
 #include "program_support/watch_csv.h"
@@ -27,14 +29,14 @@
 
 namespace esao::panel {
 
-std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension) {
+std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension, HWND owner) {
   wchar_t path[MAX_PATH] = L"";
   std::wstring filter = p.text(filter_id);
   std::replace(filter.begin(), filter.end(), L'|', L'\0');
   filter += L'\0';
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = p.window;
+  ofn.hwndOwner = owner != nullptr ? owner : p.window;
   ofn.lpstrFilter = filter.c_str();
   ofn.lpstrFile = path;
   ofn.nMaxFile = MAX_PATH;
@@ -46,44 +48,12 @@ std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extens
 
 void toggle_record(Panel& p) {
   if (p.recording != nullptr) {
-    std::fclose(p.recording);
-    p.recording = nullptr;
-    set_text(p, IDC_RECORD, p.text(IDS_RECORD));
-    set_text(p, IDC_STATUS, p.text(IDS_STATUS_READY));
+    end_record(p, L"");
     return;
   }
   std::wstring path = ask_file(p, true, IDS_CSV_FILTER, L"csv");
   if (path.empty()) return;
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  if (file == nullptr) {
-    MessageBoxW(p.window, format_text(p.text(IDS_CANNOT_WRITE), {path}).c_str(),
-                p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  // The watch's CSV as a spreadsheet of the user's language reads it: semicolons and
-  // decimal commas where the decimal sign is a comma.
-  wchar_t decimal[8] = L".";
-  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-  p.recording_layout = {};
-  p.recording_layout.separator = p.options.separator != 0 ? p.options.separator
-                                 : decimal[0] == L','     ? ';'
-                                                          : ',';
-  for (int i = 0; i < kInputCount; ++i) {
-    if (ticked(p, IDC_INPUT_SHOW + i)) p.recording_layout.inputs.push_back(i);
-  }
-  if (p.recording_layout.inputs.empty()) {
-    for (int i = 0; i < kInputCount; ++i) p.recording_layout.inputs.push_back(i);
-  }
-  // The inputs' units, as they are now, in columns after the volts.
-  p.recording_scales = p.scales;
-  std::string header = with_cells(program_support::csv_header(p.recording_layout),
-                                  unit_header_cells(p.recording_layout, p.recording_scales));
-  std::fwrite(header.data(), 1, header.size(), file);
-  p.recording = file;
-  p.recording_path = path;
-  p.recording_start = p.last.seconds;
-  set_text(p, IDC_RECORD, p.text(IDS_STOP_RECORD));
-  set_text(p, IDC_STATUS, format_text(p.text(IDS_STATUS_RECORDING), {path}));
+  begin_record(p, path, RecordPlan{});
 }
 
 void write_record_row(Panel& p, const Reading& reading) {
@@ -97,32 +67,17 @@ void write_record_row(Panel& p, const Reading& reading) {
     values.push_back(answered[input] ? reading.volts[input] : NAN);
   }
   std::string row = with_cells(
-      program_support::csv_row(p.recording_layout, reading.seconds - p.recording_start, "", values),
+      program_support::csv_row(p.recording_layout, record_seconds(p, reading), "", values),
       unit_row_cells(p.recording_layout, p.recording_scales, reading.volts, answered));
-  if (std::fwrite(row.data(), 1, row.size(), p.recording) != row.size() ||
-      std::fflush(p.recording) != 0) {
-    // Why, as the write left it (a full disk: Windows error 112), before closing changes it.
-    DWORD error = GetLastError();
-    std::wstring why = error != 0 ? wide(program_support::windows_error_text(error))
-                                  : std::wstring(_wcserror(errno));
-    std::fclose(p.recording);
-    p.recording = nullptr;
-    set_text(p, IDC_RECORD, p.text(IDS_RECORD));
-    std::wstring stopped = format_text(p.text(IDS_RECORDING_STOPPED), {p.recording_path, why});
-    set_text(p, IDC_STATUS, stopped);
-    MessageBoxW(p.window, stopped.c_str(), p.text(IDS_WINDOW_TITLE).c_str(), MB_OK | MB_ICONERROR);
-  }
+  // With the record's own cells, as its schedule takes the reading.
+  write_scheduled_row(p, reading, std::move(row));
 }
 
 namespace {
 
-// The largest record the panel opens: its text and its readings (16 bytes a reading of an
-// input) then fit the 32-bit process with room to spare.
-constexpr uint64_t kLargestRecordBytes = uint64_t{256} << 20;
-
 // The texts a reading off the window's thread may need, in the window's language.
 struct OpeningTexts {
-  std::wstring too_large, no_memory;
+  std::wstring too_large, no_memory, no_line_end;
 };
 
 // The whole file at `path`, or why not.
@@ -137,9 +92,8 @@ std::wstring read_whole_file(const std::wstring& path, const OpeningTexts& texts
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file, &size)) {
     problem = wide(program_support::windows_error_text(GetLastError()));
-  } else if (static_cast<uint64_t>(size.QuadPart) > kLargestRecordBytes) {
-    problem = format_text(texts.too_large, {std::to_wstring((size.QuadPart + (1 << 20) - 1) >> 20),
-                                            std::to_wstring(kLargestRecordBytes >> 20)});
+  } else if (static_cast<uint64_t>(size.QuadPart) > kLargestWholeBytes) {
+    problem = refusal(file, size.QuadPart, texts.too_large, texts.no_line_end);
   } else {
     // What the file holds as it is opened, every byte of it.
     text.resize(static_cast<size_t>(size.QuadPart));
@@ -160,13 +114,16 @@ std::wstring read_whole_file(const std::wstring& path, const OpeningTexts& texts
 
 // Reads and parses a record off the window's thread (a large file takes seconds), and
 // posts what it found to the window.
-void read_record_file(HWND window, std::wstring path, OpeningTexts texts) {
+void read_record_file(HWND window, std::wstring path, OpeningTexts texts, unsigned opening) {
   auto opened = std::make_unique<OpenedRecord>();
   opened->path = std::move(path);
+  opened->opening = opening;
   try {
-    std::string text;
-    opened->problem = read_whole_file(opened->path, texts, text);
-    if (opened->problem.empty()) opened->problem = wide(read_record(text, opened->traces));
+    if (!read_streamed(window, opening, *opened)) {
+      std::string text;
+      opened->problem = read_whole_file(opened->path, texts, text);
+      if (opened->problem.empty()) opened->problem = wide(read_record(text, opened->traces));
+    }
   } catch (const std::bad_alloc&) {
     opened->traces.clear();
     opened->problem = texts.no_memory;
@@ -193,14 +150,16 @@ void open_record(Panel& p, std::wstring path) {
   if (path.empty()) return;
   p.opening_path = path;
   set_text(p, IDC_STATUS, format_text(p.text(IDS_STATUS_OPENING), {path}));
-  std::thread(read_record_file, p.window, path,
-              OpeningTexts{p.text(IDS_TOO_LARGE), p.text(IDS_NO_MEMORY)})
+  std::thread(
+      read_record_file, p.window, path,
+      OpeningTexts{p.text(IDS_TOO_LARGE), p.text(IDS_NO_MEMORY), p.text(IDS_NOT_A_RECORD_HEAD)},
+      begin_opening())
       .detach();
 }
 
 void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened) {
-  // Of two records asked for one after the other, the later is shown.
-  if (opened->path != p.opening_path) return;
+  // Of two records asked for one after the other, the later is shown; one stopped, none.
+  if (!opening_current(opened->opening) || opened->path != p.opening_path) return;
   p.opening_path.clear();
   const std::wstring& path = opened->path;
   if (!opened->problem.empty()) {
@@ -225,9 +184,10 @@ void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened) {
   for (const Trace& trace : p.record) {
     SendMessageW(p.control(IDC_INPUT_SHOW + trace.input), BM_SETCHECK, BST_CHECKED, 0);
   }
-  set_text(p, IDC_STATUS,
-           format_text(p.text(IDS_STATUS_OPENED),
-                       {path, number(span.from, "%.3f"), number(span.to, "%.3f")}));
+  set_text(
+      p, IDC_STATUS,
+      format_text(p.text(opened->warning.empty() ? IDS_STATUS_OPENED : IDS_STATUS_OPENED_WARNING),
+                  {path, number(span.from, "%.3f"), number(span.to, "%.3f"), opened->warning}));
   InvalidateRect(p.chart, nullptr, FALSE);
 }
 

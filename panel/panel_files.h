@@ -15,8 +15,10 @@ namespace esao::panel {
 struct Panel;
 struct Reading;
 
-// A file chosen in the open or save dialog, or empty.
-std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension);
+// A file chosen in the open or save dialog (over `owner`, by default the main window), or
+// empty.
+std::wstring ask_file(Panel& p, bool save, UINT filter_id, const wchar_t* extension,
+                      HWND owner = nullptr);
 // Starts recording to a file the user chooses, or stops the recording.
 void toggle_record(Panel& p);
 // A reading's row, when recording; a row that cannot be written ends the recording.
@@ -31,6 +33,8 @@ struct OpenedRecord {
   std::wstring path;
   std::vector<Trace> traces;
   std::wstring problem;
+  std::wstring warning;  // about a line left out, or empty
+  unsigned opening = 0;  // begin_opening's number
 };
 void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened);
 // The chart as shown, saved as a PNG the user chooses.

@@ -17,6 +17,8 @@
 #include "panel/readings.h"
 #include "panel/record_file.h"
 #include "panel/texts.h"
+#include "panel/timed_record.h"
+#include "panel/trigger_window.h"
 #include "panel/units.h"
 #include "panel/worker.h"
 #include "panel/xy.h"
@@ -24,6 +26,8 @@
 #include "program_support/watch_csv.h"
 
 namespace esao::panel {
+
+struct SweepSession;  // sweep_window.cpp
 
 struct Panel {
   Options options;
@@ -88,8 +92,14 @@ struct Panel {
   FILE* recording = nullptr;
   std::wstring recording_path;
   program_support::CsvLayout recording_layout;
-  double recording_start = 0;
   InputScales recording_scales;  // as when the recording began, which its header names
+  RecordRun record_run;          // its schedule and files (timed_record_window.h)
+
+  // An output sweep: the plan last typed, the sweep running and its record.
+  std::shared_ptr<SweepSession> sweep;
+
+  // The trigger of a record and each input's alarm level.
+  TriggerState triggers;
 
   // The chart's picture, kept from one paint to the next (chart_window.cpp): a new bitmap
   // at each of twenty paints a second cost more than drawing into it, its pages mapped and

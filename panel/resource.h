@@ -70,6 +70,8 @@
 #define IDS_TOO_LARGE 164  // a record past the largest file the panel opens
 #define IDS_NO_MEMORY 165
 #define IDS_WARN_NOT_NUMBER 166  // what was typed in a volts box is no number
+#define IDS_RATE_NOT_KEPT 700    // the readings fall behind the rate chosen
+#define IDS_CLOSE_RECORDING 701  // the window closed while a record is being made
 #define IDS_SCENARIO_NONE 180    // the simulator on its built-in inputs
 #define IDS_USAGE 182            // the command line: every option and what it takes
 #define IDS_OR 183
@@ -118,7 +120,8 @@
 #define IDC_LIVE 1109
 #define IDC_STATUS 1110
 #define IDC_CHART 1111
-#define IDC_POINTER 1112  // the time and volts under the mouse pointer
+#define IDC_POINTER 1112       // the time and volts under the mouse pointer
+#define IDC_RATE_WARNING 1113  // the rate chosen is not kept
 
 // Shortcuts.
 #define IDA_ACCELERATORS 200
@@ -208,7 +211,208 @@
 #define IDM_X_TIME 520
 #define IDM_X_INPUT 521   // + input 0..7 on the X axis
 #define IDM_X_OUTPUT 529  // + output 0..1 on the X axis
+
+// Records over time (timed and slow records): texts and menu items 600..699, the dialog
+// and its controls 1300..1399.
+#define IDS_MENU_TIMED_RECORD 600
+#define IDS_TR_TITLE 601
+#define IDS_TR_FILE 602
+#define IDS_TR_BROWSE 603
+#define IDS_TR_START 604
+#define IDS_TR_START_NOW 605
+#define IDS_TR_START_AT 606
+#define IDS_TR_START_HINT 607
+#define IDS_TR_STOP 608
+#define IDS_TR_STOP_NEVER 609
+#define IDS_TR_STOP_AFTER 610
+#define IDS_TR_STOP_ROWS 611
+#define IDS_TR_SECONDS 612
+#define IDS_TR_MINUTES 613
+#define IDS_TR_HOURS 614
+#define IDS_TR_DAYS 615
+#define IDS_TR_EVERY 616
+#define IDS_TR_EVERY_READING 617
+#define IDS_TR_EVERY_SECONDS 618  // "every %1 s"
+#define IDS_TR_EVERY_MINUTES 619  // "every %1 min"
+#define IDS_TR_SPLIT 620
+#define IDS_TR_SPLIT_NEVER 621
+#define IDS_TR_SPLIT_DAY 622
+#define IDS_TR_SPLIT_SIZE 623
+#define IDS_TR_MEGABYTES 624
+#define IDS_TR_NOTE 625
+#define IDS_TR_RECORD 626
+#define IDS_TR_NO_FILE 627
+#define IDS_TR_START_NOT_A_TIME 628
+#define IDS_TR_START_PAST 629
+#define IDS_TR_STOP_NOT_A_NUMBER 630
+#define IDS_TR_STOP_TOO_LONG 631
+#define IDS_TR_SIZE_NOT_A_NUMBER 632
+#define IDS_TR_SIZE_TOO_SMALL 633
+#define IDS_STATUS_RECORD_WAITING 634  // a timed record before its start
+#define IDS_STATUS_RECORDED 635        // a timed record done, in one file
+#define IDS_STATUS_RECORDED_FILES 636  // ... in several
+
+#define IDD_TIMED_RECORD 1300
+#define IDC_TR_FILE_LABEL 1301
+#define IDC_TR_FILE 1302
+#define IDC_TR_BROWSE 1303
+#define IDC_TR_START_LABEL 1304
+#define IDC_TR_START 1305  // at once, or at the time typed
+#define IDC_TR_START_AT 1306
+#define IDC_TR_START_HINT 1307
+#define IDC_TR_STOP_LABEL 1308
+#define IDC_TR_STOP 1309  // never, after a duration, after a count of rows
+#define IDC_TR_STOP_VALUE 1310
+#define IDC_TR_STOP_UNIT 1311
+#define IDC_TR_EVERY_LABEL 1312
+#define IDC_TR_EVERY 1313
+#define IDC_TR_SPLIT_LABEL 1314
+#define IDC_TR_SPLIT 1315  // never, each day, at a size
+#define IDC_TR_SIZE 1316
+#define IDC_TR_SIZE_UNIT 1317
+#define IDC_TR_NOTE 1318
+#define IDC_TR_PROBLEM 1319
+
+#define IDM_TIMED_RECORD 600
 #define IDM_COPY_DATA 540
 #define IDM_COPY_PICTURE 541
 #define IDM_EXIT 550
 #define IDM_ABOUT 551
+
+// An output sweep: texts and menu items 800..899, its dialog and controls 1400..1499.
+#define IDS_MENU_OUTPUTS 800
+#define IDS_MENU_SWEEP 801
+#define IDS_MENU_SWEEP_STOP 802
+#define IDS_SWEEP_TITLE 803
+#define IDS_SWEEP_OUTPUT 804
+#define IDS_SWEEP_SHAPE 805
+#define IDS_SWEEP_STAIRCASE 806
+#define IDS_SWEEP_RAMP 807
+#define IDS_SWEEP_FROM 808
+#define IDS_SWEEP_TO 809
+#define IDS_SWEEP_STEP 810
+#define IDS_SWEEP_DWELL 811
+#define IDS_SWEEP_FILE 812
+#define IDS_SWEEP_START 813
+#define IDS_SWEEP_STOP 814
+#define IDS_SWEEP_CLOSE 815
+#define IDS_SWEEP_PLAN 816  // the plan's levels and time
+#define IDS_SWEEP_NAME_FROM 817
+#define IDS_SWEEP_NAME_TO 818
+#define IDS_SWEEP_NAME_STEP 819
+#define IDS_SWEEP_NAME_DWELL 820
+#define IDS_SWEEP_NOT_A_NUMBER 821
+#define IDS_SWEEP_OUTSIDE 822
+#define IDS_SWEEP_STEP_ZERO 823
+#define IDS_SWEEP_TOO_MANY 824
+#define IDS_SWEEP_DWELL_RANGE 825
+#define IDS_SWEEP_NO_FILE 826
+#define IDS_SWEEP_CANNOT_WRITE 827
+#define IDS_SWEEP_STARTING 828
+#define IDS_SWEEP_RUNNING 829
+#define IDS_SWEEP_DIFFERS 830         // a level's read-back is not the level
+#define IDS_SWEEP_ANSWER_DIFFERS 831  // the library's answer to the set is not the level
+#define IDS_SWEEP_NO_ANSWER 832
+#define IDS_SWEEP_DONE 833
+#define IDS_SWEEP_STOPPED 834
+#define IDS_SWEEP_NOT_SET 835  // stopped before its first level
+#define IDS_SWEEP_WRITE_FAILED 836
+#define IDS_SWEEP_HELD 837
+#define IDS_SWEEP_DIFFERED 838
+#define IDS_SWEEP_LIBRARY_GONE 839
+
+#define IDM_SWEEP 800
+#define IDM_SWEEP_STOP 801
+
+#define IDD_SWEEP 1400
+#define IDC_SWEEP_OUTPUT_LABEL 1401
+#define IDC_SWEEP_OUTPUT 1402
+#define IDC_SWEEP_SHAPE_LABEL 1403
+#define IDC_SWEEP_SHAPE 1404
+#define IDC_SWEEP_FROM_LABEL 1405
+#define IDC_SWEEP_FROM 1406
+#define IDC_SWEEP_TO_LABEL 1407
+#define IDC_SWEEP_TO 1408
+#define IDC_SWEEP_STEP_LABEL 1409
+#define IDC_SWEEP_STEP 1410
+#define IDC_SWEEP_DWELL_LABEL 1411
+#define IDC_SWEEP_DWELL 1412
+#define IDC_SWEEP_FILE_LABEL 1413
+#define IDC_SWEEP_FILE 1414
+#define IDC_SWEEP_BROWSE 1415
+#define IDC_SWEEP_PLAN 1416
+#define IDC_SWEEP_PROBLEM 1417   // why the plan cannot be swept
+#define IDC_SWEEP_PROGRESS 1418  // the level reached, or how the sweep ended
+#define IDC_SWEEP_WARNING 1419   // a read-back that differs, an interface that does not answer
+#define IDC_SWEEP_START 1420
+#define IDC_SWEEP_STOP 1421
+
+// Opening records of any size.
+#define IDS_STATUS_OPENING_SHARE 1700  // how far the reading of a large record has come
+#define IDS_STATUS_OPEN_STOPPED 1701
+#define IDS_STATUS_OPENED_WARNING 1702
+#define IDS_NOT_A_RECORD_HEAD 1703  // a large file whose first part holds no line end
+
+// Triggers and alarms: texts and menu items 900..999, dialogs and their controls 1500..1599.
+#define IDS_MENU_TRIGGERS 900
+#define IDS_MENU_TRIGGER 901
+#define IDS_MENU_ALARM_NONE 902  // "A0: no alarm..."
+#define IDS_MENU_ALARM 903       // "A0: alarm above +2.0000 V..."
+#define IDS_TRIGGER_TITLE 904
+#define IDS_TRIGGER_INPUT 905
+#define IDS_TRIGGER_LEVEL 906
+#define IDS_TRIGGER_RISING 907
+#define IDS_TRIGGER_FALLING 908
+#define IDS_TRIGGER_BEFORE 909
+#define IDS_TRIGGER_FILE 910
+#define IDS_TRIGGER_BROWSE 911
+#define IDS_TRIGGER_ARM 912
+#define IDS_TRIGGER_DISARM 913
+#define IDS_TRIGGER_BAD_INPUT 914
+#define IDS_TRIGGER_BAD_LEVEL 915
+#define IDS_TRIGGER_BAD_BEFORE 916
+#define IDS_TRIGGER_NO_FILE 917
+#define IDS_STATUS_ARMED 918
+#define IDS_STATUS_TRIGGERED 919
+#define IDS_STATUS_DISARMED 920
+#define IDS_STATUS_TRIGGER_MARKED 921  // a crossing while a record is being made already
+#define IDS_STATUS_ALARM 922
+#define IDS_STATUS_ALARM_CLEARED 923
+#define IDS_ALARM_TITLE 924
+#define IDS_ALARM_ABOVE 925
+#define IDS_ALARM_BELOW 926
+#define IDS_ALARM_NONE 927
+#define IDS_STATUS_ALARM_SET 928
+#define IDS_STATUS_ALARM_NONE 929
+#define IDS_RISING 930
+#define IDS_FALLING 931
+#define IDS_ABOVE 932
+#define IDS_BELOW 933
+
+#define IDM_TRIGGER 950  // the dialog that arms a triggered record
+#define IDM_ALARM 960    // + input 0..7: its alarm level
+
+#define IDD_TRIGGER 1500
+#define IDC_TRIGGER_INPUT_LABEL 1501
+#define IDC_TRIGGER_INPUT 1502
+#define IDC_TRIGGER_LEVEL_LABEL 1503
+#define IDC_TRIGGER_LEVEL 1504
+#define IDC_TRIGGER_UNIT 1505
+#define IDC_TRIGGER_RISING 1506
+#define IDC_TRIGGER_FALLING 1507
+#define IDC_TRIGGER_BEFORE_LABEL 1508
+#define IDC_TRIGGER_BEFORE 1509
+#define IDC_TRIGGER_FILE_LABEL 1510
+#define IDC_TRIGGER_FILE 1511
+#define IDC_TRIGGER_BROWSE 1512
+#define IDC_TRIGGER_PROBLEM 1513
+#define IDC_TRIGGER_DISARM 1514
+#define IDD_ALARM 1520
+#define IDC_ALARM_INPUT 1521
+#define IDC_ALARM_LEVEL_LABEL 1522
+#define IDC_ALARM_LEVEL 1523
+#define IDC_ALARM_UNIT 1524
+#define IDC_ALARM_ABOVE 1525
+#define IDC_ALARM_BELOW 1526
+#define IDC_ALARM_PROBLEM 1527
+#define IDC_ALARM_NONE 1528

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "panel/panel_clock.h"
 #include "panel/readings.h"
 #include "panel/record_file.h"
 #include "program_support/library.h"
@@ -18,6 +19,8 @@ using Clock = std::chrono::steady_clock;
 struct Worker::State {
   program_support::Library library;
   Clock::time_point start;
+  OutputForm last_set[kOutputCount] = {OutputForm::kNotSet, OutputForm::kNotSet};
+  RateWatch rate;
 };
 
 std::wstring wide_of_cp850(const char* text) {
@@ -61,6 +64,7 @@ Worker::~Worker() {
 }
 
 void Worker::start() {
+  local_ticks_now();  // the panel's clock starts with its first worker, as the panel starts
   thread_ = std::thread([this] { run(); });
 }
 
@@ -84,7 +88,9 @@ void Worker::unload() {
 void Worker::set_rate(double per_second) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    per_second_ = per_second;
     period_ = 1.0 / per_second;
+    rate_chosen_ = true;
   }
   wake_.notify_all();
 }
@@ -110,6 +116,9 @@ void Worker::post(UINT message, Report* report) {
     delete report;
   }
 }
+// The sweep's reports, posted from worker_sweep.cpp.
+template void Worker::post(UINT, SweepStepReport*);
+template void Worker::post(UINT, SweepEndReport*);
 
 void Worker::post(UINT message, Reading* reading) {
   if (!held_) held_ = std::make_unique<ReadingBatch>();
@@ -163,10 +172,29 @@ bool Worker::run_queued_command() {
     report->differs = points_read_back_differs(report->asked_points, report->returned_points,
                                                report->back_points);
   }
-  if (e.crsa) report->back_points = e.crsa(command.channel);
-  if (e.stdrsad) report->back_volts = e.stdrsad(command.channel);
+  if (report->in_volts ? e.stdsad && e.stdrsad : e.stdsa && e.crsa) {
+    state_->last_set[command.channel] = report->in_volts ? OutputForm::kVolts : OutputForm::kPoints;
+  }
+  OutputHeld held =
+      output_held(command.channel, state_->last_set[command.channel],
+                  e.stdrsad ? e.stdrsad(command.channel) : 0, e.crsa ? e.crsa(command.channel) : 0);
+  report->back_volts = held.volts;
+  report->back_points = held.points;
   post(kOutputMessage, report);
   return true;
+}
+
+double Worker::set_volts_now(int output, double volts, double& read_back) {
+  const program_support::Exports& e = state_->library.exports;
+  double answered = e.stdsad(output, volts);
+  read_back = e.stdrsad(output);
+  // Where the readings say the output stands from now on.
+  if (output >= 0 && output < kOutputCount) state_->last_set[output] = OutputForm::kVolts;
+  return answered;
+}
+
+double Worker::seconds_at(Clock::time_point moment) const {
+  return std::chrono::duration<double>(moment - state_->start).count();
 }
 
 namespace {
@@ -256,6 +284,7 @@ Reading* Worker::take_reading() {
   const program_support::SimulatorHooks& sim = state_->library.simulator;
   auto* reading = new Reading;
   reading->seconds = std::chrono::duration<double>(Clock::now() - state_->start).count();
+  reading->local_ticks = local_ticks_now();
   for (int i = 0; i < kInputCount; ++i) {
     // Outputs set meanwhile go first, so that a slow driver delays them by one input's
     // calls at most.
@@ -275,8 +304,10 @@ Reading* Worker::take_reading() {
   }
   for (int b = 0; b < kBinaryCount; ++b) reading->binary[b] = e.stdeb ? e.stdeb(b) : 0;
   for (int o = 0; o < kOutputCount; ++o) {
-    reading->output_points[o] = e.crsa ? e.crsa(o) : 0;
-    reading->output_volts[o] = e.stdrsad ? e.stdrsad(o) : 0;
+    OutputHeld held =
+        output_held(o, state_->last_set[o], e.stdrsad ? e.stdrsad(o) : 0, e.crsa ? e.crsa(o) : 0);
+    reading->output_points[o] = held.points;
+    reading->output_volts[o] = held.volts;
   }
   for (int r = 0; r < kRelayCount; ++r) reading->relays[r] = e.stdrsb ? e.stdrsb(r) : 0;
   if (sim.scenario_summary) reading->scenario_summary = wide(sim.scenario_summary());
@@ -290,24 +321,38 @@ void Worker::run() {
   state_->start = Clock::now();
   if (!load()) return;
   Clock::time_point due = Clock::now();
+  bool on_time = true;  // the next reading waits for its time
   while (true) {
     post_held_readings();  // when the worker has been busy with commands meanwhile
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait_until(lock, due, [&] { return stopping_ || !commands_.empty(); });
+      wake_.wait_until(lock, sweep_wake(due), [&] {
+        return stopping_ || !commands_.empty() || sweep_start_asked_ || sweep_stop_asked_;
+      });
       if (stopping_) return;
     }
     if (run_queued_command()) continue;
+    if (run_sweep()) continue;
     if (Clock::now() < due) continue;
-    post(kReadingMessage, take_reading());
-    double period;
+    double per_second, period;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      per_second = per_second_;
       period = period_;
+      // A rate chosen: its readings are due from the next one on.
+      if (rate_chosen_) state_->rate = RateWatch(per_second);
+      rate_chosen_ = false;
     }
+    double begins = std::chrono::duration<double>(Clock::now() - state_->start).count();
+    if (state_->rate.begins(begins, on_time)) {
+      post(kRateMessage,
+           new RateReport{per_second, state_->rate.late_reading(), state_->rate.late_seconds()});
+    }
+    post(kReadingMessage, take_reading());
     due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
     // A slow driver does not pile readings up: the next one is due a period from now.
-    if (due < Clock::now()) due = Clock::now();
+    on_time = due >= Clock::now();
+    if (!on_time) due = Clock::now();
   }
 }
 
