@@ -550,8 +550,8 @@ class PanelTests(unittest.TestCase):
         # 10 s have gone.
         session = self.drive([
             "start", f"wait {INPUT_POINTS} 1000 points", f"wait-not {CHART} to 10.000 s",
-            f"extent {CHART} 0",
-            f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
+            f"extent-shown {CHART} 0",
+            f"extent-shown {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
         found = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s",
                              session.text(CHART))
         self.assertIsNotNone(found, session)
@@ -722,7 +722,7 @@ class PanelTests(unittest.TestCase):
             + choose + [f"dialog {windows_path(os.path.join(copy, 'KELDOR_ESAOUSB_FP.dll'))}",
                         f"wait {LIBRARY} \\copy\\KELDOR_ESAOUSB_FP.dll"]
             + loaded[1:2] + [f"wait {INPUT_POINTS} 3000 points", f"text {DRIVER}",
-                             f"extent {CHART} 0", "close", "exit"], env=env,
+                             f"extent-shown {CHART} 0", "close", "exit"], env=env,
             shot="library_chosen.png")
         boxes = session.starting_with("messagebox")
         self.assertEqual(len(boxes), 2, session)
@@ -1035,7 +1035,7 @@ class PanelTests(unittest.TestCase):
             f"dtext {UNITS_NOW}", f"press {DIALOG_OK}", f"dialog-gone {UNITS_PROBLEM}",
             f"wait {INPUT_VALUE} °C", f"text {STATUS}",
             *set_unit(1, "pH", "pH", "2.8"), f"wait {INPUT_VALUE + 1} pH",
-            f"text {INPUT_VALUE + 2}", f"extent {CHART} 1", f"extent {CHART} axis",
+            f"text {INPUT_VALUE + 2}", f"extent-shown {CHART} 1", f"extent-shown {CHART} axis",
             f"move {CHART} 500 500", f"text {POINTER}",
             f"click {RECORD}", f"dialog {windows_path(record)}",
             f"wait-lines {windows_path(record)} 3", f"click {RECORD}", f"wait {RECORD} &Record",
@@ -1132,7 +1132,7 @@ class PanelTests(unittest.TestCase):
             # drawn first.)
             "accel ctrl+k", f"wait {CURSOR_READOUT} Cursor 1", f"text {STATUS}",
             f"grab {CHART} cursor1 250 500", f"grab {CHART} cursor2 120 500",
-            f"extent {CHART} cursor1", f"text {CURSOR_READOUT}",
+            f"extent-shown {CHART} cursor1", f"text {CURSOR_READOUT}",
             # A drag elsewhere pans, and leaves the cursors where they stand.
             f"drag {CHART} 700 650 500", f"wait-change {CHART}", f"text {CURSOR_READOUT}",
             "close", "exit"], shot="cursors.png")
@@ -1221,7 +1221,7 @@ class PanelTests(unittest.TestCase):
             script += [f"set {OUTPUT_VOLTS + 1} {volts}", f"click {OUTPUT_SET + 1}",
                        f"wait {OUTPUT_BACK + 1} read back: {volts} V",
                        f"wait {INPUT_POINTS + 5} {round((volts + 5) * 409.5)} points"]
-        script += [f"extent {CHART} 5", f"extent {CHART} axis", f"move {CHART} 500 500",
+        script += [f"extent-shown {CHART} 5", f"extent-shown {CHART} axis", f"move {CHART} 500 500",
                    f"text {POINTER}", f"shot {windows_path(os.path.join(SHOTS, 'xy_live.png'))}",
                    f"command {X_TIME}", f"wait {CHART} Strip chart", "close", "exit"]
         session = self.drive(script, env=self.scenario("input C1 follows output 1"))
@@ -1249,11 +1249,11 @@ class PanelTests(unittest.TestCase):
             f"{i * 0.1:.3f},{v:.4f},{v * v / 4:.4f}\n" for i, v in enumerate(a0)), "curve.csv")
         session = self.drive([
             f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
-            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent {CHART} 3",
-            f"extent {CHART} axis",
+            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent-shown {CHART} 3",
+            f"extent-shown {CHART} axis",
             f"colours {CHART}", f"shot {windows_path(os.path.join(SHOTS, 'xy_record.png'))}",
             f"command {X_INPUT + 7}", f"text {STATUS}", f"wait {CHART} against D1",
-            f"colours {CHART}",
+            f"colours {CHART} none",
             f"command {X_OUTPUT}", f"text {STATUS}", "close", "exit"])
         self.assertRegex(session.texts(CHART)[0],
                          r"^XY chart against A0 \(V\), readings from -0\.\d+ s to 8\.\d+ s$")
@@ -1776,7 +1776,7 @@ class PanelTests(unittest.TestCase):
         session = self.drive([
             "start --separator ,", f"wait {INPUT_POINTS} points",
             f"click {OPEN}", f"dialog {windows_path(path)}", f"wait-kept {STATUS} %",
-            f"wait {STATUS} Opened", f"extent {CHART} 0", f"extent {CHART} axis",
+            f"wait {STATUS} Opened", f"extent-shown {CHART} 0", f"extent-shown {CHART} axis",
             "close", "exit"], env=self.scenario("input A0 raw 1"))
         self.assertTrue(any(re.fullmatch(r"Opening .*days\.csv\.\.\. \d+ % \(Esc stops\)", t)
                             for t in session.texts(STATUS)), session)
