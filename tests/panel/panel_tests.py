@@ -407,6 +407,19 @@ class PanelTests(unittest.TestCase):
                          ["read back: -5 V, 0 points"] * 2, session)
         self.assertEqual(session.text(OUTPUT_BACK), "read back: 1.5 V, 614 points", session)
 
+    def test_a_value_set_during_the_first_reading_stays_in_its_box(self):
+        # A slow driver (the first reading takes 4.8 s): a value set before it is done keeps
+        # its box and its warning when that reading comes.
+        session = self.drive([
+            "start", f"set {OUTPUT_VOLTS} 12", f"click {OUTPUT_SET}",
+            f"wait {OUTPUT_BACK} read back: 12 V", f"wait {INPUT_POINTS + 7} points",
+            f"text {OUTPUT_VOLTS}", f"text {OUTPUT_WARNING}", f"position {OUTPUT_SLIDER}",
+            "close", "exit"], env=self.scenario("latency 300\ninput A0 raw 7"))
+        self.assertEqual(session.text(OUTPUT_VOLTS), "12", session)
+        self.assertEqual(session.text(OUTPUT_WARNING),
+                         "Warning: 12 V is outside the output's span, 0..10 V")
+        self.assertEqual(session.starting_with("position"), ["4095"])
+
     def test_a_rate_the_interface_cannot_keep_is_said(self):
         # 10 readings a second of a driver whose reading takes 1.6 s: said beside the rate,
         # as the probe's watch says it, once; another rate chosen clears it.
