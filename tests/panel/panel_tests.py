@@ -5,6 +5,7 @@ them, takes screenshots (saved under --shots for people to look at).
 
   panel_tests.py --bin DIR --wine-run SCRIPT --stub DLL --work DIR --shots DIR --prefix DIR
 """
+import fcntl
 import glob
 import math
 import os
@@ -217,9 +218,19 @@ class PanelTests(unittest.TestCase):
         if settings != "profile":
             environment["ESAO_PANEL_SETTINGS"] = windows_path(settings)
         environment.update(env or {})
-        run = wine(os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
-                   windows_path(os.path.join(wine_runner.BIN, "panel.exe")), windows_path(path),
-                   env=environment)
+        # The clipboard is the Wine prefix's, one for every test that runs in it at once (two
+        # runs of the tests side by side too): a script that reads it holds it meanwhile.
+        lock = None
+        if any(line.split()[:1] in (["clipboard"], ["clipboard-picture"]) for line in lines):
+            lock = open((prefix or PREFIX) + ".clipboard.lock", "w")
+            fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            run = wine(os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
+                       windows_path(os.path.join(wine_runner.BIN, "panel.exe")),
+                       windows_path(path), env=environment)
+        finally:
+            if lock:
+                lock.close()
         self.assertEqual(run.code, 0, run)
         session = Session(run)
         self.assertNotIn("timeout", run.out, run)
