@@ -352,3 +352,4 @@
 #define IDS_STATUS_OPEN_STOPPED 1701
 #define IDS_STATUS_OPENED_WARNING 1702
 #define IDS_NOT_A_RECORD_HEAD 1703  // a large file whose first part holds no line end
+#define IDS_STATUS_DETAIL 1704      // a part of a large record read again at full resolution
