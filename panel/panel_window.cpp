@@ -19,6 +19,7 @@
 #include "panel/texts.h"
 #include "panel/timed_record_window.h"
 #include "panel/tools_menus.h"
+#include "panel/trigger_window.h"
 #include "panel/units_window.h"
 #include "panel/worker.h"
 #include "program_support/inputs.h"
@@ -197,6 +198,7 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
     // +155 V, which no input ever read.
     volts[i] = looks_unplugged(reading->points[i], reading->codes[i]) ? NAN : reading->volts[i];
   }
+  feed_triggers(p, *reading, volts);
   write_record_row(p, *reading);
   if (p.controls_follow) {
     p.controls_follow = false;
@@ -206,6 +208,7 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
   // on show what came meanwhile.
   p.history.add(reading->seconds, volts);
   p.outputs.add(reading->seconds, reading->output_volts);
+  after_triggers(p, *reading);
   p.last = std::move(*reading);
   p.fresh = true;
 }
@@ -346,7 +349,10 @@ void choose_library(Panel& p) {
 }
 
 void on_command(Panel& p, int id, int code, HWND from) {
-  if (on_tool_command(p, id) || on_record_command(p, id) || on_sweep_command(p, id)) return;
+  if (on_tool_command(p, id) || on_record_command(p, id) || on_sweep_command(p, id) ||
+      on_trigger_command(p, id)) {
+    return;
+  }
   if (id >= IDC_INPUT_SHOW && id < IDC_INPUT_SHOW + kInputCount) {
     InvalidateRect(p.chart, nullptr, FALSE);
   } else if (id >= IDC_OUTPUT_SET && id < IDC_OUTPUT_SET + kOutputCount) {
@@ -451,6 +457,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), p->text(IDS_MENU_FILE).c_str());
   add_tool_menus(*p, bar);
   add_sweep_menu(*p, bar);
+  add_trigger_menu(*p, bar);
   SetMenu(window, bar);
   p->controls = control_table();
   create_controls(*p, create.hInstance);
@@ -468,6 +475,7 @@ void on_destroy(Panel& p) {
   p.worker->stop();
   if (p.recording) std::fclose(p.recording);
   for (HBRUSH brush : p.swatches) DeleteObject(brush);
+  if (p.triggers.alarm_brush) DeleteObject(p.triggers.alarm_brush);
   DeleteObject(p.font);
   PostQuitMessage(p.exit_code);
 }

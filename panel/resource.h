@@ -353,3 +353,67 @@
 #define IDS_STATUS_OPENED_WARNING 1702
 #define IDS_NOT_A_RECORD_HEAD 1703  // a large file whose first part holds no line end
 #define IDS_STATUS_DETAIL 1704      // a part of a large record read again at full resolution
+
+// Triggers and alarms: texts and menu items 900..999, dialogs and their controls 1500..1599.
+#define IDS_MENU_TRIGGERS 900
+#define IDS_MENU_TRIGGER 901
+#define IDS_MENU_ALARM_NONE 902  // "A0: no alarm..."
+#define IDS_MENU_ALARM 903       // "A0: alarm above +2.0000 V..."
+#define IDS_TRIGGER_TITLE 904
+#define IDS_TRIGGER_INPUT 905
+#define IDS_TRIGGER_LEVEL 906
+#define IDS_TRIGGER_RISING 907
+#define IDS_TRIGGER_FALLING 908
+#define IDS_TRIGGER_BEFORE 909
+#define IDS_TRIGGER_FILE 910
+#define IDS_TRIGGER_BROWSE 911
+#define IDS_TRIGGER_ARM 912
+#define IDS_TRIGGER_DISARM 913
+#define IDS_TRIGGER_BAD_INPUT 914
+#define IDS_TRIGGER_BAD_LEVEL 915
+#define IDS_TRIGGER_BAD_BEFORE 916
+#define IDS_TRIGGER_NO_FILE 917
+#define IDS_STATUS_ARMED 918
+#define IDS_STATUS_TRIGGERED 919
+#define IDS_STATUS_DISARMED 920
+#define IDS_STATUS_TRIGGER_MARKED 921  // a crossing while a record is being made already
+#define IDS_STATUS_ALARM 922
+#define IDS_STATUS_ALARM_CLEARED 923
+#define IDS_ALARM_TITLE 924
+#define IDS_ALARM_ABOVE 925
+#define IDS_ALARM_BELOW 926
+#define IDS_ALARM_NONE 927
+#define IDS_STATUS_ALARM_SET 928
+#define IDS_STATUS_ALARM_NONE 929
+#define IDS_RISING 930
+#define IDS_FALLING 931
+#define IDS_ABOVE 932
+#define IDS_BELOW 933
+
+#define IDM_TRIGGER 950  // the dialog that arms a triggered record
+#define IDM_ALARM 960    // + input 0..7: its alarm level
+
+#define IDD_TRIGGER 1500
+#define IDC_TRIGGER_INPUT_LABEL 1501
+#define IDC_TRIGGER_INPUT 1502
+#define IDC_TRIGGER_LEVEL_LABEL 1503
+#define IDC_TRIGGER_LEVEL 1504
+#define IDC_TRIGGER_UNIT 1505
+#define IDC_TRIGGER_RISING 1506
+#define IDC_TRIGGER_FALLING 1507
+#define IDC_TRIGGER_BEFORE_LABEL 1508
+#define IDC_TRIGGER_BEFORE 1509
+#define IDC_TRIGGER_FILE_LABEL 1510
+#define IDC_TRIGGER_FILE 1511
+#define IDC_TRIGGER_BROWSE 1512
+#define IDC_TRIGGER_PROBLEM 1513
+#define IDC_TRIGGER_DISARM 1514
+#define IDD_ALARM 1520
+#define IDC_ALARM_INPUT 1521
+#define IDC_ALARM_LEVEL_LABEL 1522
+#define IDC_ALARM_LEVEL 1523
+#define IDC_ALARM_UNIT 1524
+#define IDC_ALARM_ABOVE 1525
+#define IDC_ALARM_BELOW 1526
+#define IDC_ALARM_PROBLEM 1527
+#define IDC_ALARM_NONE 1528

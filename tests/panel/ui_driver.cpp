@@ -16,6 +16,8 @@
 //   tabs                    the tab order from the first control: "tab ID CLASS NAME" each
 //   colours ID              pixels of each trace colour in control ID: "colours N0 ... N7"
 //   png-colours PATH        the same for a PNG file: "png-colours W H N0 ... N7"
+//   pixels ID RRGGBB        pixels of that colour in control ID, its pending paint done:
+//                           "pixels N"
 //   size ID                 control ID's client area: "size W H"
 //   move ID X Y             the mouse pointer moved to X, Y of control ID (WM_MOUSEMOVE); X and
 //                           Y (here and below) in thousandths of its client area's size
@@ -23,7 +25,7 @@
 //   drag ID X1 X2 Y         the left button pressed at X1, moved to X2 and let go
 //   extent ID WHAT          where control ID, its pending paint done, has pixels of input
 //                           WHAT's trace colour (WHAT 0..7), of the axes' ("axis") or of a
-//                           cursor's line ("cursor1", "cursor2"):
+//                           cursor's line ("cursor1", "cursor2"), or a warning's text ("warning"):
 //                           "extent LEFT TOP RIGHT BOTTOM" in pixels, or "extent none"
 //   grab ID WHAT X2 Y       the left button pressed on the middle of WHAT's pixels (as
 //                           extent names them) at height Y, moved to X2 and let go:
@@ -40,7 +42,8 @@
 //                           handled: "command ID"
 //   select ID INDEX         chooses item INDEX of list ID and tells its window, returned
 //                           once handled: "select ID INDEX"
-//   key ID KEY              the key KEY (left, right, up, down) pressed on control ID,
+//   key ID KEY              the key KEY (left, right, up, down, pageup, pagedown, home,
+//                           end) pressed and let go on control ID,
 //                           returned once handled and its pending paint done: "key KEY"
 //   enter ID                Enter pressed in control ID, posted as a key is (through the
 //                           panel's message loop); nothing returned
@@ -460,6 +463,23 @@ void colours(int id) {
   say("colours" + counts_text(counts));
 }
 
+void pixels_of_colour(int id, const std::wstring& hex) {
+  unsigned long rgb = std::wcstoul(hex.c_str(), nullptr, 16);
+  COLORREF wanted = RGB((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+  RECT r;
+  HBITMAP bitmap = capture_window(control(id), r);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  int count = 0;
+  for (int y = 0; y < r.bottom - r.top; ++y) {
+    for (int x = 0; x < r.right - r.left; ++x) count += GetPixel(dc, x, y) == wanted;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  say("pixels " + std::to_string(count));
+}
+
 // A PNG file read back through GDI+ as a bitmap, or null.
 HBITMAP png_bitmap(const std::wstring& path, int& width, int& height) {
   HBITMAP bitmap = nullptr;
@@ -721,11 +741,13 @@ void extent(HWND target, COLORREF colour) {
 
 LPARAM mouse_at(int x, int y) { return MAKELPARAM(x, y); }
 
-// A colour as the script names it: an input 0..7's trace, "axis", "cursor1", "cursor2".
+// A colour as the script names it: an input 0..7's trace, "axis", "cursor1", "cursor2",
+// "warning".
 COLORREF colour_named(const std::wstring& what) {
   if (what == L"axis") return RGB(0x60, 0x60, 0x60);
   if (what == L"cursor1") return esao::panel::kCursorColours[0];
   if (what == L"cursor2") return esao::panel::kCursorColours[1];
+  if (what == L"warning") return RGB(0xc0, 0, 0);  // a warning's text
   return esao::panel::kTraceColours[_wtoi(what.c_str()) & 7];
 }
 
@@ -1212,6 +1234,8 @@ int wmain(int argc, wchar_t** argv) {
       tabs();
     } else if (command == L"colours") {
       colours(id);
+    } else if (command == L"pixels") {
+      pixels_of_colour(id, rest);
     } else if (command == L"png-colours") {
       png_colours(line.substr(12));
     } else if (command == L"size") {
@@ -1290,12 +1314,14 @@ int wmain(int argc, wchar_t** argv) {
       say("select " + std::to_string(id) + " " + utf8(rest));
     } else if (command == L"key") {
       const std::pair<const wchar_t*, WPARAM> keys[] = {
-          {L"left", VK_LEFT}, {L"right", VK_RIGHT}, {L"up", VK_UP}, {L"down", VK_DOWN}};
+          {L"left", VK_LEFT},    {L"right", VK_RIGHT},   {L"up", VK_UP},     {L"down", VK_DOWN},
+          {L"pageup", VK_PRIOR}, {L"pagedown", VK_NEXT}, {L"home", VK_HOME}, {L"end", VK_END}};
       WPARAM key = 0;
       for (const auto& k : keys) {
         if (rest == k.first) key = k.second;
       }
       send(control(id), WM_KEYDOWN, key, 1);
+      send(control(id), WM_KEYUP, key, 0xC0000001);  // let go: a slider ends its move
       RECT r;
       DeleteObject(capture_window(control(id), r));
       say("key " + utf8(rest));
