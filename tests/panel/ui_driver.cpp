@@ -45,6 +45,9 @@
 //   key ID KEY              the key KEY (left, right, up, down, pageup, pagedown, home,
 //                           end) pressed and let go on control ID,
 //                           returned once handled and its pending paint done: "key KEY"
+//   drop ID                 drops the list of combo box ID down: "drop ID"
+//   closed ID               until the list of combo box ID is closed (5 s at most):
+//                           "closed ID"
 //   enter ID                Enter pressed in control ID, posted as a key is (through the
 //                           panel's message loop); nothing returned
 //   point-at ID INPUT X     the pointer moved onto input INPUT's trace as drawn in column X
@@ -1406,6 +1409,16 @@ int wmain(int argc, wchar_t** argv) {
     } else if (command == L"box") {
       std::wstring answer = w.size() > 1 ? w[1] : L"";
       answer_box(answer == L"yes" ? IDYES : answer == L"no" ? IDNO : IDOK);
+    } else if (command == L"drop") {
+      send(control(id), CB_SHOWDROPDOWN, TRUE, 0);
+      say("drop " + std::to_string(id));
+    } else if (command == L"closed") {
+      DWORD_PTR dropped = 1;
+      for (DWORD start = GetTickCount(); GetTickCount() - start < 5000; Sleep(20)) {
+        SendMessageTimeoutW(control(id), CB_GETDROPPEDSTATE, 0, 0, SMTO_NORMAL, 10000, &dropped);
+        if (!dropped) break;
+      }
+      say(dropped ? "timeout closed " + std::to_string(id) : "closed " + std::to_string(id));
     } else if (command == L"enter") {
       // As a key pressed in the control: through the panel's message loop.
       PostMessageW(control(id), WM_KEYDOWN, VK_RETURN, 1);
