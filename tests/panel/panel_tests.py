@@ -1491,6 +1491,48 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(again.text(STATUS), "C1: no alarm")
         self.assertNotIn("C1_alarm", read_settings(settings))
 
+    def test_a_trigger_disarmed_an_alarm_below_and_the_dialogs_kept(self):
+        # A trigger disarmed never records; an alarm below 100 V colours A0's row at once
+        # (its reading is past it already) and a new panel keeps it; a dialog cancelled
+        # changes nothing. The trigger's dialog offers again what it was last given.
+        files = ScenarioFiles(self)
+        settings, record = files.path("kept.ini"), files.path("never.csv")
+        env = self.scenario("input C1 follows output 1")
+        first = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS + 5} 2048 points",
+            *arm_trigger("C1", "1", "rising", "600", record), f"wait {STATUS} Trigger armed",
+            f"menu {MENU_TRIGGER}", f"press {TRIGGER_DISARM}", f"dialog-gone {TRIGGER_PROBLEM}",
+            f"text {STATUS}", *set_output_1(2.5),
+            f"menu {MENU_ALARM}", f"fill {ALARM_LEVEL} 100", f"press {ALARM_BELOW}",
+            f"press {DIALOG_OK}", f"dialog-gone {ALARM_PROBLEM}", f"text {STATUS}",
+            f"pixels {INPUT_VOLTS} {ALARM_COLOUR}",
+            f"menu {MENU_ALARM + 1}", f"fill {ALARM_LEVEL} 1", f"press {DIALOG_CANCEL}",
+            f"dialog-gone {ALARM_PROBLEM}", f"text {STATUS}", "close", "exit"],
+            env=env, settings=settings)
+        self.assertEqual(first.texts(STATUS)[-3:], ["Trigger disarmed"]
+                         + ["A0: alarm below +100.0000 V"] * 2)
+        self.assertGreater(int(first.starting_with("pixels")[0]), 100, first)
+        self.assertFalse(os.path.exists(record))
+        text = read_settings(settings)
+        self.assertIn("A0_side=below", text)
+        self.assertNotIn("A1_alarm", text)
+        dialog = [f"dtext {box}" for box in (TRIGGER_INPUT, TRIGGER_LEVEL, TRIGGER_BEFORE,
+                                               TRIGGER_FILE)]
+        again = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"pixels {INPUT_VOLTS} {ALARM_COLOUR}",
+            f"menu {MENU_TRIGGER}", *dialog, f"fill {TRIGGER_BEFORE} 0", f"press {DIALOG_OK}",
+            f"dialog-gone {TRIGGER_PROBLEM}", f"wait {STATUS} Trigger armed", "close", "exit"],
+            env=env, settings=settings)
+        self.assertGreater(int(again.starting_with("pixels")[0]), 100, again)
+        self.assertEqual(again.starting_with("dtext"), [
+            f"{TRIGGER_INPUT} C1", f"{TRIGGER_LEVEL} 1", f"{TRIGGER_BEFORE} 600",
+            f"{TRIGGER_FILE} {windows_path(record)}"])
+        last = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"menu {MENU_TRIGGER}",
+            f"dtext {TRIGGER_BEFORE}", f"press {DIALOG_CANCEL}", f"dialog-gone {TRIGGER_PROBLEM}",
+            "close", "exit"], env=env, settings=settings)
+        self.assertEqual(last.starting_with("dtext"), [f"{TRIGGER_BEFORE} 0"])
+
     def test_an_unplugged_interface_never_triggers(self):
         # A0 at 0 V under a trigger rising through 1 V: unplugged (65535 points, which as
         # volts would be +155 V) it does not trigger, nor once it answers again already at
