@@ -113,6 +113,45 @@ class RecordTests(unittest.TestCase):
                 times.append(seconds)
         self.assertEqual(times, sorted(times))
 
+    def test_a_timed_record_in_french_from_a_time_of_day_and_one_stopped_while_it_waits(self):
+        # In French, the panel's clock at 10:00:00: a record from "10:00:03" (today's, to come)
+        # for two rows says in French that it waits, then that it is done, its rows with
+        # semicolons and decimal commas from 10:00:03 on. A record that waits for 11:00 and is
+        # stopped with the Record button writes its header and nothing more.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 raw 1000", ESAO_PANEL_CLOCK="2030-06-30T10:00:00",
+                        LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+        record, stopped = files.path("matin.csv"), files.path("arrete.csv")
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS} 1000 points",
+            *timed(record, start="10:00:03", stop=STOP_ROWS, value="2"), f"text {STATUS}",
+            f"wait {STATUS} Enregistrement fini",
+            "shot " + windows_path(os.path.join(panel_tests.SHOTS, "timed_record_done_french.png")),
+            *timed(stopped, start="2030-06-30 11:00"), f"text {STATUS}", f"text {RECORD}",
+            f"click {RECORD}", f"wait {RECORD} &Enregistrer", f"text {STATUS}", "close", "exit"],
+            env=env)
+        self.assertEqual(session.starting_with("exit"), ["0"])
+        statuses = session.texts(STATUS)
+        self.assertEqual(statuses[0], f"En attente d'enregistrer dans {windows_path(record)} à "
+                                      "2030-06-30 10:00:03")
+        self.assertIn(f"Enregistrement fini dans {windows_path(record)} (lignes : 2)", statuses)
+        self.assertIn(f"En attente d'enregistrer dans {windows_path(stopped)} à "
+                      "2030-06-30 11:00:00", statuses)
+        self.assertEqual(session.texts(RECORD)[0], "Arrêter l'&enregistrement")
+        self.assertFalse(statuses[-1].startswith(("En attente", "Enregistrement")), statuses)
+        rows = rows_of(record, ";")
+        self.assertEqual(rows[0], HEADER)
+        self.assertEqual(len(rows), 3, rows)
+        start = datetime(2030, 6, 30, 10, 0, 3)
+        for row in rows[1:]:
+            seconds = float(row[0].replace(",", "."))
+            self.assertGreaterEqual(seconds, 0)
+            self.assertAlmostEqual((local_time(self.cell(rows, row, "timestamp")) - start)
+                                   .total_seconds(), seconds, delta=0.0015)
+            self.assertEqual(float(row[1].replace(",", ".")), volts_of_points(1000), row)
+            self.assertIn(",", row[1])
+        self.assertEqual(rows_of(stopped, ";"), [HEADER])
+
     def test_outputs_relays_and_an_interface_unplugged_in_the_record(self):
         # Output 0 at 2.5 V and relay 1 on before the record, output 1 set to -1 V during it,
         # and the interface unplugged then plugged again: each row holds the outputs' and
