@@ -21,7 +21,7 @@ DIALOG_OK, DIALOG_CANCEL = 1, 2
 MENU_TIMED_RECORD = 600
 TR_FILE, TR_START, TR_START_AT, TR_STOP, TR_STOP_VALUE, TR_STOP_UNIT = (
     1302, 1305, 1306, 1309, 1310, 1311)
-TR_EVERY, TR_SPLIT, TR_SIZE, TR_PROBLEM = 1313, 1315, 1316, 1319
+TR_BROWSE, TR_EVERY, TR_SPLIT, TR_SIZE, TR_PROBLEM = 1303, 1313, 1315, 1316, 1319
 STOP_NEVER, STOP_AFTER, STOP_ROWS = 0, 1, 2
 SECONDS, MINUTES = 0, 1
 EVERY_READING, EVERY_SECOND = 0, 1
@@ -267,8 +267,11 @@ class RecordTests(unittest.TestCase):
                         "à 0",
                 "small": "Nouveau fichier : « 0.001 » Mo est trop petit : 0,002 Mo au moins"})]:
             with self.subTest(lang=lang):
+                # Browse... puts the file chosen in its box, over the dialog, which stays.
                 script = ["start --separator ,", f"wait {INPUT_POINTS} points",
-                          f"menu {MENU_TIMED_RECORD}"]
+                          f"menu {MENU_TIMED_RECORD}", f"dpost {TR_BROWSE}",
+                          f"dialog {windows_path(record)}",
+                          f"dwait {TR_FILE} {windows_path(record)}"]
                 for commands, _ in problems:
                     script += commands + [f"press {DIALOG_OK}", f"dtext {TR_PROBLEM}"]
                 french = lang.startswith("fr")
@@ -280,7 +283,8 @@ class RecordTests(unittest.TestCase):
                 session = self.drive(script, env=self.scenario("input A0 raw 1", LANG=lang,
                                                                LC_ALL=lang))
                 self.assertEqual(session.starting_with("dtext"),
-                                 [f"{TR_PROBLEM} {texts[key]}" for _, key in problems])
+                                 [f"{TR_FILE} {windows_path(record)}"]
+                                 + [f"{TR_PROBLEM} {texts[key]}" for _, key in problems])
                 self.assertFalse(os.path.exists(record))
                 self.assertFalse(session.text(STATUS).startswith(("Recording", "Enregistrement")))
 

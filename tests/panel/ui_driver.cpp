@@ -54,6 +54,10 @@
 //   dselect ID INDEX        chooses item INDEX of list ID of the panel's own dialog and tells
 //                           the dialog, returned once handled: "dselect ID INDEX"
 //   dshot ID FILE           the panel's own dialog that has control ID as a PNG
+//   dwait ID TEXT           until control ID of the panel's own dialog holds TEXT (30 s at
+//                           most): "dtext ID ..." (what it holds then)
+//   dpost ID                clicks button ID of the panel's own dialog without waiting for it
+//                           to be handled (a button that opens a dialog of its own): "dpost ID"
 //   clipboard               the clipboard's text: "clipboard TEXT"
 //   clipboard-picture       the clipboard's picture: "clipboard-picture W H N0 ... N7" (the
 //                           pixels of each trace colour), or "clipboard-picture none"
@@ -1336,6 +1340,23 @@ int wmain(int argc, wchar_t** argv) {
         say("press " + std::to_string(id));
       } else {
         say("dtext " + std::to_string(id) + " " + utf8(text_of(GetDlgItem(dialog, id))));
+      }
+    } else if (command == L"dwait") {
+      std::wstring held;
+      for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
+        HWND dialog = own_dialog_with(id);
+        held = dialog != nullptr ? text_of(GetDlgItem(dialog, id)) : L"";
+        if (held.find(rest) != std::wstring::npos) break;
+      }
+      say("dtext " + std::to_string(id) + " " + utf8(held));
+    } else if (command == L"dpost") {
+      HWND dialog = own_dialog_with(id);
+      if (dialog == nullptr) {
+        say("timeout dialog with " + std::to_string(id));
+      } else {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+        say("dpost " + std::to_string(id));
       }
     } else if (command == L"dselect" || command == L"dshot") {
       HWND dialog = own_dialog_with(id);
