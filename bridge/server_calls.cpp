@@ -15,6 +15,7 @@
 
 #include "bridge/row_call.h"
 #include "frame/export_types.h"
+#include "program_support/windows_files.h"
 
 namespace esao::bridge {
 namespace {
@@ -166,11 +167,6 @@ bool LibraryImage::is_constant(const char* text) const {
   return true;
 }
 
-bool file_exists(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // The library's own exports the server calls to read and set its memories.
 template <typename Function>
 Function library_function(HMODULE library, const char* name) {
@@ -179,7 +175,7 @@ Function library_function(HMODULE library, const char* name) {
 
 ServerState LibraryCalls::load(const std::wstring& folder, uint32_t& error) {
   const std::wstring path = folder + L"KELDOR_ESAOUSB_FP.dll";
-  if (!file_exists(path)) return ServerState::kNoLibrary;
+  if (!program_support::is_file(path)) return ServerState::kNoLibrary;
   // Its imports from its own folder, then the system folders.
   HMODULE library = LoadLibraryExW(path.c_str(), nullptr,
                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -190,8 +186,8 @@ ServerState LibraryCalls::load(const std::wstring& folder, uint32_t& error) {
     const UINT length = GetSystemDirectoryW(system, MAX_PATH);
     const std::wstring system_driver =
         length > 0 && length < MAX_PATH ? std::wstring(system, length) + L"\\esaousb.dll" : L"";
-    const bool driver_found = file_exists(folder + L"esaousb.dll") ||
-                              (!system_driver.empty() && file_exists(system_driver));
+    const bool driver_found = program_support::is_file(folder + L"esaousb.dll") ||
+                              (!system_driver.empty() && program_support::is_file(system_driver));
     return driver_found ? ServerState::kLibraryFailed : ServerState::kNoDriver;
   }
   for (size_t row = 0; row < std::size(kExports); ++row) {

@@ -26,6 +26,8 @@
 
 namespace esao::panel {
 
+struct SweepSession;  // sweep_window.cpp
+
 struct Panel {
   Options options;
   HWND window = nullptr;
@@ -90,6 +92,9 @@ struct Panel {
   program_support::CsvLayout recording_layout;
   InputScales recording_scales;  // as when the recording began, which its header names
   RecordRun record_run;          // its schedule and files (timed_record_window.h)
+
+  // An output sweep: the plan last typed, the sweep running and its record.
+  std::shared_ptr<SweepSession> sweep;
 
   std::wstring text(UINT id) const { return text_of(id, options.language); }
   // A control of the window. Wine's GetDlgItem asks its server for the window's children,

@@ -14,6 +14,7 @@
 #include "panel/readings.h"
 #include "panel/resource.h"
 #include "panel/settings.h"
+#include "panel/sweep_window.h"
 #include "panel/texts.h"
 #include "panel/timed_record_window.h"
 #include "panel/tools_menus.h"
@@ -276,6 +277,7 @@ void toggle_pause(Panel& p) {
 void load_library_file(Panel& p, const std::wstring& path, const std::wstring& fallback) {
   // The library loaded goes, and its driver with it: the file chosen loads with the driver
   // beside it, not with the one already in the process.
+  sweep_library_going(p);
   p.worker->unload();
   p.loaded = false;
   p.reading_shown = false;
@@ -299,7 +301,7 @@ void choose_library(Panel& p) {
 }
 
 void on_command(Panel& p, int id, int code, HWND from) {
-  if (on_tool_command(p, id) || on_record_command(p, id)) return;
+  if (on_tool_command(p, id) || on_record_command(p, id) || on_sweep_command(p, id)) return;
   if (id >= IDC_INPUT_SHOW && id < IDC_INPUT_SHOW + kInputCount) {
     InvalidateRect(p.chart, nullptr, FALSE);
   } else if (id >= IDC_OUTPUT_SET && id < IDC_OUTPUT_SET + kOutputCount) {
@@ -400,6 +402,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   HMENU bar = CreateMenu();
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), p->text(IDS_MENU_FILE).c_str());
   add_tool_menus(*p, bar);
+  add_sweep_menu(*p, bar);
   SetMenu(window, bar);
   p->controls = control_table();
   create_controls(*p, create.hInstance);
@@ -451,6 +454,16 @@ void on_report(Panel& p, UINT message, WPARAM generation, LPARAM l) {
       if (current) on_relay(p, std::move(report));
       break;
     }
+    case kSweepStepMessage: {
+      auto report = report_of<SweepStepReport>(l);
+      if (current) on_sweep_step(p, std::move(report));
+      break;
+    }
+    case kSweepEndMessage: {
+      auto report = report_of<SweepEndReport>(l);
+      if (current) on_sweep_end(p, std::move(report));
+      break;
+    }
   }
 }
 
@@ -490,6 +503,8 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case kReadingMessage:
     case kOutputMessage:
     case kRelayMessage:
+    case kSweepStepMessage:
+    case kSweepEndMessage:
       on_report(*p, message, w, l);
       return 0;
     case kOpenedMessage:

@@ -275,3 +275,71 @@
 #define IDM_COPY_PICTURE 541
 #define IDM_EXIT 550
 #define IDM_ABOUT 551
+
+// An output sweep: texts and menu items 800..899, its dialog and controls 1400..1499.
+#define IDS_MENU_OUTPUTS 800
+#define IDS_MENU_SWEEP 801
+#define IDS_MENU_SWEEP_STOP 802
+#define IDS_SWEEP_TITLE 803
+#define IDS_SWEEP_OUTPUT 804
+#define IDS_SWEEP_SHAPE 805
+#define IDS_SWEEP_STAIRCASE 806
+#define IDS_SWEEP_RAMP 807
+#define IDS_SWEEP_FROM 808
+#define IDS_SWEEP_TO 809
+#define IDS_SWEEP_STEP 810
+#define IDS_SWEEP_DWELL 811
+#define IDS_SWEEP_FILE 812
+#define IDS_SWEEP_START 813
+#define IDS_SWEEP_STOP 814
+#define IDS_SWEEP_CLOSE 815
+#define IDS_SWEEP_PLAN 816  // the plan's levels and time
+#define IDS_SWEEP_NAME_FROM 817
+#define IDS_SWEEP_NAME_TO 818
+#define IDS_SWEEP_NAME_STEP 819
+#define IDS_SWEEP_NAME_DWELL 820
+#define IDS_SWEEP_NOT_A_NUMBER 821
+#define IDS_SWEEP_OUTSIDE 822
+#define IDS_SWEEP_STEP_ZERO 823
+#define IDS_SWEEP_TOO_MANY 824
+#define IDS_SWEEP_DWELL_RANGE 825
+#define IDS_SWEEP_NO_FILE 826
+#define IDS_SWEEP_CANNOT_WRITE 827
+#define IDS_SWEEP_STARTING 828
+#define IDS_SWEEP_RUNNING 829
+#define IDS_SWEEP_DIFFERS 830         // a level's read-back is not the level
+#define IDS_SWEEP_ANSWER_DIFFERS 831  // the library's answer to the set is not the level
+#define IDS_SWEEP_NO_ANSWER 832
+#define IDS_SWEEP_DONE 833
+#define IDS_SWEEP_STOPPED 834
+#define IDS_SWEEP_NOT_SET 835  // stopped before its first level
+#define IDS_SWEEP_WRITE_FAILED 836
+#define IDS_SWEEP_HELD 837
+#define IDS_SWEEP_DIFFERED 838
+#define IDS_SWEEP_LIBRARY_GONE 839
+
+#define IDM_SWEEP 800
+#define IDM_SWEEP_STOP 801
+
+#define IDD_SWEEP 1400
+#define IDC_SWEEP_OUTPUT_LABEL 1401
+#define IDC_SWEEP_OUTPUT 1402
+#define IDC_SWEEP_SHAPE_LABEL 1403
+#define IDC_SWEEP_SHAPE 1404
+#define IDC_SWEEP_FROM_LABEL 1405
+#define IDC_SWEEP_FROM 1406
+#define IDC_SWEEP_TO_LABEL 1407
+#define IDC_SWEEP_TO 1408
+#define IDC_SWEEP_STEP_LABEL 1409
+#define IDC_SWEEP_STEP 1410
+#define IDC_SWEEP_DWELL_LABEL 1411
+#define IDC_SWEEP_DWELL 1412
+#define IDC_SWEEP_FILE_LABEL 1413
+#define IDC_SWEEP_FILE 1414
+#define IDC_SWEEP_BROWSE 1415
+#define IDC_SWEEP_PLAN 1416
+#define IDC_SWEEP_PROBLEM 1417   // why the plan cannot be swept
+#define IDC_SWEEP_PROGRESS 1418  // the level reached, or how the sweep ended
+#define IDC_SWEEP_WARNING 1419   // a read-back that differs, an interface that does not answer
+#define IDC_SWEEP_START 1420
+#define IDC_SWEEP_STOP 1421

@@ -112,6 +112,9 @@ void Worker::post(UINT message, Report* report) {
     delete report;
   }
 }
+// The sweep's reports, posted from worker_sweep.cpp.
+template void Worker::post(UINT, SweepStepReport*);
+template void Worker::post(UINT, SweepEndReport*);
 
 bool Worker::run_queued_command() {
   Command command;
@@ -152,6 +155,17 @@ bool Worker::run_queued_command() {
   if (e.stdrsad) report->back_volts = e.stdrsad(command.channel);
   post(kOutputMessage, report);
   return true;
+}
+
+double Worker::set_volts_now(int output, double volts, double& read_back) {
+  const program_support::Exports& e = state_->library.exports;
+  double answered = e.stdsad(output, volts);
+  read_back = e.stdrsad(output);
+  return answered;
+}
+
+double Worker::seconds_at(Clock::time_point moment) const {
+  return std::chrono::duration<double>(moment - state_->start).count();
 }
 
 namespace {
@@ -279,10 +293,13 @@ void Worker::run() {
   while (true) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait_until(lock, due, [&] { return stopping_ || !commands_.empty(); });
+      wake_.wait_until(lock, sweep_wake(due), [&] {
+        return stopping_ || !commands_.empty() || sweep_start_asked_ || sweep_stop_asked_;
+      });
       if (stopping_) return;
     }
     if (run_queued_command()) continue;
+    if (run_sweep()) continue;
     if (Clock::now() < due) continue;
     post(kReadingMessage, take_reading());
     double period;

@@ -5,14 +5,18 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "panel/readings.h"
+#include "panel/sweep.h"
 
 namespace esao::panel {
 
@@ -20,10 +24,12 @@ namespace esao::panel {
 // the generation of the worker that sent it (a report still queued from a worker that has
 // gone since, such as a reading of the library loaded before, is dropped).
 enum : UINT {
-  kLoadedMessage = WM_APP + 1,   // LoadReport
-  kReadingMessage = WM_APP + 2,  // Reading
-  kOutputMessage = WM_APP + 3,   // OutputReport
-  kRelayMessage = WM_APP + 4,    // RelayReport
+  kLoadedMessage = WM_APP + 1,      // LoadReport
+  kReadingMessage = WM_APP + 2,     // Reading
+  kOutputMessage = WM_APP + 3,      // OutputReport
+  kRelayMessage = WM_APP + 4,       // RelayReport
+  kSweepStepMessage = WM_APP + 80,  // SweepStepReport
+  kSweepEndMessage = WM_APP + 81,   // SweepEndReport
 };
 
 struct LoadReport {
@@ -62,6 +68,23 @@ struct RelayReport {
   int32_t asked = 0, returned = 0, back = 0;
 };
 
+// A level of a sweep set, what the library answered and reads back, and the inputs read at
+// it, `seconds` after the sweep's first level was set.
+struct SweepStepReport {
+  int level_number = 0, levels = 0;  // from 1
+  double level = 0, answered = 0, read_back = 0;
+  double seconds = 0;
+  Reading reading;
+};
+
+// A sweep ended, after its last level or stopped; the output holds the last level set.
+struct SweepEndReport {
+  bool finished = false;
+  int output = 0;
+  int levels_set = 0, levels_read = 0, levels = 0;
+  double held = 0;
+};
+
 class Worker {
  public:
   explicit Worker(std::wstring library_path);
@@ -82,6 +105,10 @@ class Worker {
   void set_volts(int output, double volts);
   void set_points(int output, int32_t points);
   void set_relay(int relay, bool on);
+  // Starts a sweep (worker_sweep.cpp), ending one that runs where it is; stop_sweep ends it
+  // where it is, the output left at the last level set.
+  void start_sweep(const SweepPlan& plan);
+  void stop_sweep();
 
  private:
   struct Command {
@@ -91,6 +118,30 @@ class Worker {
     int32_t value;
   };
   void run();
+  // The sweep running, the worker thread's own.
+  struct SweepRun {
+    SweepPlan plan;
+    std::vector<double> levels;
+    size_t next = 0, read = 0;  // the levels set and read so far
+    bool reading_due = false;   // a staircase's level set, its inputs read at `due`
+    std::chrono::steady_clock::time_point due, set_at;
+    double started = 0;  // the worker's seconds when the first level was set
+    double level = 0, answered = 0, read_back = 0;
+  };
+  // Takes a sweep asked for or stopped, or sets or reads the level that is due; false when
+  // there was nothing to do.
+  bool run_sweep();
+  std::chrono::steady_clock::time_point sweep_wake(
+      std::chrono::steady_clock::time_point otherwise) const;
+  void step_sweep();
+  void set_level();
+  void report_level();
+  void end_sweep(bool finished);
+  // An output set in volts at once (a sweep's level): sad's answer, and rsad's read-back in
+  // `read_back`.
+  double set_volts_now(int output, double volts, double& read_back);
+  // A moment as the seconds of the readings, since the worker started.
+  double seconds_at(std::chrono::steady_clock::time_point moment) const;
   // Loads the library and reports it once the window is attached; false when it cannot be
   // used, or the worker stops first.
   bool load();
@@ -111,6 +162,9 @@ class Worker {
   double period_ = 0.1;
   bool stopping_ = false;
   bool loaded_ = false;
+  SweepPlan sweep_asked_;
+  bool sweep_start_asked_ = false, sweep_stop_asked_ = false;
+  std::optional<SweepRun> sweep_;
   struct State;
   State* state_ = nullptr;
 };

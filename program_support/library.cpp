@@ -4,6 +4,7 @@
 
 #include "program_support/dll_files.h"
 #include "program_support/text_layout.h"
+#include "program_support/windows_files.h"
 #include "program_support/windows_text.h"
 
 namespace esao::program_support {
@@ -60,11 +61,6 @@ void find_driver(Library& library) {
   s.scenario_summary = find<decltype(s.scenario_summary)>(d, "SimScenarioSummary", nullptr);
   s.describe_interface = find<decltype(s.describe_interface)>(d, "SimDescribeInterface", nullptr);
   s.record_problem = find<decltype(s.record_problem)>(d, "SimRecordProblem", nullptr);
-}
-
-bool is_file(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::wstring path_variable() {
@@ -148,15 +144,14 @@ LoadResult load_library(const std::wstring& path, Library& library, std::string&
   library.path = length > 0 && length < MAX_PATH ? std::wstring(full, length) : given;
   std::string shown = utf8_of_wide(library.path);
 
-  DWORD attributes = GetFileAttributesW(library.path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+  if (is_folder(library.path)) {
+    message = "cannot load the library: " + shown + " is a folder, not the DLL";
+    return LoadResult::kFailed;
+  }
+  if (!is_file(library.path)) {
     message = "cannot load the library: there is no file " + shown +
               "\n  (give its path with --dll PATH; by default the " + program +
               " looks for KELDOR_ESAOUSB_FP.dll next to itself)";
-    return LoadResult::kFailed;
-  }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    message = "cannot load the library: " + shown + " is a folder, not the DLL";
     return LoadResult::kFailed;
   }
 

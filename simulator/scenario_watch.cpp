@@ -27,8 +27,7 @@ ScenarioWatch::Outcome ScenarioWatch::check(uint64_t now_ms) {
   Outcome outcome;
   if (pending_ != nullptr) {
     if (!pending_->done.load(std::memory_order_acquire)) return outcome;
-    outcome.reading = std::make_unique<ScenarioReading>(std::move(pending_->reading));
-    pending_.reset();
+    finish(std::move(pending_), now_ms, outcome);
     return outcome;
   }
   if (now_ms - last_look_ < kLookIntervalMs) return outcome;
@@ -44,17 +43,29 @@ ScenarioWatch::Outcome ScenarioWatch::check(uint64_t now_ms) {
   }
   outcome.started = true;
   auto pending = std::make_shared<Pending>();
-  auto job = [pending, read = platform_.read] {
+  auto job = [pending, read = platform_.read, stamp = platform_.stamp] {
     read_or_refuse(read, pending->reading);
+    pending->after = stamp();
     pending->done.store(true, std::memory_order_release);
   };
   if (platform_.run_apart(job)) {
     pending_ = pending;
   } else {
-    read_or_refuse(platform_.read, pending->reading);
-    outcome.reading = std::make_unique<ScenarioReading>(std::move(pending->reading));
+    job();
+    finish(std::move(pending), now_ms, outcome);
   }
   return outcome;
+}
+
+void ScenarioWatch::finish(std::shared_ptr<Pending> pending, uint64_t now_ms, Outcome& outcome) {
+  if (pending->after == read_) {
+    outcome.reading = std::make_unique<ScenarioReading>(std::move(pending->reading));
+    return;
+  }
+  // The file as last seen is the one read once it stays so: one look on, at the earliest.
+  outcome.set_aside = true;
+  seen_ = pending->after;
+  last_look_ = now_ms;
 }
 
 }  // namespace esao::sim

@@ -10,7 +10,9 @@
 // so that a large file (a replay of many megabytes takes seconds to read) stalls no driver
 // call; meanwhile no look is made, and the first call after the reading is done takes it.
 // The version counted as read is the one seen when its reading began, so that a file saved
-// again while it is being read is read again afterwards.
+// again while it is being read is read again afterwards; and a reading during which the
+// file changed is set aside, never put in place: it may have caught the save half-way (an
+// empty file, a cut line), and the file is read again once it settles.
 #pragma once
 
 #include <atomic>
@@ -58,8 +60,9 @@ class ScenarioWatch {
   // What a check found.
   struct Outcome {
     std::unique_ptr<ScenarioReading> reading;  // a finished reading, to put in place
-    bool started = false;  // a reading of a changed file began (or was made, without a thread)
-    bool gone = false;     // the file is no longer there; what was read stays
+    bool started = false;    // a reading of a changed file began (or was made, without a thread)
+    bool set_aside = false;  // a reading ended, but the file changed while it was read
+    bool gone = false;       // the file is no longer there; what was read stays
   };
 
   ScenarioWatch() = default;
@@ -86,8 +89,12 @@ class ScenarioWatch {
   // A reading under way, shared with the thread that makes it.
   struct Pending {
     ScenarioReading reading;
+    FileStamp after;  // the file as it was once read
     std::atomic<bool> done{false};
   };
+
+  // A reading ended: `outcome` takes it, or sets it aside when the file changed meanwhile.
+  void finish(std::shared_ptr<Pending> pending, uint64_t now_ms, Outcome& outcome);
 
   Platform platform_;
   FileStamp read_;  // the version read (or being read)

@@ -110,6 +110,10 @@ void Simulation::check_scenario_file() {
     if (path_.empty()) path_ = file_path_;
     log("%s changed: reading it again beside the calls", path_.c_str());
   }
+  if (outcome.set_aside) {
+    log("%s changed while it was read: that reading is set aside, the file is read again",
+        path_.c_str());
+  }
   if (outcome.reading) take_reading(*outcome.reading, false);
 }
 

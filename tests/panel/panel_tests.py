@@ -44,6 +44,12 @@ LOG_COLUMNS = ["timestamp", "output0_V", "output1_V", "relay0", "relay1", "relay
                "event"]
 X_TIME, X_INPUT, X_OUTPUT = 520, 521, 529  # the Chart menu's X axis: time, an input, an output
 COPY_DATA, COPY_PICTURE, MENU_SAVE, MENU_PAUSE, EXIT, ABOUT = 540, 541, 303, 300, 550, 551
+# An output sweep: the Outputs menu's items and the sweep's dialog.
+MENU_SWEEP, MENU_SWEEP_STOP, DIALOG_CANCEL = 800, 801, 2
+SWEEP_OUTPUT, SWEEP_SHAPE, SWEEP_FROM, SWEEP_TO, SWEEP_STEP, SWEEP_DWELL, SWEEP_FILE = (
+    1402, 1404, 1406, 1408, 1410, 1412, 1414)
+SWEEP_PLAN, SWEEP_PROBLEM, SWEEP_PROGRESS, SWEEP_WARNING, SWEEP_START, SWEEP_STOP = (
+    1416, 1417, 1418, 1419, 1420, 1421)
 
 
 def watched(volts):
@@ -1438,6 +1444,198 @@ class PanelTests(unittest.TestCase):
                         self.assertGreater(counts[i], 20, f"{LABELS[i]}: {counts}")
                     else:
                         self.assertEqual(counts[i], 0, f"{LABELS[i]}: {counts}")
+
+    # ---- an output sweep ----------------------------------------------------------------
+
+    @staticmethod
+    def sweep(output, shape, start, end, step, dwell, path, opening=True):
+        """The driver's commands that type a sweep's plan in the Outputs menu's dialog, opened
+        first unless it is open (`opening` false)."""
+        return ([f"menu {MENU_SWEEP}"] if opening else []) + [
+            f"dselect {SWEEP_OUTPUT} {output}", f"dselect {SWEEP_SHAPE} {shape}",
+            f"fill {SWEEP_FROM} {start}", f"fill {SWEEP_TO} {end}", f"fill {SWEEP_STEP} {step}",
+            f"fill {SWEEP_DWELL} {dwell}", f"fill {SWEEP_FILE} {path}"]
+
+    def sweep_rows(self, path, separator=","):
+        """A sweep's record: its text and its rows' cells (the header first)."""
+        with open(path, encoding="utf-8", newline="") as file:
+            text = file.read()
+        return text, [line.split(separator) for line in text.splitlines()]
+
+    def check_levels(self, rows, output, levels):
+        """Each row's level, its volts set and read back, and its cells all there."""
+        self.assertEqual(rows[0], ["time_s"] + [f"{label}_V" for label in LABELS]
+                         + ["level", f"output{output}_set_V", f"output{output}_read_back_V"])
+        self.assertEqual([int(row[9]) for row in rows[1:]], list(range(1, len(levels) + 1)))
+        self.assertEqual([float(row[10]) for row in rows[1:]], levels)
+        self.assertEqual([float(row[11]) for row in rows[1:]], levels)
+        self.assertEqual({len(row) for row in rows}, {12})
+        times = [float(row[0]) for row in rows[1:]]
+        self.assertEqual(times, sorted(times))
+
+    def test_a_sweep_runs_to_its_end_and_records_each_level(self):
+        # A staircase up on the green output, which C1 follows, and a ramp down on the yellow
+        # one, which A0 follows: each record holds every level, set and read back as set, and
+        # the inputs at it (the one that follows the output at the level; B0 constant). The
+        # outputs stay at their last levels; the panel's Open reads the record.
+        files = ScenarioFiles(self)
+        stairs, ramp = files.path("stairs.csv"), files.path("ramp.csv")
+        env = self.scenario("input C1 follows output 1\ninput A0 follows output 0\n"
+                            "input B0 raw 1000")
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points",
+            *self.sweep(1, 0, "-2", "2", "1", "0,2", windows_path(stairs)),
+            f"dtext {SWEEP_PLAN}", f"press {SWEEP_START}", f"dwait {SWEEP_PROGRESS} done",
+            f"dtext {SWEEP_WARNING}",
+            "shot " + windows_path(os.path.join(SHOTS, "sweep_dialog.png")),
+            *self.sweep(0, 1, "4", "0", "2", "0.1", windows_path(ramp), opening=False),
+            f"dtext {SWEEP_PLAN}", f"press {SWEEP_START}", f"dwait {SWEEP_PROGRESS} done",
+            f"press {DIALOG_CANCEL}", f"dialog-gone {SWEEP_PROGRESS}", f"text {STATUS}",
+            f"wait {OUTPUT_BACK} read back: 0 V", f"wait {OUTPUT_BACK + 1} read back: 2 V",
+            f"tick {INPUT_SHOW + 5}", f"command {X_OUTPUT + 1}",
+            "shot " + windows_path(os.path.join(SHOTS, "sweep_chart.png")),
+            f"command {X_TIME}", f"click {OPEN}", f"dialog {windows_path(stairs)}",
+            f"wait {STATUS} Opened", "close", "exit"], env=env)
+        self.assertEqual(session.starting_with("dtext"), [
+            f"{SWEEP_PLAN} 5 levels from -2 V to 2 V, about 1 s",
+            f"{SWEEP_PROGRESS} Sweep of output 1 done: 5 levels recorded in "
+            f"{windows_path(stairs)}; the output stays at 2 V",
+            f"{SWEEP_WARNING} ",
+            f"{SWEEP_PLAN} 3 levels from 4 V to 0 V, about 0.2 s",
+            f"{SWEEP_PROGRESS} Sweep of output 0 done: 3 levels recorded in "
+            f"{windows_path(ramp)}; the output stays at 0 V"])
+        self.assertTrue(session.text(STATUS).startswith(f"Opened {windows_path(stairs)}: "),
+                        session)
+        text, rows = self.sweep_rows(stairs)
+        self.assertTrue(text.endswith("\n"))
+        self.check_levels(rows, 1, [-2, -1, 0, 1, 2])
+        for row in rows[1:]:
+            self.assertAlmostEqual(float(row[1 + 5]), watched(float(row[10])), 12, row)  # C1
+            self.assertEqual(float(row[1 + 2]), volts_of_points(1000), row)  # B0
+        text, rows = self.sweep_rows(ramp)
+        self.check_levels(rows, 0, [4, 2, 0])
+        for row in rows[1:]:
+            self.assertAlmostEqual(float(row[1]), watched(float(row[10])), 12, row)  # A0
+
+    def test_a_refused_plan_says_why_in_the_dialog(self):
+        # Each plan that cannot be swept is said in the dialog, which stays, with no file
+        # made; a plan put right then runs.
+        files = ScenarioFiles(self)
+        record, good = files.path("refused.csv"), files.path("good.csv")
+        plans = [
+            (1, "abc", "2", "1", "1", record, 'From "abc" is not a number'),
+            (1, "0", "6", "1", "1", record, "To 6 V is outside the output's span, -5..5 V"),
+            (0, "-1", "5", "1", "1", record, "From -1 V is outside the output's span, 0..10 V"),
+            (0, "0", "10,5", "1", "1", record, "To 10,5 V is outside the output's span, 0..10 V"),
+            (1, "0", "2", "0", "1", record, "The step must be above 0 V"),
+            (1, "0", "2", "-1", "1", record, "The step must be above 0 V"),
+            (1, "-5", "5", "0,0001", "1", record,
+             "These are 100001 levels; a sweep has 10000 at most: take a larger step"),
+            (1, "0", "2", "1", "0,001", record, "The dwell must be from 0.01 s to 600 s"),
+            (1, "0", "2", "1", "601", record, "The dwell must be from 0.01 s to 600 s"),
+            (1, "0", "2", "1", "1", "", "Name the file the inputs are recorded in"),
+            (1, "0", "2", "1", "1", windows_path(files.path("")), "Cannot write "),
+        ]
+        script = ["start", f"wait {INPUT_POINTS} points", f"menu {MENU_SWEEP}"]
+        for output, start, end, step, dwell, path, _ in plans:
+            script += self.sweep(output, 0, start, end, step, dwell,
+                                 windows_path(path) if path == record else path, opening=False)
+            script += [f"press {SWEEP_START}", f"dtext {SWEEP_PROBLEM}"]
+        script += [*self.sweep(1, 0, "0", "1", "1", "0.01", windows_path(good), opening=False),
+                   f"press {SWEEP_START}", f"dwait {SWEEP_PROGRESS} done",
+                   f"dtext {SWEEP_PROBLEM}", f"press {DIALOG_CANCEL}",
+                   f"dialog-gone {SWEEP_PROGRESS}", "close", "exit"]
+        session = self.drive(script, env=self.scenario("input C1 follows output 1"))
+        said = session.starting_with("dtext")
+        problems = [line for line in said if line.startswith(f"{SWEEP_PROBLEM} ")]
+        self.assertEqual(len(problems), len(plans) + 1, session)
+        for (*_, want), got in zip(plans, problems):
+            self.assertTrue(got[len(f"{SWEEP_PROBLEM} "):].startswith(want), (want, got))
+        self.assertEqual(problems[-1], f"{SWEEP_PROBLEM} ")
+        self.assertFalse(os.path.exists(record))
+        self.check_levels(self.sweep_rows(good)[1], 1, [0, 1])
+
+    def test_stopping_a_sweep_leaves_the_output_there_and_the_file_whole(self):
+        # The dialog closed while the sweep runs: the status line follows it; stopped from
+        # the Outputs menu, the output stays at the last level set (what the library reads
+        # back, the driver's last call on it) and the record holds every level read, whole.
+        files = ScenarioFiles(self)
+        record, log = files.path("stopped.csv"), files.path("simulator.log")
+        env = self.scenario("input C1 follows output 1", ESAOUSB_SIM_LOG=log)
+        session = self.drive([
+            "start --separator ;", f"wait {INPUT_POINTS} points",
+            *self.sweep(1, 0, "-5", "5", "0,5", "2", windows_path(record)),
+            # Closed at once: the screen does not settle while the sweep runs.
+            f"press {SWEEP_START}", f"press {DIALOG_CANCEL}",
+            f"wait {STATUS} level 2 of 21", f"menu {MENU_SWEEP_STOP}", f"wait {STATUS} stopped",
+            f"menu {MENU_SWEEP}", f"dtext {SWEEP_PROGRESS}", f"press {DIALOG_CANCEL}",
+            f"dialog-gone {SWEEP_PROGRESS}", "sleep 500", f"text {OUTPUT_BACK + 1}",
+            "close", "exit"], env=env)
+        stopped = session.text(STATUS)
+        found = re.fullmatch(r"Sweep of output 1 stopped: (\d+) of 21 levels recorded in (.+); "
+                             r"the output stays at (-?[\d.]+) V", stopped)
+        self.assertTrue(found, stopped)
+        recorded, held = int(found.group(1)), float(found.group(3))
+        self.assertEqual(found.group(2), windows_path(record))
+        self.assertEqual(session.starting_with("dtext"), [f"{SWEEP_PROGRESS} {stopped}"])
+        self.assertLess(recorded, 21)
+        text, rows = self.sweep_rows(record, ";")
+        self.assertTrue(text.endswith("\n"))
+        levels = [-5 + 0.5 * k for k in range(recorded)]
+        self.check_levels([rows[0]] + [[cell.replace(",", ".") for cell in row]
+                                       for row in rows[1:]], 1, levels)
+        # Stopped after a level was read, or while the next was held before its reading.
+        self.assertIn(held, [levels[-1], levels[-1] + 0.5])
+        self.assertEqual(session.text(OUTPUT_BACK + 1), f"read back: {held:g} V, 0 points")
+        with open(log, encoding="utf-8", errors="replace") as file:
+            sets = re.findall(r"DRVMetValeur\(output 1, (-?[\d.]+) V\)", file.read())
+        self.assertEqual(float(sets[-1]), held)
+        self.assertEqual(len(sets), int((held + 5) / 0.5) + 1)
+
+    def test_a_sweep_on_a_slow_and_an_unplugged_interface(self):
+        # Slow (30 ms a driver call): the window answers at once while the sweep runs, which
+        # Stop ends. Unplugged, in French: the sweep runs, its record says "unplugged" for
+        # every input, and the dialog says the interface does not answer; refused plans are
+        # said in French.
+        files = ScenarioFiles(self)
+        slow_record, unplugged_record = files.path("slow.csv"), files.path("unplugged.csv")
+        slow = self.drive([
+            "start", *self.sweep(1, 1, "0", "4", "0.5", "2", windows_path(slow_record)),
+            f"press {SWEEP_START}", "ping 10", f"dwait {SWEEP_PROGRESS} level 2 of 9",
+            "ping 10", f"press {SWEEP_STOP}", f"dwait {SWEEP_PROGRESS} stopped",
+            f"press {DIALOG_CANCEL}", f"dialog-gone {SWEEP_PROGRESS}"],
+            env=self.scenario("latency 30\ninput C1 follows output 1"))
+        for worst in slow.starting_with("ping"):
+            self.assertLess(float(worst), 250.0, slow)
+        text, rows = self.sweep_rows(slow_record)
+        self.assertGreaterEqual(len(rows), 3)
+        self.check_levels(rows, 1, [0.5 * k for k in range(len(rows) - 1)])
+        french = dict(LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+        unplugged = self.drive([
+            "start --separator ;", f"wait {INPUT_VOLTS} pas de réponse",
+            *self.sweep(1, 0, "0", "1", "1", "0,01", windows_path(unplugged_record)),
+            f"fill {SWEEP_STEP} 0", f"press {SWEEP_START}", f"dtext {SWEEP_PROBLEM}",
+            f"fill {SWEEP_STEP} 1", f"fill {SWEEP_DWELL} 0", f"press {SWEEP_START}",
+            f"dtext {SWEEP_PROBLEM}", f"fill {SWEEP_DWELL} 0,01", f"fill {SWEEP_FROM} x",
+            f"press {SWEEP_START}", f"dtext {SWEEP_PROBLEM}", f"fill {SWEEP_FROM} 0",
+            f"press {SWEEP_START}", f"dwait {SWEEP_PROGRESS} terminé", f"dtext {SWEEP_WARNING}",
+            "shot " + windows_path(os.path.join(SHOTS, "sweep_dialog_french.png")),
+            f"press {DIALOG_CANCEL}", f"dialog-gone {SWEEP_PROGRESS}", "close", "exit"],
+            env=self.scenario("unplug", **french))
+        self.assertEqual(unplugged.starting_with("dtext"), [
+            f"{SWEEP_PROBLEM} Le pas doit être supérieur à 0 V",
+            f"{SWEEP_PROBLEM} Le palier doit durer de 0,01 s à 600 s",
+            f"{SWEEP_PROBLEM} De : « x » n'est pas un nombre",
+            f"{SWEEP_PROGRESS} Balayage de la sortie 1 terminé : 2 niveaux enregistrés dans "
+            f"{windows_path(unplugged_record)} ; la sortie reste à 1 V",
+            f"{SWEEP_WARNING} L'interface ne répond pas (débranchée ?) : les entrées sont "
+            "enregistrées comme unplugged"])
+        text, rows = self.sweep_rows(unplugged_record, ";")
+        self.assertEqual(len(rows), 3)
+        for row in rows[1:]:
+            self.assertEqual(row[1:9], ["unplugged"] * 8, row)
+            self.assertEqual(row[10], row[11])
+        self.assertEqual([row[10] for row in rows[1:]], ["0", "1"])
 
 
 def xwd_pixels(path, box):

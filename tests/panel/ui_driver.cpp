@@ -51,11 +51,11 @@
 //   press ID                clicks button ID of the panel's own dialog, returned once handled
 //   dtext ID                the text of control ID of the panel's own dialog: "dtext ID ..."
 //   dialog-gone ID          until no dialog of the panel has control ID
+//   dwait ID TEXT           until control ID of the panel's own dialog holds TEXT (60 s at
+//                           most): "dtext ID ..."
 //   dselect ID INDEX        chooses item INDEX of list ID of the panel's own dialog and tells
 //                           the dialog, returned once handled: "dselect ID INDEX"
 //   dshot ID FILE           the panel's own dialog that has control ID as a PNG
-//   dwait ID TEXT           until control ID of the panel's own dialog holds TEXT (30 s at
-//                           most): "dtext ID ..." (what it holds then)
 //   dpost ID                clicks button ID of the panel's own dialog without waiting for it
 //                           to be handled (a button that opens a dialog of its own): "dpost ID"
 //   clipboard               the clipboard's text: "clipboard TEXT"
@@ -1342,13 +1342,15 @@ int wmain(int argc, wchar_t** argv) {
         say("dtext " + std::to_string(id) + " " + utf8(text_of(GetDlgItem(dialog, id))));
       }
     } else if (command == L"dwait") {
-      std::wstring held;
-      for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
-        HWND dialog = own_dialog_with(id);
-        held = dialog != nullptr ? text_of(GetDlgItem(dialog, id)) : L"";
-        if (held.find(rest) != std::wstring::npos) break;
+      HWND dialog = own_dialog_with(id);
+      std::wstring text;
+      bool held = false;
+      for (DWORD start = GetTickCount();
+           dialog != nullptr && !held && GetTickCount() - start < 60000; Sleep(20)) {
+        text = text_of(GetDlgItem(dialog, id));
+        held = text.find(rest) != std::wstring::npos;
       }
-      say("dtext " + std::to_string(id) + " " + utf8(held));
+      say((held ? "dtext " : "timeout dtext ") + std::to_string(id) + " " + utf8(text));
     } else if (command == L"dpost") {
       HWND dialog = own_dialog_with(id);
       if (dialog == nullptr) {

@@ -1,7 +1,8 @@
 // When the scenario file is looked at and read again: each version read once, a file still
 // being written left until it settles, a reading made apart while the calls go on, and a
-// file saved again while it is read read again afterwards. The file, its readings and the
-// thread they run on are the test's own, so every order of events is set by the test.
+// reading during which the file was saved again set aside and the file read again. The file, its
+// readings and the thread they run on are the test's own, so every order of events is set by the
+// test.
 #include "simulator/scenario_watch.h"
 
 #include <gtest/gtest.h>
@@ -135,32 +136,69 @@ TEST(ScenarioWatch, AFileStillBeingWrittenIsReadOnceItStopsChanging) {
   EXPECT_EQ(bench.read_versions.size(), 2u);  // the third is under way
 }
 
-TEST(ScenarioWatch, AFileSavedAgainWhileItIsReadIsReadAgainAfterwards) {
+TEST(ScenarioWatch, AReadingDuringWhichTheFileChangedIsSetAsideAndTheFileReadAgain) {
+  // When the file is saved again: while the reading is under way (a large replay takes
+  // seconds; the reading may catch the file empty or cut), between the look and the start
+  // of a reading's thread, or while a reading made in the call (no thread) is under way.
+  enum When { kWhileRead, kBeforeTheThreadStarts, kWhileReadInTheCall };
+  for (When when : {kWhileRead, kBeforeTheThreadStarts, kWhileReadInTheCall}) {
+    SCOPED_TRACE(when);
+    Bench bench;
+    bench.threads_available = when != kWhileReadInTheCall;
+    bench.save(20);
+    bench.call_after();
+    if (when != kBeforeTheThreadStarts) {
+      bench.while_reading = [&] {
+        bench.while_reading = nullptr;  // once
+        bench.save(30);
+        bench.save(40);
+      };
+    }
+    ScenarioWatch::Outcome started = bench.call_after();
+    ASSERT_TRUE(started.started);
+    ScenarioWatch::Outcome first;
+    if (when == kWhileReadInTheCall) {
+      first = std::move(started);
+    } else {
+      if (when == kBeforeTheThreadStarts) {
+        bench.save(30);
+        bench.save(40);
+      }
+      EXPECT_FALSE(bench.call_after().started);
+      EXPECT_EQ(bench.threads.size(), 1u);  // no second reading beside the first
+      bench.run_threads();
+      first = bench.call_after(1);
+    }
+    // The reading is not put in place.
+    EXPECT_EQ(first.reading, nullptr);
+    EXPECT_TRUE(first.set_aside);
+    // The file as it was once read is read when the next look finds it so.
+    EXPECT_FALSE(bench.call_after(kLook - 1).started);
+    ScenarioWatch::Outcome again = bench.call_after(1);
+    ASSERT_TRUE(again.started);
+    EXPECT_FALSE(again.set_aside);
+    bench.run_threads();
+    ScenarioWatch::Outcome second =
+        when == kWhileReadInTheCall ? std::move(again) : bench.call_after(1);
+    ASSERT_NE(second.reading, nullptr);
+    EXPECT_EQ(second.reading->seconds_taken, 4.0);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(bench.call_after().started);
+    EXPECT_EQ(bench.read_versions,
+              (std::vector<uint64_t>{when == kBeforeTheThreadStarts ? 4u : 2u, 4u}));
+  }
+}
+
+TEST(ScenarioWatch, AReadingSetAsideBecauseTheFileWentIsFollowedByItsGoing) {
   Bench bench;
   bench.save(20);
   bench.call_after();
   ASSERT_TRUE(bench.call_after().started);
-  // Saved again twice while the first reading is under way (a large replay takes seconds).
-  bench.while_reading = [&] {
-    bench.save(30);
-    bench.save(40);
-  };
-  EXPECT_FALSE(bench.call_after().started);
-  EXPECT_EQ(bench.threads.size(), 1u);  // no second reading beside the first
+  bench.file = FileStamp{};  // deleted before the reading's thread ran
   bench.run_threads();
-  bench.while_reading = nullptr;
-  ScenarioWatch::Outcome first = bench.call_after(1);
-  ASSERT_NE(first.reading, nullptr);
-  EXPECT_EQ(first.reading->seconds_taken, 2.0);  // the version it began on
-  // The file as it is now is new to the watch: read once it is seen unchanged.
-  EXPECT_FALSE(bench.call_after().started);
-  ASSERT_TRUE(bench.call_after().started);
-  bench.run_threads();
-  ScenarioWatch::Outcome second = bench.call_after(1);
-  ASSERT_NE(second.reading, nullptr);
-  EXPECT_EQ(second.reading->seconds_taken, 4.0);
-  for (int i = 0; i < 10; ++i) EXPECT_FALSE(bench.call_after().started);
-  EXPECT_EQ(bench.read_versions, (std::vector<uint64_t>{2, 4}));
+  EXPECT_TRUE(bench.call_after(1).set_aside);
+  ScenarioWatch::Outcome gone = bench.call_after();
+  EXPECT_TRUE(gone.gone);
+  EXPECT_FALSE(gone.started);
 }
 
 TEST(ScenarioWatch, AFileThatGoesIsSaidOnceAndReadWhenItComesBack) {

@@ -81,6 +81,17 @@ unsigned thread_count() {
   return count;
 }
 
+// The threads of this process once those beyond `before` have ended, or after 10 s those
+// left: a reading thread that put its reading in place may still be on its way out.
+unsigned threads_once_back_to(unsigned before) {
+  unsigned count = thread_count();
+  for (int i = 0; i < 1000 && count > before; ++i) {
+    Sleep(10);
+    count = thread_count();
+  }
+  return count;
+}
+
 // The slot the next handle of the process takes: the lowest one free (as Wine gives them,
 // and as Windows mostly does), so that it moves up by each handle left open meanwhile.
 // (GetProcessHandleCount says 0 under Wine.)
@@ -115,7 +126,8 @@ int rereads(const char* scenario, int count) {
     if (!reads(contents, 1, 100 + i)) return fail("a version was not applied");
     std::printf("applied %d\n", i);
   }
-  std::printf("handles %u %u\nthreads %u %u\n", handles, next_handle(), threads, thread_count());
+  unsigned threads_after = threads_once_back_to(threads);
+  std::printf("handles %u %u\nthreads %u %u\n", handles, next_handle(), threads, threads_after);
   return 0;
 }
 
@@ -282,7 +294,8 @@ int threads(const char* scenario) {
   if (!applied) return fail("the last version was not applied");
   if (shared.foreign) return fail("a reading that no version gives");
   std::printf("calls %u %u\n", static_cast<unsigned>(shared.calls), call_count());
-  std::printf("handles %u %u\nthreads %u %u\n", handles, next_handle(), before, thread_count());
+  unsigned threads_after = threads_once_back_to(before);
+  std::printf("handles %u %u\nthreads %u %u\n", handles, next_handle(), before, threads_after);
   return 0;
 }
 

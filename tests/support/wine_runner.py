@@ -5,6 +5,7 @@ a clean environment; the simulator is scripted through scenario files and a froz
 readings are known in advance. `configure()` is called once with the paths of the build.
 """
 import argparse
+import atexit
 import os
 import re
 import shutil
@@ -23,6 +24,34 @@ def configure(bin_dir, wine_run, work):
     BIN, WINE_RUN = bin_dir, wine_run
     WORK = os.path.abspath(work)
     os.makedirs(WORK, exist_ok=True)
+
+
+def _start_of(pid):
+    """When process `pid` started (clock ticks since boot); None when there is none."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[19]
+    except (OSError, IndexError):
+        return None
+
+
+def use_run_folder():
+    """Moves WORK into a folder of this process's own, WORK/run-PID-START, removed when the
+    process ends, and first removes the run folders of processes no longer running: a test
+    killed (at its timeout, by a mutation run) leaves its scratch folders behind, large ones
+    among them. A process is known by its id and its start, so a run folder of a process
+    still running, another run of the tests in the same tree, is never touched."""
+    global WORK
+    start = _start_of(os.getpid())
+    if start is None:
+        return  # no way to tell the runs apart here: the shared folder, as it was
+    for name in os.listdir(WORK):
+        match = re.fullmatch(r"run-(\d+)-(\d+)", name)
+        if match and _start_of(int(match.group(1))) != match.group(2):
+            shutil.rmtree(os.path.join(WORK, name), ignore_errors=True)
+    WORK = os.path.join(WORK, f"run-{os.getpid()}-{start}")
+    os.makedirs(WORK, exist_ok=True)
+    atexit.register(shutil.rmtree, WORK, True)
 
 
 class Run:
