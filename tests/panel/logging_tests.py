@@ -122,8 +122,10 @@ class RecordTests(unittest.TestCase):
         env = files.env("input A0 raw 1000", ESAO_PANEL_CLOCK="2030-06-30T10:00:00",
                         LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
         record, stopped = files.path("matin.csv"), files.path("arrete.csv")
+        # The separator named: the default follows the locale settings of the Wine prefix,
+        # which the tests running at once share.
         session = self.drive([
-            "start", f"wait {INPUT_POINTS} 1000 points",
+            "start --separator ;", f"wait {INPUT_POINTS} 1000 points",
             *timed(record, start="10:00:03", stop=STOP_ROWS, value="2"), f"text {STATUS}",
             f"wait {STATUS} Enregistrement fini",
             "shot " + windows_path(os.path.join(panel_tests.SHOTS, "timed_record_done_french.png")),

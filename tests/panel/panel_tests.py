@@ -1536,7 +1536,7 @@ class PanelTests(unittest.TestCase):
             (1, "0", "2", "1", "1", "", "Name the file the inputs are recorded in"),
             (1, "0", "2", "1", "1", windows_path(files.path("")), "Cannot write "),
         ]
-        script = ["start", f"wait {INPUT_POINTS} points", f"menu {MENU_SWEEP}"]
+        script = ["start --separator ,", f"wait {INPUT_POINTS} points", f"menu {MENU_SWEEP}"]
         for output, start, end, step, dwell, path, _ in plans:
             script += self.sweep(output, 0, start, end, step, dwell,
                                  windows_path(path) if path == record else path, opening=False)
@@ -1600,7 +1600,7 @@ class PanelTests(unittest.TestCase):
         files = ScenarioFiles(self)
         slow_record, unplugged_record = files.path("slow.csv"), files.path("unplugged.csv")
         slow = self.drive([
-            "start", *self.sweep(1, 1, "0", "4", "0.5", "2", windows_path(slow_record)),
+            "start --separator ,", *self.sweep(1, 1, "0", "4", "0.5", "2", windows_path(slow_record)),
             f"press {SWEEP_START}", "ping 10", f"dwait {SWEEP_PROGRESS} level 2 of 9",
             "ping 10", f"press {SWEEP_STOP}", f"dwait {SWEEP_PROGRESS} stopped",
             f"press {DIALOG_CANCEL}", f"dialog-gone {SWEEP_PROGRESS}"],
