@@ -316,6 +316,7 @@ int place_tools(Placer& at, Panel& p, int left, int y, int width) {
     y += height + at.px(kGap);
   };
   flow(groups, row);
+  if (int warning = at.label(IDC_RATE_WARNING, left, y, width, true)) y += warning + at.px(kGap);
   flow(buttons, button);
   return y;
 }
@@ -365,6 +366,7 @@ std::vector<ControlEntry> control_table() {
       {IDC_WINDOW_LABEL, L"STATIC", IDS_WINDOW, kValue},
       {IDC_WINDOW, WC_COMBOBOXW, 0, kList},
       {IDC_FIT, L"BUTTON", IDS_FIT, kTick},
+      {IDC_RATE_WARNING, L"STATIC", 0, kLabel},
       {IDC_PAUSE, L"BUTTON", IDS_PAUSE, kPush},
       {IDC_RECORD, L"BUTTON", IDS_RECORD, kPush},
       {IDC_OPEN, L"BUTTON", IDS_OPEN, kPush},
@@ -497,8 +499,8 @@ void text_changed(Panel& p, int id) {
   // As layout() makes it: one line at least, but for the labels that vanish when empty. (A
   // label beside a taller one, a binary input's or a relay's, is as tall as that one: its
   // layout again changes nothing.)
-  bool vanishes =
-      id == IDC_SCENARIO || (id >= IDC_OUTPUT_WARNING && id < IDC_OUTPUT_WARNING + kOutputCount);
+  bool vanishes = id == IDC_SCENARIO || id == IDC_RATE_WARNING ||
+                  (id >= IDC_OUTPUT_WARNING && id < IDC_OUTPUT_WARNING + kOutputCount);
   if (!vanishes) needed = std::max(needed, at.line);
   if (needed == r.bottom) return;
   p.layout_pending = true;
@@ -609,7 +611,9 @@ LRESULT on_color_static(Panel& p, HDC dc, HWND control) {
   if (id >= IDC_INPUT_SWATCH && id < IDC_INPUT_SWATCH + kInputCount) {
     return reinterpret_cast<LRESULT>(p.swatches[id - IDC_INPUT_SWATCH]);
   }
-  if (id >= IDC_OUTPUT_WARNING && id < IDC_OUTPUT_WARNING + kOutputCount)
+  if (HBRUSH alarmed = alarm_colour(p, dc, id)) return reinterpret_cast<LRESULT>(alarmed);
+  if ((id >= IDC_OUTPUT_WARNING && id < IDC_OUTPUT_WARNING + kOutputCount) ||
+      id == IDC_RATE_WARNING)
     SetTextColor(dc, RGB(0xc0, 0, 0));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));

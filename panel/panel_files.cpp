@@ -17,6 +17,7 @@
 #include "panel/panel_state.h"
 #include "panel/png_file.h"
 #include "panel/record_file.h"
+#include "panel/record_opening.h"
 #include "panel/resource.h"
 #include "panel/sharing_window.h"
 #include "panel/texts.h"
@@ -74,13 +75,9 @@ void write_record_row(Panel& p, const Reading& reading) {
 
 namespace {
 
-// The largest record the panel opens: its text and its readings (16 bytes a reading of an
-// input) then fit the 32-bit process with room to spare.
-constexpr uint64_t kLargestRecordBytes = uint64_t{256} << 20;
-
 // The texts a reading off the window's thread may need, in the window's language.
 struct OpeningTexts {
-  std::wstring too_large, no_memory;
+  std::wstring too_large, no_memory, no_line_end;
 };
 
 // The whole file at `path`, or why not.
@@ -95,9 +92,8 @@ std::wstring read_whole_file(const std::wstring& path, const OpeningTexts& texts
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file, &size)) {
     problem = wide(program_support::windows_error_text(GetLastError()));
-  } else if (static_cast<uint64_t>(size.QuadPart) > kLargestRecordBytes) {
-    problem = format_text(texts.too_large, {std::to_wstring((size.QuadPart + (1 << 20) - 1) >> 20),
-                                            std::to_wstring(kLargestRecordBytes >> 20)});
+  } else if (static_cast<uint64_t>(size.QuadPart) > kLargestWholeBytes) {
+    problem = refusal(file, size.QuadPart, texts.too_large, texts.no_line_end);
   } else {
     // What the file holds as it is opened, every byte of it.
     text.resize(static_cast<size_t>(size.QuadPart));
@@ -118,13 +114,16 @@ std::wstring read_whole_file(const std::wstring& path, const OpeningTexts& texts
 
 // Reads and parses a record off the window's thread (a large file takes seconds), and
 // posts what it found to the window.
-void read_record_file(HWND window, std::wstring path, OpeningTexts texts) {
+void read_record_file(HWND window, std::wstring path, OpeningTexts texts, unsigned opening) {
   auto opened = std::make_unique<OpenedRecord>();
   opened->path = std::move(path);
+  opened->opening = opening;
   try {
-    std::string text;
-    opened->problem = read_whole_file(opened->path, texts, text);
-    if (opened->problem.empty()) opened->problem = wide(read_record(text, opened->traces));
+    if (!read_streamed(window, opening, *opened)) {
+      std::string text;
+      opened->problem = read_whole_file(opened->path, texts, text);
+      if (opened->problem.empty()) opened->problem = wide(read_record(text, opened->traces));
+    }
   } catch (const std::bad_alloc&) {
     opened->traces.clear();
     opened->problem = texts.no_memory;
@@ -151,14 +150,16 @@ void open_record(Panel& p, std::wstring path) {
   if (path.empty()) return;
   p.opening_path = path;
   set_text(p, IDC_STATUS, format_text(p.text(IDS_STATUS_OPENING), {path}));
-  std::thread(read_record_file, p.window, path,
-              OpeningTexts{p.text(IDS_TOO_LARGE), p.text(IDS_NO_MEMORY)})
+  std::thread(
+      read_record_file, p.window, path,
+      OpeningTexts{p.text(IDS_TOO_LARGE), p.text(IDS_NO_MEMORY), p.text(IDS_NOT_A_RECORD_HEAD)},
+      begin_opening())
       .detach();
 }
 
 void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened) {
-  // Of two records asked for one after the other, the later is shown.
-  if (opened->path != p.opening_path) return;
+  // Of two records asked for one after the other, the later is shown; one stopped, none.
+  if (!opening_current(opened->opening) || opened->path != p.opening_path) return;
   p.opening_path.clear();
   const std::wstring& path = opened->path;
   if (!opened->problem.empty()) {
@@ -183,9 +184,10 @@ void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened) {
   for (const Trace& trace : p.record) {
     SendMessageW(p.control(IDC_INPUT_SHOW + trace.input), BM_SETCHECK, BST_CHECKED, 0);
   }
-  set_text(p, IDC_STATUS,
-           format_text(p.text(IDS_STATUS_OPENED),
-                       {path, number(span.from, "%.3f"), number(span.to, "%.3f")}));
+  set_text(
+      p, IDC_STATUS,
+      format_text(p.text(opened->warning.empty() ? IDS_STATUS_OPENED : IDS_STATUS_OPENED_WARNING),
+                  {path, number(span.from, "%.3f"), number(span.to, "%.3f"), opened->warning}));
   InvalidateRect(p.chart, nullptr, FALSE);
 }
 

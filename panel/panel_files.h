@@ -33,6 +33,8 @@ struct OpenedRecord {
   std::wstring path;
   std::vector<Trace> traces;
   std::wstring problem;
+  std::wstring warning;  // about a line left out, or empty
+  unsigned opening = 0;  // begin_opening's number
 };
 void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened);
 // The chart as shown, saved as a PNG the user chooses.

@@ -18,6 +18,7 @@
 #include "panel/record_file.h"
 #include "panel/texts.h"
 #include "panel/timed_record.h"
+#include "panel/trigger_window.h"
 #include "panel/units.h"
 #include "panel/worker.h"
 #include "panel/xy.h"
@@ -95,6 +96,9 @@ struct Panel {
 
   // An output sweep: the plan last typed, the sweep running and its record.
   std::shared_ptr<SweepSession> sweep;
+
+  // The trigger of a record and each input's alarm level.
+  TriggerState triggers;
 
   std::wstring text(UINT id) const { return text_of(id, options.language); }
   // A control of the window. Wine's GetDlgItem asks its server for the window's children,

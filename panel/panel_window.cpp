@@ -12,12 +12,14 @@
 #include "panel/panel_files.h"
 #include "panel/panel_state.h"
 #include "panel/readings.h"
+#include "panel/record_opening.h"
 #include "panel/resource.h"
 #include "panel/settings.h"
 #include "panel/sweep_window.h"
 #include "panel/texts.h"
 #include "panel/timed_record_window.h"
 #include "panel/tools_menus.h"
+#include "panel/trigger_window.h"
 #include "panel/units_window.h"
 #include "panel/worker.h"
 #include "program_support/inputs.h"
@@ -196,6 +198,7 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
     // +155 V, which no input ever read.
     volts[i] = looks_unplugged(reading->points[i], reading->codes[i]) ? NAN : reading->volts[i];
   }
+  feed_triggers(p, *reading, volts);
   write_record_row(p, *reading);
   if (p.controls_follow) {
     p.controls_follow = false;
@@ -205,6 +208,7 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
   // on show what came meanwhile.
   p.history.add(reading->seconds, volts);
   p.outputs.add(reading->seconds, reading->output_volts);
+  after_triggers(p, *reading);
   p.last = std::move(*reading);
   p.fresh = true;
 }
@@ -219,6 +223,10 @@ void on_timer(Panel& p) {
 
 void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
   LayoutBatch batch(p);
+  // A reading taken before this set, shown at the next tick, would put the output back where
+  // it was: the newest word on it is this one.
+  p.last.output_volts[r->output] = r->back_volts;
+  p.last.output_points[r->output] = r->back_points;
   show_output(p, r->output, r->back_volts, r->back_points);
   if (r->differs) {
     std::wstring asked = r->in_volts
@@ -226,10 +234,37 @@ void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
                              : format_text(p.text(IDS_POINTS), {std::to_wstring(r->asked_points)});
     set_text(p, IDC_OUTPUT_WARNING + r->output, format_text(p.text(IDS_WARN_DIFFERS), {asked}));
   }
+  // The slider and the volts box follow each other: each shows where the output now stands
+  // (the box keeps what was typed in it; set from the slider, it shows the volts sent).
   SendMessageW(p.control(IDC_OUTPUT_SLIDER + r->output), TBM_SETPOS, TRUE,
                std::clamp<int32_t>(r->back_points, 0, kOutputPointsMax));
   set_text(p, IDC_OUTPUT_POINTS + r->output,
            format_text(p.text(IDS_POINTS), {std::to_wstring(r->back_points)}));
+  if (!r->in_volts) {
+    set_text(p, IDC_OUTPUT_VOLTS + r->output, decimal_text(program_support::exact(r->back_volts)));
+  }
+}
+
+// Readings that fall behind the rate chosen are said beside it, as long as it is chosen.
+void on_rate(Panel& p, std::unique_ptr<RateReport> r) {
+  if (r->per_second != chosen_rate(p)) return;
+  set_text(p, IDC_RATE_WARNING,
+           format_text(p.text(IDS_RATE_NOT_KEPT),
+                       {number(r->per_second, "%g"), std::to_wstring(r->reading),
+                        number(r->late_seconds, "%.1f")}));
+}
+
+// Closing while a record is being made asks first: yes stops the record (its file closed
+// whole) and closes; no keeps both going.
+void on_close(Panel& p) {
+  if (p.recording != nullptr) {
+    int answer =
+        MessageBoxW(p.window, format_text(p.text(IDS_CLOSE_RECORDING), {p.recording_path}).c_str(),
+                    p.text(IDS_WINDOW_TITLE).c_str(), MB_YESNO | MB_ICONQUESTION);
+    if (answer != IDYES) return;
+    if (p.recording != nullptr) toggle_record(p);
+  }
+  DestroyWindow(p.window);
 }
 
 void on_relay(Panel& p, std::unique_ptr<RelayReport> r) { show_relay(p, r->relay, r->back); }
@@ -261,6 +296,18 @@ void set_output_points(Panel& p, int output) {
   p.worker->set_points(output, points);
 }
 
+// Enter in a volts box sets that output, as its Set button does.
+bool enter_in_volts_box(Panel& p, const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) return false;
+  for (int o = 0; o < kOutputCount; ++o) {
+    if (message.hwnd == p.control(IDC_OUTPUT_VOLTS + o)) {
+      set_output_volts(p, o);
+      return true;
+    }
+  }
+  return false;
+}
+
 void toggle_pause(Panel& p) {
   if (p.paused) {
     p.paused = false;
@@ -287,6 +334,7 @@ void load_library_file(Panel& p, const std::wstring& path, const std::wstring& f
   p.history.clear();  // the new worker's clock starts again at 0
   p.outputs.clear();
   set_text(p, IDC_LIBRARY, p.text(IDS_WAITING));
+  set_text(p, IDC_RATE_WARNING, L"");
   for (int i = 0; i < kInputCount; ++i) set_text(p, IDC_INPUT_NAME + i, p.text(IDS_WAITING));
   p.worker = std::make_unique<Worker>(path);
   p.worker->start();
@@ -301,7 +349,10 @@ void choose_library(Panel& p) {
 }
 
 void on_command(Panel& p, int id, int code, HWND from) {
-  if (on_tool_command(p, id) || on_record_command(p, id) || on_sweep_command(p, id)) return;
+  if (on_tool_command(p, id) || on_record_command(p, id) || on_sweep_command(p, id) ||
+      on_trigger_command(p, id)) {
+    return;
+  }
   if (id >= IDC_INPUT_SHOW && id < IDC_INPUT_SHOW + kInputCount) {
     InvalidateRect(p.chart, nullptr, FALSE);
   } else if (id >= IDC_OUTPUT_SET && id < IDC_OUTPUT_SET + kOutputCount) {
@@ -309,6 +360,7 @@ void on_command(Panel& p, int id, int code, HWND from) {
   } else if (id >= IDC_RELAY && id < IDC_RELAY + kRelayCount && code == BN_CLICKED) {
     p.worker->set_relay(id - IDC_RELAY, ticked(p, id));
   } else if (id == IDC_RATE && code == CBN_SELCHANGE) {
+    set_text(p, IDC_RATE_WARNING, L"");
     p.worker->set_rate(chosen_rate(p));
   } else if (id == IDC_WINDOW && code == CBN_SELCHANGE) {
     LRESULT i = SendMessageW(from, CB_GETCURSEL, 0, 0);
@@ -330,6 +382,8 @@ void on_command(Panel& p, int id, int code, HWND from) {
     save_view(p);
   } else if (id == IDM_LIBRARY) {
     choose_library(p);
+  } else if (id == IDCANCEL) {  // Esc
+    stop_opening(p);
   } else if (id == IDC_LIVE) {
     p.viewing_record = false;
     p.record.clear();
@@ -403,6 +457,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), p->text(IDS_MENU_FILE).c_str());
   add_tool_menus(*p, bar);
   add_sweep_menu(*p, bar);
+  add_trigger_menu(*p, bar);
   SetMenu(window, bar);
   p->controls = control_table();
   create_controls(*p, create.hInstance);
@@ -420,6 +475,7 @@ void on_destroy(Panel& p) {
   p.worker->stop();
   if (p.recording) std::fclose(p.recording);
   for (HBRUSH brush : p.swatches) DeleteObject(brush);
+  if (p.triggers.alarm_brush) DeleteObject(p.triggers.alarm_brush);
   DeleteObject(p.font);
   PostQuitMessage(p.exit_code);
 }
@@ -452,6 +508,11 @@ void on_report(Panel& p, UINT message, WPARAM generation, LPARAM l) {
     case kRelayMessage: {
       auto report = report_of<RelayReport>(l);
       if (current) on_relay(p, std::move(report));
+      break;
+    }
+    case kRateMessage: {
+      auto report = report_of<RateReport>(l);
+      if (current) on_rate(p, std::move(report));
       break;
     }
     case kSweepStepMessage: {
@@ -503,12 +564,19 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case kReadingMessage:
     case kOutputMessage:
     case kRelayMessage:
+    case kRateMessage:
     case kSweepStepMessage:
     case kSweepEndMessage:
       on_report(*p, message, w, l);
       return 0;
+    case WM_CLOSE:
+      on_close(*p);
+      return 0;
     case kOpenedMessage:
       on_opened(*p, report_of<OpenedRecord>(l));
+      return 0;
+    case kOpeningProgressMessage:
+      on_opening_progress(*p, w, l);
       return 0;
     case WM_DESTROY:
       on_destroy(*p);
@@ -566,6 +634,7 @@ int run_panel_window(HINSTANCE instance, const Options& options) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (TranslateAcceleratorW(window, panel.accelerators, &message)) continue;
+    if (enter_in_volts_box(panel, message)) continue;
     // Tab, Shift+Tab and the arrows move between the controls, as in a dialog.
     if (IsDialogMessageW(window, &message)) continue;
     TranslateMessage(&message);

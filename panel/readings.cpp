@@ -1,11 +1,15 @@
 #include "panel/readings.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "channels/analog_outputs.h"
 #include "channels/sensor_catalogue.h"
 #include "program_support/numbers.h"
+#include "program_support/pace.h"
 
 namespace esao::panel {
 namespace {
@@ -30,6 +34,39 @@ bool volts_outside_span(int output, double volts) {
 }
 
 bool points_outside_range(int32_t points) { return points < 0 || points > kOutputPointsMax; }
+
+int32_t points_of_output_volts(int output, double volts) {
+  double points = (volts - output_low_volts(output)) * (kOutputPointsMax / 10.0);
+  if (std::isnan(points)) return 0;
+  points = std::clamp(points, -2147483648.0, 2147483647.0);
+  return static_cast<int32_t>(std::llround(points));
+}
+
+OutputHeld output_held(int output, OutputForm last_set, double back_volts, int32_t back_points) {
+  switch (last_set) {
+    case OutputForm::kPoints:
+      return {volts_of_output_points(output, back_points), back_points};
+    case OutputForm::kVolts:
+      return {back_volts, points_of_output_volts(output, back_volts)};
+    case OutputForm::kNotSet:
+      break;
+  }
+  return {back_volts, back_points};
+}
+
+bool RateWatch::begins(double seconds, bool on_time) {
+  ++begun_;
+  if (on_time || begun_ == 1) {
+    run_start_ = seconds;
+    in_run_ = 0;
+  }
+  double late = seconds - (run_start_ + static_cast<double>(in_run_++) * period_);
+  if (said_ || !(late > program_support::allowed_lag(period_))) return false;
+  said_ = true;
+  late_reading_ = begun_;
+  late_seconds_ = late;
+  return true;
+}
 
 int32_t sensor_code_of_name(std::string_view name) {
   // "A0 " and the text.

@@ -31,6 +31,46 @@ double output_high_volts(int output);
 bool volts_outside_span(int output, double volts);
 bool points_outside_range(int32_t points);
 
+// What an output is at, as the library holds it. The library keeps the last points set
+// (rsa) and the last volts set (rsad) apart, and only the way it was last set says where the
+// output stands: set in points, the points and the volts they send; set in volts, the volts
+// and the converter's points nearest them; not yet set, the two memories as they are.
+enum class OutputForm { kNotSet, kPoints, kVolts };
+struct OutputHeld {
+  double volts = 0;
+  int32_t points = 0;
+};
+OutputHeld output_held(int output, OutputForm last_set, double back_volts, int32_t back_points);
+// The converter's points nearest `volts` on an output (0 V or -5 V is 0 points, the top of
+// its span 4095), beyond 0..4095 for volts beyond the span; 0 for a NaN.
+int32_t points_of_output_volts(int output, double volts);
+
+// Tells, as the probe's watch does, when readings fall behind the rate asked: in a run of
+// readings each begun as soon as the one before ended (the library too slow to leave a
+// wait between them), reading n of the run is due n periods after the run's first; the first
+// one that begins later than program_support::allowed_lag after its time is said, once. A
+// reading begun on time starts a new run: a moment the machine was busy is not taken for a
+// rate too high.
+class RateWatch {
+ public:
+  explicit RateWatch(double per_second = 10) : period_(1.0 / per_second) {}
+  // A reading begins at `seconds`, `on_time` when it waited for its time. True when it is
+  // the first to begin too late; its number (from 1, since the rate was chosen) and how late
+  // it came are then in late_reading() and late_seconds().
+  bool begins(double seconds, bool on_time);
+  uint64_t late_reading() const { return late_reading_; }
+  double late_seconds() const { return late_seconds_; }
+
+ private:
+  double period_;
+  uint64_t begun_ = 0;  // since the rate was chosen
+  double run_start_ = 0;
+  uint64_t in_run_ = 0;
+  bool said_ = false;
+  uint64_t late_reading_ = 0;
+  double late_seconds_ = 0;
+};
+
 // What an interface that does not answer gives: 65535 points and sensor code 65535 (the
 // probe's watch and the panel's record write such a reading as "unplugged").
 using program_support::looks_unplugged;

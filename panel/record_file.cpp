@@ -40,15 +40,17 @@ std::string read_record(std::string_view text, std::vector<Trace>& traces) {
     traces.push_back(std::move(trace));
   }
   if (traces.empty()) return first_problem;
-  TimeSpan span = time_span(traces);
-  if (span.to > kLatestRecordSeconds) {
-    traces.clear();
-    char text[96];
-    std::snprintf(text, sizeof text, "its times reach %.6g s, past the %.0f s a record may span",
-                  span.to, kLatestRecordSeconds);
-    return text;
-  }
-  return {};
+  std::string problem = span_problem(time_span(traces));
+  if (!problem.empty()) traces.clear();
+  return problem;
+}
+
+std::string span_problem(const TimeSpan& span) {
+  if (span.to <= kLatestRecordSeconds) return {};
+  char text[96];
+  std::snprintf(text, sizeof text, "its times reach %.6g s, past the %.0f s a record may span",
+                span.to, kLatestRecordSeconds);
+  return text;
 }
 
 TimeSpan opening_view(const TimeSpan& span) {

@@ -33,6 +33,8 @@ TimeSpan time_span(const std::vector<Trace>& traces);
 // apart to its pixels and writes them to the millisecond, which times far beyond would not
 // allow (near 5e15 s a double's step is a second). read_record refuses a record past it.
 inline constexpr double kLatestRecordSeconds = 1e9;
+// Why a record of that span is refused, or empty.
+std::string span_problem(const TimeSpan& span);
 
 // The chart's span on opening a record: all of it, with room at each end (2 % of the span,
 // at least 0.05 s), so that a record of one instant still shows.

@@ -70,6 +70,8 @@
 #define IDS_TOO_LARGE 164  // a record past the largest file the panel opens
 #define IDS_NO_MEMORY 165
 #define IDS_WARN_NOT_NUMBER 166  // what was typed in a volts box is no number
+#define IDS_RATE_NOT_KEPT 700    // the readings fall behind the rate chosen
+#define IDS_CLOSE_RECORDING 701  // the window closed while a record is being made
 #define IDS_SCENARIO_NONE 180    // the simulator on its built-in inputs
 #define IDS_USAGE 182            // the command line: every option and what it takes
 #define IDS_OR 183
@@ -118,7 +120,8 @@
 #define IDC_LIVE 1109
 #define IDC_STATUS 1110
 #define IDC_CHART 1111
-#define IDC_POINTER 1112  // the time and volts under the mouse pointer
+#define IDC_POINTER 1112       // the time and volts under the mouse pointer
+#define IDC_RATE_WARNING 1113  // the rate chosen is not kept
 
 // Shortcuts.
 #define IDA_ACCELERATORS 200
@@ -343,3 +346,73 @@
 #define IDC_SWEEP_WARNING 1419   // a read-back that differs, an interface that does not answer
 #define IDC_SWEEP_START 1420
 #define IDC_SWEEP_STOP 1421
+
+// Opening records of any size.
+#define IDS_STATUS_OPENING_SHARE 1700  // how far the reading of a large record has come
+#define IDS_STATUS_OPEN_STOPPED 1701
+#define IDS_STATUS_OPENED_WARNING 1702
+#define IDS_NOT_A_RECORD_HEAD 1703  // a large file whose first part holds no line end
+
+// Triggers and alarms: texts and menu items 900..999, dialogs and their controls 1500..1599.
+#define IDS_MENU_TRIGGERS 900
+#define IDS_MENU_TRIGGER 901
+#define IDS_MENU_ALARM_NONE 902  // "A0: no alarm..."
+#define IDS_MENU_ALARM 903       // "A0: alarm above +2.0000 V..."
+#define IDS_TRIGGER_TITLE 904
+#define IDS_TRIGGER_INPUT 905
+#define IDS_TRIGGER_LEVEL 906
+#define IDS_TRIGGER_RISING 907
+#define IDS_TRIGGER_FALLING 908
+#define IDS_TRIGGER_BEFORE 909
+#define IDS_TRIGGER_FILE 910
+#define IDS_TRIGGER_BROWSE 911
+#define IDS_TRIGGER_ARM 912
+#define IDS_TRIGGER_DISARM 913
+#define IDS_TRIGGER_BAD_INPUT 914
+#define IDS_TRIGGER_BAD_LEVEL 915
+#define IDS_TRIGGER_BAD_BEFORE 916
+#define IDS_TRIGGER_NO_FILE 917
+#define IDS_STATUS_ARMED 918
+#define IDS_STATUS_TRIGGERED 919
+#define IDS_STATUS_DISARMED 920
+#define IDS_STATUS_TRIGGER_MARKED 921  // a crossing while a record is being made already
+#define IDS_STATUS_ALARM 922
+#define IDS_STATUS_ALARM_CLEARED 923
+#define IDS_ALARM_TITLE 924
+#define IDS_ALARM_ABOVE 925
+#define IDS_ALARM_BELOW 926
+#define IDS_ALARM_NONE 927
+#define IDS_STATUS_ALARM_SET 928
+#define IDS_STATUS_ALARM_NONE 929
+#define IDS_RISING 930
+#define IDS_FALLING 931
+#define IDS_ABOVE 932
+#define IDS_BELOW 933
+
+#define IDM_TRIGGER 950  // the dialog that arms a triggered record
+#define IDM_ALARM 960    // + input 0..7: its alarm level
+
+#define IDD_TRIGGER 1500
+#define IDC_TRIGGER_INPUT_LABEL 1501
+#define IDC_TRIGGER_INPUT 1502
+#define IDC_TRIGGER_LEVEL_LABEL 1503
+#define IDC_TRIGGER_LEVEL 1504
+#define IDC_TRIGGER_UNIT 1505
+#define IDC_TRIGGER_RISING 1506
+#define IDC_TRIGGER_FALLING 1507
+#define IDC_TRIGGER_BEFORE_LABEL 1508
+#define IDC_TRIGGER_BEFORE 1509
+#define IDC_TRIGGER_FILE_LABEL 1510
+#define IDC_TRIGGER_FILE 1511
+#define IDC_TRIGGER_BROWSE 1512
+#define IDC_TRIGGER_PROBLEM 1513
+#define IDC_TRIGGER_DISARM 1514
+#define IDD_ALARM 1520
+#define IDC_ALARM_INPUT 1521
+#define IDC_ALARM_LEVEL_LABEL 1522
+#define IDC_ALARM_LEVEL 1523
+#define IDC_ALARM_UNIT 1524
+#define IDC_ALARM_ABOVE 1525
+#define IDC_ALARM_BELOW 1526
+#define IDC_ALARM_PROBLEM 1527
+#define IDC_ALARM_NONE 1528

@@ -8,6 +8,7 @@
 #include "panel/controls.h"
 #include "panel/panel_state.h"
 #include "panel/resource.h"
+#include "panel/trigger_window.h"
 #include "panel/units.h"
 #include "program_support/inputs.h"
 #include "program_support/text_layout.h"
@@ -116,6 +117,7 @@ void save_settings(const Panel& p) {
     put_text(L"a", program_support::exact(s.a));
     put_text(L"b", program_support::exact(s.b));
   }
+  save_levels(p, path);
 }
 
 void load_settings(Panel& p) {
@@ -150,6 +152,7 @@ void load_settings(Panel& p) {
       p.scales[i] = scale;
     }
   }
+  load_levels(p, path);
 }
 
 // The window's place from the user's settings, if it still fits on the screen; else a size

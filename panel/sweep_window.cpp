@@ -156,17 +156,16 @@ void enable_output(Panel& p, int output, bool enabled) {
 }
 
 // The record's header in the file named, as the panel's records are written (the separator
-// of the command line, else of the user's decimal sign); empty, or why it cannot be.
+// of the command line, else ';' and decimal commas where the panel writes a decimal comma);
+// empty, or why it cannot be.
 std::wstring open_record(Panel& p, SweepSession& s) {
   FILE* file = _wfopen(s.path.c_str(), L"wb");
   if (file == nullptr) {
     return format_text(p.text(IDS_SWEEP_CANNOT_WRITE), {s.path, _wcserror(errno)});
   }
-  wchar_t decimal[8] = L".";
-  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
   program_support::CsvLayout layout;
   layout.separator = p.options.separator != 0 ? p.options.separator
-                     : decimal[0] == L','     ? ';'
+                     : decimal_sign() == L',' ? ';'
                                               : ',';
   for (int i = 0; i < kInputCount; ++i) layout.inputs.push_back(i);
   std::string header = with_cells(program_support::csv_header(layout),
@@ -259,12 +258,12 @@ void warn(Panel& p, SweepSession& s, const SweepStepReport& r, SweepReadBack che
   }
 }
 
-LRESULT on_color(HWND dialog, HDC dc, HWND control) {
+// The problem and the warning in red.
+INT_PTR on_color(HDC dc, HWND control) {
   int id = GetDlgCtrlID(control);
   if (id != IDC_SWEEP_PROBLEM && id != IDC_SWEEP_WARNING) return FALSE;
   SetTextColor(dc, RGB(0xc0, 0, 0));
   SetBkMode(dc, TRANSPARENT);
-  (void)dialog;
   return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
@@ -325,7 +324,7 @@ void on_dialog_command(HWND dialog, Panel& p, int id, int code) {
   SweepSession& s = session_of(p);
   if (code == EN_CHANGE || code == CBN_SELCHANGE) {
     show_plan(dialog, p);
-  } else if (id == IDC_SWEEP_START && s.running == false) {
+  } else if (id == IDC_SWEEP_START && !s.running) {
     start(p, dialog, s);
   } else if (id == IDC_SWEEP_STOP && s.running) {
     p.worker->stop_sweep();
@@ -352,7 +351,7 @@ INT_PTR CALLBACK sweep_procedure(HWND dialog, UINT message, WPARAM w, LPARAM l) 
       on_dialog_command(dialog, *p, LOWORD(w), HIWORD(w));
       return TRUE;
     case WM_CTLCOLORSTATIC:
-      return on_color(dialog, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+      return on_color(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
   }
   return FALSE;
 }

@@ -365,6 +365,7 @@ void write_scheduled_row(Panel& p, const Reading& reading, std::string row) {
   // What the row would tell, kept only if the row is written.
   PlugEvents plugs = run.plugs;
   plugs.on_row(answered, log.events);
+  if (!p.triggers.events.empty()) log.events.push_back(p.triggers.events);
   row = with_cells(std::move(row), log_row_cells(p.recording_layout, log));
   const double seconds = clock_seconds(reading.local_ticks);
   const bool begun = run.schedule.begun();

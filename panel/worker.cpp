@@ -19,6 +19,8 @@ using Clock = std::chrono::steady_clock;
 struct Worker::State {
   program_support::Library library;
   Clock::time_point start;
+  OutputForm last_set[kOutputCount] = {OutputForm::kNotSet, OutputForm::kNotSet};
+  RateWatch rate;
 };
 
 std::wstring wide_of_cp850(const char* text) {
@@ -86,7 +88,9 @@ void Worker::unload() {
 void Worker::set_rate(double per_second) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    per_second_ = per_second;
     period_ = 1.0 / per_second;
+    rate_chosen_ = true;
   }
   wake_.notify_all();
 }
@@ -151,8 +155,14 @@ bool Worker::run_queued_command() {
     report->differs = points_read_back_differs(report->asked_points, report->returned_points,
                                                report->back_points);
   }
-  if (e.crsa) report->back_points = e.crsa(command.channel);
-  if (e.stdrsad) report->back_volts = e.stdrsad(command.channel);
+  if (report->in_volts ? e.stdsad && e.stdrsad : e.stdsa && e.crsa) {
+    state_->last_set[command.channel] = report->in_volts ? OutputForm::kVolts : OutputForm::kPoints;
+  }
+  OutputHeld held =
+      output_held(command.channel, state_->last_set[command.channel],
+                  e.stdrsad ? e.stdrsad(command.channel) : 0, e.crsa ? e.crsa(command.channel) : 0);
+  report->back_volts = held.volts;
+  report->back_points = held.points;
   post(kOutputMessage, report);
   return true;
 }
@@ -161,6 +171,8 @@ double Worker::set_volts_now(int output, double volts, double& read_back) {
   const program_support::Exports& e = state_->library.exports;
   double answered = e.stdsad(output, volts);
   read_back = e.stdrsad(output);
+  // Where the readings say the output stands from now on.
+  if (output >= 0 && output < kOutputCount) state_->last_set[output] = OutputForm::kVolts;
   return answered;
 }
 
@@ -275,8 +287,10 @@ Reading* Worker::take_reading() {
   }
   for (int b = 0; b < kBinaryCount; ++b) reading->binary[b] = e.stdeb ? e.stdeb(b) : 0;
   for (int o = 0; o < kOutputCount; ++o) {
-    reading->output_points[o] = e.crsa ? e.crsa(o) : 0;
-    reading->output_volts[o] = e.stdrsad ? e.stdrsad(o) : 0;
+    OutputHeld held =
+        output_held(o, state_->last_set[o], e.stdrsad ? e.stdrsad(o) : 0, e.crsa ? e.crsa(o) : 0);
+    reading->output_points[o] = held.points;
+    reading->output_volts[o] = held.volts;
   }
   for (int r = 0; r < kRelayCount; ++r) reading->relays[r] = e.stdrsb ? e.stdrsb(r) : 0;
   if (sim.scenario_summary) reading->scenario_summary = wide(sim.scenario_summary());
@@ -290,6 +304,7 @@ void Worker::run() {
   state_->start = Clock::now();
   if (!load()) return;
   Clock::time_point due = Clock::now();
+  bool on_time = true;  // the next reading waits for its time
   while (true) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -301,15 +316,25 @@ void Worker::run() {
     if (run_queued_command()) continue;
     if (run_sweep()) continue;
     if (Clock::now() < due) continue;
-    post(kReadingMessage, take_reading());
-    double period;
+    double per_second, period;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      per_second = per_second_;
       period = period_;
+      // A rate chosen: its readings are due from the next one on.
+      if (rate_chosen_) state_->rate = RateWatch(per_second);
+      rate_chosen_ = false;
     }
+    double begins = std::chrono::duration<double>(Clock::now() - state_->start).count();
+    if (state_->rate.begins(begins, on_time)) {
+      post(kRateMessage,
+           new RateReport{per_second, state_->rate.late_reading(), state_->rate.late_seconds()});
+    }
+    post(kReadingMessage, take_reading());
     due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
     // A slow driver does not pile readings up: the next one is due a period from now.
-    if (due < Clock::now()) due = Clock::now();
+    on_time = due >= Clock::now();
+    if (!on_time) due = Clock::now();
   }
 }
 

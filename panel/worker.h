@@ -28,6 +28,7 @@ enum : UINT {
   kReadingMessage = WM_APP + 2,     // Reading
   kOutputMessage = WM_APP + 3,      // OutputReport
   kRelayMessage = WM_APP + 4,       // RelayReport
+  kRateMessage = WM_APP + 70,       // RateReport
   kSweepStepMessage = WM_APP + 80,  // SweepStepReport
   kSweepEndMessage = WM_APP + 81,   // SweepEndReport
 };
@@ -49,6 +50,8 @@ struct Reading {
   std::wstring names[kInputCount];  // nea, as Unicode
   int32_t codes[kInputCount] = {};  // -1 when the name does not tell
   int32_t binary[kBinaryCount] = {};
+  // Where each output stands, as the library holds it (output_held): the read-back of the
+  // way it was last set, and what that is in the other.
   int32_t output_points[kOutputCount] = {};
   double output_volts[kOutputCount] = {};
   int32_t relays[kRelayCount] = {};
@@ -58,9 +61,18 @@ struct Reading {
 struct OutputReport {
   int output = 0;
   bool in_volts = true;
-  double asked_volts = 0, returned_volts = 0, back_volts = 0;
-  int32_t asked_points = 0, returned_points = 0, back_points = 0;
-  bool differs = false;
+  double asked_volts = 0, returned_volts = 0;
+  int32_t asked_points = 0, returned_points = 0;
+  double back_volts = 0;  // where the output stands then, as a Reading's output_volts
+  int32_t back_points = 0;
+  bool differs = false;  // the library's answer or read-back of the value set is not it
+};
+
+// The readings fall behind the rate chosen: the first reading that began too late.
+struct RateReport {
+  double per_second = 0;
+  uint64_t reading = 0;  // from 1
+  double late_seconds = 0;
 };
 
 struct RelayReport {
@@ -159,7 +171,8 @@ class Worker {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Command> commands_;
-  double period_ = 0.1;
+  double per_second_ = 10, period_ = 0.1;
+  bool rate_chosen_ = true;  // since the last reading began
   bool stopping_ = false;
   bool loaded_ = false;
   SweepPlan sweep_asked_;

@@ -8,12 +8,14 @@
 #include "probe/commands.h"
 #include "probe/console.h"
 #include "program_support/inputs.h"
+#include "program_support/pace.h"
 #include "program_support/text_layout.h"
 #include "program_support/watch_csv.h"
 
 namespace esao::probe {
 namespace {
 
+using esao::program_support::allowed_lag;
 using esao::program_support::csv_header;
 using esao::program_support::csv_row;
 using esao::program_support::CsvLayout;
@@ -71,11 +73,6 @@ bool unanswered(const Exports& e, int input, bool looks_so) {
   auto name = e.stdnea ? e.stdnea : e.stdnead;
   return name != nullptr && esao::program_support::names_unplugged_code(name(input));
 }
-
-// How far behind its readings' due times a watch may fall before it says it cannot keep its
-// rate: two periods, and never less than a second, so that a busy moment of the machine is
-// not taken for a rate too high.
-double allowed_lag(double period) { return std::max(2 * period, 1.0); }
 
 // The readings due in a watch of `options.seconds` (a reading is due at each period from 0,
 // before the end), and no more than `options.count` when a count is given too.

@@ -15,15 +15,13 @@ std::string number(const CsvLayout& layout, std::string text) {
   return layout.separator == ';' ? with_decimal_comma(std::move(text)) : text;
 }
 
-// Volts as the converter would read them, but without saturating at the top, so that a
-// reading above 4095 points (shown by the library as volts above +5) plays back as it was.
+}  // namespace
+
 uint32_t points_of_watched_volts(double volts) {
   if (!(volts > -5.0)) return 0;
   double points = std::round((volts + 5.0) * (4095.0 / 10.0));
   return points >= 65535.0 ? 65535u : static_cast<uint32_t>(points);
 }
-
-}  // namespace
 
 std::string csv_header(const CsvLayout& layout) {
   const std::string separator(1, layout.separator);

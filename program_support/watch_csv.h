@@ -74,6 +74,10 @@ bool read_seconds(std::string_view cell, double& seconds);
 std::string add_reading(Track& track, double seconds, uint32_t value, const std::string& at,
                         bool unplugged = false);
 
+// Volts as the converter would read them, but without saturating at the top, so that a
+// reading above 4095 points (shown by the library as volts above +5) plays back as it was.
+uint32_t points_of_watched_volts(double volts);
+
 // Reads a watch CSV whose first line `header` has been taken from `lines`: the column that
 // `column` names (a column's name, or an input label for its _points or _V column; by default
 // the label of `default_input`), separated by commas, semicolons with decimal commas, or

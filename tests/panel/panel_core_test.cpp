@@ -251,6 +251,114 @@ TEST(Readings, OutputSpans) {
   EXPECT_TRUE(points_outside_range(-1));
 }
 
+TEST(Readings, WhereAnOutputStandsIsTheWayItWasLastSet) {
+  // The library keeps the points and the volts set apart; only the last way set tells.
+  struct Case {
+    int output;
+    OutputForm last_set;
+    double back_volts;
+    int32_t back_points;
+    double volts;
+    int32_t points;
+  } cases[] = {
+      {1, OutputForm::kPoints, 0, 0, -5, 0},  // not 0 V: 0 points on output 1 is -5 V
+      {0, OutputForm::kPoints, 2.5, 0, 0, 0},
+      {0, OutputForm::kPoints, 0, 4095, 10, 4095},
+      {1, OutputForm::kPoints, 3, 4095, 5, 4095},
+      {0, OutputForm::kPoints, 0, 3183, 31830.0 / 4095, 3183},
+      {1, OutputForm::kPoints, 0, 52, -4.873015873015873, 52},
+      {0, OutputForm::kVolts, 1.5, 3183, 1.5, 614},  // not the slider's 3183 of before
+      {1, OutputForm::kVolts, -5, 4095, -5, 0},
+      {1, OutputForm::kVolts, 5, 0, 5, 4095},
+      {1, OutputForm::kVolts, 0, 0, 0, 2048},  // 2047.5, half away from zero
+      {0, OutputForm::kVolts, 10, 0, 10, 4095},
+      {0, OutputForm::kVolts, 12, 0, 12, 4914},  // beyond the span, beyond 4095
+      {0, OutputForm::kVolts, -0.5, 0, -0.5, -205},
+      {0, OutputForm::kVolts, NAN, 7, NAN, 0},
+      {0, OutputForm::kNotSet, 0, 0, 0, 0},  // a library just loaded: its memories
+      {1, OutputForm::kNotSet, 2.5, 100, 2.5, 100},
+  };
+  for (const Case& c : cases) {
+    OutputHeld held = output_held(c.output, c.last_set, c.back_volts, c.back_points);
+    SCOPED_TRACE(testing::Message() << c.output << " " << static_cast<int>(c.last_set) << " "
+                                    << c.back_volts << " " << c.back_points);
+    if (std::isnan(c.volts)) {
+      EXPECT_TRUE(std::isnan(held.volts));
+    } else {
+      EXPECT_EQ(held.volts, c.volts);
+    }
+    EXPECT_EQ(held.points, c.points);
+  }
+  EXPECT_EQ(points_of_output_volts(0, 1e300), 2147483647);
+  EXPECT_EQ(points_of_output_volts(1, -1e300), -2147483647 - 1);
+}
+
+TEST(Readings, ARateNotKeptIsSaidOnceAsTheWatchSaysIt) {
+  // Readings as (seconds begun, waited for its time); the reading said (0: none) and how late.
+  struct Case {
+    const char* what;
+    double per_second;
+    std::vector<std::pair<double, bool>> readings;
+    uint64_t said;
+    double late;
+  } cases[] = {
+      {"on time", 10, {{0, true}, {0.1, true}, {0.2, true}, {5, true}, {5.1, true}}, 0, 0},
+      // Each reading 0.3 s long, no wait between them: 0.2 s more behind each time.
+      {"too slow",
+       10,
+       {{0, true},
+        {0.3, false},
+        {0.6, false},
+        {0.9, false},
+        {1.2, false},
+        {1.5, false},
+        {1.8, false},
+        {2.1, false},
+        {2.4, false}},
+       7,
+       1.2},
+      // The same, but one on time after five: behind by no more than 0.8 s in each run.
+      {"runs on time between",
+       10,
+       {{0, true},
+        {0.3, false},
+        {0.6, false},
+        {0.9, false},
+        {1.2, false},
+        {1.5, false},
+        {4.0, true},
+        {4.3, false},
+        {4.6, false},
+        {4.9, false},
+        {5.2, false},
+        {5.5, false}},
+       0,
+       0},
+      {"one reading of 1.6 s", 10, {{0, true}, {1.6, false}, {3.2, false}}, 2, 1.5},
+      // At 1/s, two periods behind are allowed.
+      {"1/s within two periods", 1, {{0, true}, {2.9, false}, {3.9, true}}, 0, 0},
+      {"1/s past two periods", 1, {{0, true}, {2.5, false}, {5.0, false}}, 3, 3.0},
+      // The first reading starts the count whether it waited or not.
+      {"first not waited", 10, {{7, false}, {7.05, false}, {9, false}}, 3, 1.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RateWatch watch(c.per_second);
+    uint64_t said = 0;
+    for (size_t n = 0; n < c.readings.size(); ++n) {
+      if (watch.begins(c.readings[n].first, c.readings[n].second)) {
+        EXPECT_EQ(said, 0u) << "said twice";
+        said = n + 1;
+      }
+    }
+    EXPECT_EQ(said, c.said);
+    if (c.said != 0) {
+      EXPECT_EQ(watch.late_reading(), c.said);
+      EXPECT_NEAR(watch.late_seconds(), c.late, 1e-9);
+    }
+  }
+}
+
 TEST(Readings, UnpluggedIsBothSignsTogether) {
   EXPECT_TRUE(looks_unplugged(65535, 65535));
   EXPECT_FALSE(looks_unplugged(65535, 31));  // a sensor reading high

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import wine_runner  # noqa: E402
 from wine_runner import LABELS, ScenarioFiles, field, probe, volts_of_points, wine  # noqa: E402
 
-STUB = SHOTS = PREFIX = None
+STUB = SHOTS = PREFIX = SINGLE_PRECISION = None
 
 # Control identifiers (panel/resource.h).
 TITLE, DETAIL, LIBRARY, DRIVER, SCENARIO, INPUTS_HEADING = 1000, 1001, 1002, 1003, 1004, 1005
@@ -31,6 +31,7 @@ OUTPUT_SLIDER, OUTPUT_VOLTS, OUTPUT_SET, OUTPUT_POINTS = 1072, 1074, 1076, 1078
 OUTPUT_BACK, OUTPUT_WARNING, RELAY, RELAY_BACK, RELAY_NOTE = 1080, 1082, 1090, 1094, 1098
 RATE, WINDOW, FIT, PAUSE, RECORD, OPEN, SAVE, LIVE, STATUS, CHART, POINTER = (
     1101, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112)
+RATE_WARNING = 1113
 MENU_LIBRARY = 304  # the File menu's "Choose the library..." (IDM_LIBRARY)
 # The tools of an experiment: each row's value in its unit, the Units menu (an item per
 # input) and the dialog of an input's unit.
@@ -44,6 +45,14 @@ LOG_COLUMNS = ["timestamp", "output0_V", "output1_V", "relay0", "relay1", "relay
                "event"]
 X_TIME, X_INPUT, X_OUTPUT = 520, 521, 529  # the Chart menu's X axis: time, an input, an output
 COPY_DATA, COPY_PICTURE, MENU_SAVE, MENU_PAUSE, EXIT, ABOUT = 540, 541, 303, 300, 550, 551
+# Triggers and alarms: the Triggers menu's items, the triggered record's dialog and an
+# input's alarm dialog; the colour of a row beyond its alarm level.
+MENU_TRIGGER, MENU_ALARM = 950, 960  # MENU_ALARM + input
+TRIGGER_INPUT, TRIGGER_LEVEL, TRIGGER_UNIT, TRIGGER_RISING, TRIGGER_FALLING = (
+    1502, 1504, 1505, 1506, 1507)
+TRIGGER_BEFORE, TRIGGER_FILE, TRIGGER_PROBLEM, TRIGGER_DISARM = 1509, 1511, 1513, 1514
+ALARM_LEVEL, ALARM_ABOVE, ALARM_BELOW, ALARM_PROBLEM, ALARM_NONE = 1523, 1525, 1526, 1527, 1528
+ALARM_COLOUR = "ffb0b0"
 # An output sweep: the Outputs menu's items and the sweep's dialog.
 MENU_SWEEP, MENU_SWEEP_STOP, DIALOG_CANCEL = 800, 801, 2
 SWEEP_OUTPUT, SWEEP_SHAPE, SWEEP_FROM, SWEEP_TO, SWEEP_STEP, SWEEP_DWELL, SWEEP_FILE = (
@@ -91,6 +100,29 @@ def set_unit(input, quantity, unit, a, b="0"):
     return [f"menu {MENU_UNIT + input}", f"fill {UNITS_QUANTITY} {quantity}",
             f"fill {UNITS_UNIT} {unit}", f"fill {UNITS_A} {a}", f"fill {UNITS_B} {b}",
             f"press {DIALOG_OK}", f"dialog-gone {UNITS_PROBLEM}"]
+
+
+def arm_trigger(input, level, direction, before, path, shot=None):
+    """The driver's commands that arm a triggered record through the Triggers menu."""
+    return [f"menu {MENU_TRIGGER}", f"fill {TRIGGER_INPUT} {input}",
+            f"fill {TRIGGER_LEVEL} {level}",
+            f"press {TRIGGER_RISING if direction == 'rising' else TRIGGER_FALLING}",
+            f"fill {TRIGGER_BEFORE} {before}", f"fill {TRIGGER_FILE} {windows_path(path)}",
+            *([f"shot {windows_path(os.path.join(SHOTS, shot))}"] if shot else []),
+            f"press {DIALOG_OK}", f"dialog-gone {TRIGGER_PROBLEM}"]
+
+
+def set_output_1(volts):
+    """Output 1 set to `volts` (C1 follows it), until C1's row reads it."""
+    return [f"set {OUTPUT_VOLTS + 1} {volts}", f"click {OUTPUT_SET + 1}",
+            f"wait {INPUT_POINTS + 5} {math.floor((float(str(volts).replace(',', '.')) + 5) * 409.5 + 0.5)} points"]
+
+
+def record_rows(path, separator):
+    """A record's rows as cells, and its header's cells."""
+    with open(path, encoding="utf-8") as file:
+        rows = [line.split(separator) for line in file.read().splitlines()]
+    return rows[0], rows[1:]
 
 
 def straight_line_at(x, xs, ys):
@@ -342,6 +374,131 @@ class PanelTests(unittest.TestCase):
         self.assertIn(0, points)
         positions = [int(n) for n in session.starting_with("position")]
         self.assertEqual(positions, [min(max(n, 0), 4095) for n in points], session)
+
+    def test_the_slider_and_the_volts_box_follow_each_other(self):
+        # Each control says where the output stands as the library holds it: set from the
+        # slider, the volts box shows the volts sent; set in volts (Enter in the box), the
+        # slider and the points are the converter's points nearest them, not the points the
+        # slider set before; output 1 at 0 points is at -5 V.
+        script = ["start", f"wait {INPUT_POINTS} points",
+                  f"slider {OUTPUT_SLIDER} 3183", f"wait {OUTPUT_BACK} 3183 points",
+                  f"text {OUTPUT_VOLTS}",
+                  f"set {OUTPUT_VOLTS} 1,5", f"enter {OUTPUT_VOLTS}",
+                  f"wait {OUTPUT_BACK} read back: 1.5 V", f"position {OUTPUT_SLIDER}",
+                  f"text {OUTPUT_POINTS}", f"text {OUTPUT_VOLTS}",
+                  f"slider {OUTPUT_SLIDER + 1} 4095", f"wait {OUTPUT_BACK + 1} 4095 points",
+                  f"slider {OUTPUT_SLIDER + 1} 0", f"wait {OUTPUT_BACK + 1} , 0 points",
+                  f"text {OUTPUT_VOLTS + 1}",
+                  # A reading after the sets shows the same.
+                  f"wait-change {INPUT_POINTS + 6}", f"wait-change {INPUT_POINTS + 6}",
+                  f"text {OUTPUT_BACK}", f"text {OUTPUT_BACK + 1}"]
+        session = self.drive(script + ["close", "exit"],
+                             env=self.scenario("input D0 noise 1 0.5"))
+        volts_boxes = session.texts(OUTPUT_VOLTS)
+        self.assertEqual(float(volts_boxes[0]), 31830 / 4095, session)
+        self.assertEqual(session.texts(OUTPUT_BACK)[0],
+                         f"read back: {volts_boxes[0]} V, 3183 points")
+        self.assertEqual(session.texts(OUTPUT_BACK)[1], "read back: 1.5 V, 614 points", session)
+        self.assertEqual(session.starting_with("position"), ["614"], session)
+        self.assertEqual(session.text(OUTPUT_POINTS), "614 points")
+        self.assertEqual(volts_boxes[1], "1,5")  # as typed
+        self.assertEqual(session.text(OUTPUT_VOLTS + 1), "-5", session)
+        self.assertEqual(session.texts(OUTPUT_BACK + 1)[-2:],
+                         ["read back: -5 V, 0 points"] * 2, session)
+        self.assertEqual(session.text(OUTPUT_BACK), "read back: 1.5 V, 614 points", session)
+
+    def test_a_rate_the_interface_cannot_keep_is_said(self):
+        # 10 readings a second of a driver whose reading takes 1.6 s: said beside the rate,
+        # as the probe's watch says it, once; another rate chosen clears it.
+        env = self.scenario("latency 100\ninput A0 raw 7")
+        session = self.drive([
+            "start", f"text {RATE_WARNING}", f"wait {RATE_WARNING} cannot keep",
+            f"select {RATE} 0", f"text {RATE_WARNING}", "close", "exit"], env=env)
+        first, said, cleared = session.texts(RATE_WARNING)
+        self.assertEqual(first, "")
+        said = re.fullmatch(r"Warning: the interface cannot keep 10 readings a second: reading 2 "
+                            r"came (\d+\.\d) s after its time; the readings go on as fast as "
+                            r"the library gives them", said)
+        self.assertIsNotNone(said, session)
+        self.assertGreaterEqual(float(said.group(1)), 1.0)
+        self.assertEqual(cleared, "")
+
+    def test_warnings_alone_are_red_and_sliders_keep_their_names(self):
+        # An output's warning and the rate's in red; every other text, the rows, the
+        # read-backs, the status, in the window's own colour. A slider's own text (its name
+        # for a screen reader) is not touched when the library's names come.
+        env = self.scenario("latency 100\ninput A0 raw 7")
+        statics = ([TITLE, LIBRARY, STATUS, OUTPUT_WARNING + 1, RELAY_NOTE]
+                   + [INPUT_NAME + i for i in (0, 7)] + [INPUT_VOLTS + i for i in (0, 7)]
+                   + [INPUT_POINTS + i for i in (0, 7)] + [BINARY, BINARY + 1]
+                   + [OUTPUT_POINTS, OUTPUT_POINTS + 1, OUTPUT_BACK, OUTPUT_BACK + 1]
+                   + [RELAY_BACK + r for r in range(4)])
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS + 7} points", f"wait {RELAY_BACK + 3} recorded",
+            f"set {OUTPUT_VOLTS} 12", f"click {OUTPUT_SET}",
+            f"wait {OUTPUT_WARNING} outside", f"wait {RATE_WARNING} cannot keep",
+            *[f"extent {c} warning" for c in [OUTPUT_WARNING, RATE_WARNING] + statics],
+            f"text {OUTPUT_SLIDER}", f"text {OUTPUT_SLIDER + 1}", "close", "exit"], env=env,
+            shot="warnings.png")
+        extents = session.extents()
+        self.assertIsNotNone(extents[0], session)
+        self.assertIsNotNone(extents[1], session)
+        self.assertEqual(extents[2:], [None] * len(statics), session)
+        self.assertEqual(session.text(OUTPUT_SLIDER), "Output points 0")
+        self.assertEqual(session.text(OUTPUT_SLIDER + 1), "Output points 1")
+
+    def test_slider_keys_move_by_a_point_and_a_page(self):
+        # Arrows a point, Page Up/Down 256 points, Home and End the ends; held at 0..4095;
+        # the output follows each key let go.
+        steps = [("pagedown", 256), ("right", 257), ("end", 4095), ("pagedown", 4095),
+                 ("right", 4095), ("pageup", 3839), ("left", 3838), ("home", 0),
+                 ("pageup", 0), ("left", 0), ("pagedown", 256)]
+        script = ["start", f"wait {INPUT_POINTS} points"]
+        for key, points in steps:
+            script += [f"key {OUTPUT_SLIDER + 1} {key}", f"position {OUTPUT_SLIDER + 1}",
+                       f"wait {OUTPUT_BACK + 1} , {points} points"]
+        session = self.drive(script + ["close", "exit"], env=self.scenario("input A0 raw 7"))
+        self.assertEqual([int(n) for n in session.starting_with("position")],
+                         [points for _, points in steps], session)
+        back = re.fullmatch(r"read back: (\S+) V, 256 points", session.text(OUTPUT_BACK + 1))
+        self.assertAlmostEqual(float(back.group(1)), 2560 / 4095 - 5, delta=1e-12)
+
+    def test_the_pointer_outside_the_plot_says_nothing_new(self):
+        # On the held chart: the pointer's text is that of the last place inside the plot
+        # while the pointer is left, right, above or below it.
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"click {PAUSE}", f"wait {PAUSE} &Go on",
+            f"move {CHART} 500 500", f"text {POINTER}",
+            *[f"move {CHART} {x} {y}\ntext {POINTER}"
+              for x, y in [(3, 500), (999, 500), (500, 2), (500, 999)]],
+            f"move {CHART} 600 500", f"text {POINTER}", "close", "exit"],
+            env=self.scenario("input A0 raw 7"))
+        texts = session.texts(POINTER)
+        self.assertRegex(texts[0], r"^\d+\.\d\d s, [-+]\d+\.\d{3} V$")
+        self.assertEqual(texts[1:5], [texts[0]] * 4, session)
+        self.assertNotEqual(texts[5], texts[0])
+
+    def test_closing_while_recording_asks(self):
+        # No keeps the record and the window going; yes stops the record, its rows whole,
+        # and closes.
+        files = ScenarioFiles(self)
+        record = files.path("asked.csv")
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points", f"click {RECORD}",
+            f"dialog {windows_path(record)}", f"wait-lines {windows_path(record)} 2",
+            "close", "box no", f"text {RECORD}", f"wait-lines {windows_path(record)} 5",
+            "close", "box yes", "exit"], env=self.scenario("input A0 raw 7"))
+        question = (f"A record is being made to {windows_path(record)}.\\n\\n"
+                    "Stop recording and close the panel?")
+        self.assertEqual(session.starting_with("messagebox"), [question] * 2, session)
+        self.assertEqual(session.text(RECORD), "Stop &recording")
+        self.assertEqual(session.starting_with("exit"), ["0"])
+        with open(record, encoding="utf-8") as file:
+            text = file.read()
+        rows = [line.split(",") for line in text.splitlines()]
+        self.assertTrue(text.endswith("\n"))
+        self.assertGreaterEqual(len(rows), 5)
+        self.assertEqual({len(row) for row in rows}, {len(rows[0])}, text)
 
     def test_a_row_shows_one_reading(self):
         # A noisy input, read slowly: each row's volts are those of the points it shows, as
@@ -1235,6 +1392,188 @@ class PanelTests(unittest.TestCase):
         self.assertRegex(about, r"^Panneau ESAO4-USB, version \d")
         self.assertRegex(about, r"\\nBibliothèque : .*KELDOR_ESAOUSB_FP\.dll")
 
+    # ---- triggers and alarms ----------------------------------------------------------------
+
+    def test_a_triggered_record_holds_the_seconds_before_its_crossing(self):
+        # C1 follows output 1: at 0 V, a trigger armed to rise through 1 V keeping 3 s from
+        # before; the output set to 2.5 V crosses it. The record begins with the readings of
+        # the 3 s before the crossing (once the panel has read for 10 s, more than the 3 s),
+        # the crossing's row marked in its event column, and goes on until stopped.
+        files = ScenarioFiles(self)
+        record = files.path("triggered.csv")
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS + 5} 2048 points",
+            f"wait-not {CHART} to 10.000 s",
+            *arm_trigger("C1", "1", "rising", "3", record, shot="trigger_dialog.png"),
+            f"wait {STATUS} Trigger armed", f"text {STATUS}", *set_output_1(2.5),
+            f"wait {STATUS} Triggered", f"text {STATUS}", f"text {RECORD}", *set_output_1(3),
+            f"click {RECORD}", f"wait {RECORD} &Record", "close", "exit"],
+            env=self.scenario("input C1 follows output 1"))
+        armed = [s for s in session.texts(STATUS) if s.startswith("Trigger armed")][-1]
+        triggered = session.texts(STATUS)[-1]
+        self.assertEqual(armed, "Trigger armed: C1 rising through +1.0000 V, 3 s before, to "
+                         + windows_path(record))
+        found = re.fullmatch(r"Triggered at (\d+\.\d{3}) s, C1 rising through \+1\.0000 V: "
+                             r"recording to (.*), from (\d+\.\d{3}) s before", triggered)
+        self.assertIsNotNone(found, triggered)
+        self.assertEqual(found.group(2), windows_path(record))
+        self.assertEqual(session.texts(RECORD)[0], "Stop &recording")
+        header, rows = record_rows(record, ",")
+        self.assertEqual(header[:9], ["time_s"] + [f"{label}_V" for label in LABELS])
+        self.assertEqual(header[-1], "event")
+        c1 = header.index("C1_V")
+        marked = [i for i, row in enumerate(rows) if row[-1]]
+        self.assertEqual(len(marked), 1, rows)
+        (at,) = marked
+        self.assertEqual(rows[at][-1], "trigger C1")
+        # Before the crossing, C1 at 0 V; at it, 2.5 V; after it, on to 3 V.
+        self.assertTrue(all(abs(float(row[c1]) - watched(0)) < 1e-9 for row in rows[:at]), rows)
+        self.assertAlmostEqual(float(rows[at][c1]), watched(2.5), places=9)
+        self.assertAlmostEqual(float(rows[-1][c1]), watched(3), places=9)
+        times = [float(row[0]) for row in rows]
+        self.assertEqual(times, sorted(times))
+        self.assertEqual(rows[0][0], "0.000")
+        # The rows kept from before have the output's read-back and the local time of then.
+        output, stamp = header.index("output1_V"), header.index("timestamp")
+        self.assertEqual({float(row[output]) for row in rows[:at]}, {0.0}, rows)
+        self.assertEqual(float(rows[at][output]), 2.5)
+        stamps = [row[stamp] for row in rows]
+        self.assertEqual(stamps, sorted(stamps))
+        self.assertEqual(len(set(stamps)), len(stamps), stamps)
+        # The crossing's time in the file is the seconds before it the status line gave:
+        # at most 3 s after the first row, and no reading more than a gap or two short.
+        crossing = times[at]
+        self.assertAlmostEqual(crossing, float(found.group(3)), delta=0.0011)
+        self.assertLessEqual(crossing, 3.0005)
+        self.assertGreater(at, 5, rows)
+        gap = max(b - a for a, b in zip(times[:at + 1], times[1:at + 1]))
+        self.assertGreaterEqual(crossing, 3.0 - max(2 * gap, 1.0), rows[:at + 1])
+
+    def test_a_falling_trigger_in_an_inputs_unit_in_french(self):
+        # C1 in °C (10 × volts) at 30 °C, a trigger to fall through "10,0" °C with 1,5 s
+        # before; a level that is no number is said in the dialog. The output set to -1 V
+        # (-10 °C) crosses it: the record in French (semicolons, decimal commas) begins with
+        # C1 at 3 V and marks the crossing.
+        files = ScenarioFiles(self)
+        record = files.path("descendant.csv")
+        french = dict(LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+        session = self.drive([
+            "start --separator ;", f"wait {INPUT_POINTS + 5} points", *set_output_1(3),
+            *set_unit(5, "température", "°C", "10"), f"wait {INPUT_VALUE + 5} °C",
+            f"menu {MENU_TRIGGER}", f"fill {TRIGGER_INPUT} c1", f"fill {TRIGGER_LEVEL} dix",
+            f"press {TRIGGER_FALLING}", f"fill {TRIGGER_BEFORE} 1,5",
+            f"fill {TRIGGER_FILE} {windows_path(record)}", f"press {DIALOG_OK}",
+            f"dtext {TRIGGER_PROBLEM}", f"dtext {TRIGGER_UNIT}",
+            "shot " + windows_path(os.path.join(SHOTS, "trigger_dialog_french.png")),
+            f"fill {TRIGGER_LEVEL} 10,0", f"press {DIALOG_OK}", f"dialog-gone {TRIGGER_PROBLEM}",
+            f"wait {STATUS} Déclencheur armé", f"text {STATUS}", *set_output_1(-1),
+            f"wait {STATUS} Déclenché", f"text {STATUS}", f"click {RECORD}",
+            f"wait {RECORD} &Enregistrer", "close", "exit"],
+            env=self.scenario("input C1 follows output 1", **french))
+        self.assertEqual(session.starting_with("dtext"), [
+            f"{TRIGGER_PROBLEM} Le niveau « dix » n'est pas un nombre de °C",
+            f"{TRIGGER_UNIT} °C"])
+        armed = [s for s in session.texts(STATUS) if s.startswith("Déclencheur armé")][-1]
+        triggered = session.texts(STATUS)[-1]
+        self.assertRegex(armed, r"^Déclencheur armé : C1 descendant à \+10,0+ °C, 1,5 s avant, "
+                         r"vers ")
+        self.assertRegex(triggered, r"^Déclenché à \d+,\d{3} s, C1 descendant à \+10,0+ °C : "
+                         r"enregistrement vers .*, depuis \d+,\d{3} s avant$")
+        header, rows = record_rows(record, ";")
+        self.assertIn("C1_température_°C", header)
+        self.assertEqual(header[-1], "event")
+        c1 = header.index("C1_V")
+        (at,) = [i for i, row in enumerate(rows) if row[-1]]
+        self.assertEqual(rows[at][-1], "trigger C1")
+        volts = [float(row[c1].replace(",", ".")) for row in rows]
+        self.assertGreater(at, 0, rows)
+        self.assertAlmostEqual(volts[at - 1], watched(3), places=9)
+        self.assertAlmostEqual(volts[at], watched(-1), places=9)
+        times = [float(row[0].replace(",", ".")) for row in rows]
+        self.assertEqual(rows[0][0], "0,000")
+        self.assertLessEqual(times[at], 1.5005)
+
+    def test_an_alarm_colours_its_row_logs_its_crossings_and_is_kept(self):
+        # C1 follows output 1, with an alarm above 2 V: at 3 V its row is coloured (A1's is
+        # not) and the status line and the record say so; back at 0 V the colour goes and
+        # the clearing is logged. A new panel keeps the level; "No alarm" takes it away.
+        files = ScenarioFiles(self)
+        settings, record = files.path("levels.ini"), files.path("alarm.csv")
+        env = self.scenario("input C1 follows output 1")
+        row = [f"pixels {INPUT_VOLTS + 5} {ALARM_COLOUR}", f"pixels {INPUT_NAME + 5} {ALARM_COLOUR}",
+               f"pixels {INPUT_VOLTS + 4} {ALARM_COLOUR}"]
+        first = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS + 5} 2048 points",
+            f"menu {MENU_ALARM + 5}", f"fill {ALARM_LEVEL} 2", f"press {ALARM_ABOVE}",
+            f"press {DIALOG_OK}", f"dialog-gone {ALARM_PROBLEM}", f"text {STATUS}", *row,
+            f"click {RECORD}", f"dialog {windows_path(record)}", f"wait {STATUS} Recording to",
+            *set_output_1(3), f"wait {STATUS} Alarm:", f"text {STATUS}", *row,
+            *set_output_1(0), f"wait {STATUS} Alarm cleared", f"text {STATUS}", *row,
+            f"click {RECORD}", f"wait {RECORD} &Record", "close", "exit"],
+            env=env, settings=settings)
+        status = first.texts(STATUS)
+        self.assertEqual(status[0], "C1: alarm above +2.0000 V")
+        raised = [s for s in status if s.startswith("Alarm:")][-1]
+        cleared = [s for s in status if s.startswith("Alarm cleared")][-1]
+        self.assertRegex(raised, rf"^Alarm: C1 reads \{watched(3):+.4f} V at \d+\.\d{{3}} s, "
+                         r"past its level \+2\.0000 V$")
+        self.assertRegex(cleared, rf"^Alarm cleared: C1 reads \{watched(0):+.4f} V at "
+                         r"\d+\.\d{3} s, back within its level \+2\.0000 V$")
+        pixels = [int(n) for n in first.starting_with("pixels")]
+        self.assertEqual(pixels[0:3], [0, 0, 0], first)
+        self.assertGreater(pixels[3], 100, first)
+        self.assertGreater(pixels[4], 100, first)
+        self.assertEqual(pixels[5:], [0, 0, 0, 0], first)
+        header, rows = record_rows(record, ",")
+        self.assertEqual(header[-1], "event")
+        c1 = header.index("C1_V")
+        events = [(row[-1], round(float(row[c1]), 9)) for row in rows if row[-1]]
+        self.assertEqual(events, [("alarm C1", round(watched(3), 9)),
+                                  ("clear C1", round(watched(0), 9))], rows)
+        self.assertIn("C1_alarm=2", read_settings(settings))
+        shot = windows_path(os.path.join(SHOTS, "alarmed_row.png"))
+        again = self.drive([
+            "start", f"wait {INPUT_POINTS + 5} 2048 points", *set_output_1(3),
+            f"wait {STATUS} Alarm:", f"pixels {INPUT_VOLTS + 5} {ALARM_COLOUR}", f"shot {shot}",
+            f"menu {MENU_ALARM + 5}", f"dtext {ALARM_LEVEL}", f"press {ALARM_NONE}",
+            f"dialog-gone {ALARM_PROBLEM}", f"text {STATUS}",
+            f"pixels {INPUT_VOLTS + 5} {ALARM_COLOUR}", "close", "exit"],
+            env=env, settings=settings)
+        before, after = (int(n) for n in again.starting_with("pixels"))
+        self.assertGreater(before, 100, again)
+        self.assertEqual(after, 0, again)
+        self.assertEqual(again.starting_with("dtext"), [f"{ALARM_LEVEL} 2"])
+        self.assertEqual(again.text(STATUS), "C1: no alarm")
+        self.assertNotIn("C1_alarm", read_settings(settings))
+
+    def test_an_unplugged_interface_never_triggers(self):
+        # A0 at 0 V under a trigger rising through 1 V: unplugged (65535 points, which as
+        # volts would be +155 V) it does not trigger, nor once it answers again already at
+        # 2.5 V (what it did meanwhile is not known); back at 0 V and up to 2.5 V it does.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 constant 0")
+        scenario = windows_path(env["ESAOUSB_SIM_SCENARIO"])
+        record = files.path("never.csv")
+        up = math.floor(7.5 * 409.5 + 0.5)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} 2048 points",
+            *arm_trigger("A0", "1", "rising", "0", record), f"wait {STATUS} Trigger armed",
+            f"write {scenario} input A0 constant 0\\nunplug\\n",
+            f"wait {INPUT_VOLTS} no answer",
+            f"write {scenario} input A0 constant 2.5\\n", f"wait {INPUT_POINTS} {up} points",
+            f"text {STATUS}",
+            f"write {scenario} input A0 constant 0\\n", f"wait {INPUT_POINTS} 2048 points",
+            f"text {STATUS}", f"write {scenario} input A0 constant 2.5\\n",
+            f"wait {STATUS} Triggered", "close", "exit"], env=env)
+        self.assertRegex(session.texts(STATUS)[-3], r"^Trigger armed: A0", session)
+        self.assertRegex(session.texts(STATUS)[-2], r"^Trigger armed: A0", session)
+        header, rows = record_rows(record, ",")
+        a0 = header.index("A0_V")
+        # No second before: the record begins at the crossing.
+        self.assertEqual(rows[0][-1], "trigger A0", rows)
+        self.assertAlmostEqual(float(rows[0][a0]), watched(2.5), places=9)
+        self.assertEqual(rows[0][0], "0.000")
+
     # ---- records ----------------------------------------------------------------------------
 
     def test_a_record_made_replays_to_the_same_readings(self):
@@ -1354,10 +1693,10 @@ class PanelTests(unittest.TestCase):
                                        "Windows error 112: "), box)
         self.assertEqual(session.text(RECORD), "&Record...")
 
-    def test_large_records_open_whole_off_the_windows_thread(self):
+    def test_large_records_open_off_the_windows_thread(self):
         # A record past 64 MiB, whose readings change after that byte, opens whole while the
-        # window goes on answering; one past the largest the panel opens (a sparse file of
-        # 300 MiB) is refused with its size.
+        # window goes on answering; a file past the largest the panel reads whole that is no
+        # record (a sparse file of 300 MiB, zeros) is refused with its reason.
         files = ScenarioFiles(self)
         big, huge = files.path("big.csv"), files.path("huge.csv")
         rows = 5_300_000
@@ -1383,8 +1722,44 @@ class PanelTests(unittest.TestCase):
                          f"Opened {windows_path(big)}: 0.000 s to {(rows - 1) / 100:.3f} s")
         # (A file dialog going away may show as a box without a text.)
         self.assertEqual([box for box in session.starting_with("messagebox") if box], [
-            f"Cannot open {windows_path(huge)}:\\nthe file is 300 MB; the panel opens records "
-            "of up to 256 MB"])
+            f"Cannot open {windows_path(huge)}:\\nits first 1 MB hold no line end: it is no "
+            "record"])
+
+    def test_a_record_of_hundreds_of_megabytes_keeps_its_peaks(self):
+        # A record as the panel writes it (8 inputs in volts, 100 rows a second) of about
+        # 300 MB, thirty times the rows the panel keeps whole: it opens with its whole span,
+        # the status line says how far the reading has come, and the one reading of A0 at
+        # +4.9 V and the one at -4.9 V among readings near 0 V still show in the chart.
+        files = ScenarioFiles(self)
+        path = files.path("days.csv")
+        rows = 2_000_000
+        high, low = 1_234_567, 1_700_001
+        near = [repr(volts_of_points(p)) for p in range(2040, 2056)]
+        rest = ",".join(repr(volts_of_points(100 * i + 500)) for i in range(7))
+        with open(path, "w", encoding="ascii") as file:
+            file.write("time_s," + ",".join(f"{label}_V" for label in LABELS) + "\n")
+            for start in range(0, rows, 100_000):
+                block = [f"{i / 100:.3f},{near[i & 15]},{rest}\n" for i in range(start, start + 100_000)]
+                if start <= high < start + 100_000:
+                    block[high - start] = f"{high / 100:.3f},{volts_of_points(4054)!r},{rest}\n"
+                if start <= low < start + 100_000:
+                    block[low - start] = f"{low / 100:.3f},{volts_of_points(41)!r},{rest}\n"
+                file.write("".join(block))
+        self.assertGreater(os.path.getsize(path), 250 << 20)
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS} points",
+            f"click {OPEN}", f"dialog {windows_path(path)}", f"wait-kept {STATUS} %",
+            f"wait {STATUS} Opened", f"extent {CHART} 0", f"extent {CHART} axis",
+            "close", "exit"], env=self.scenario("input A0 raw 1"))
+        self.assertTrue(any(re.fullmatch(r"Opening .*days\.csv\.\.\. \d+ % \(Esc stops\)", t)
+                            for t in session.texts(STATUS)), session)
+        self.assertEqual(session.text(STATUS),
+                         f"Opened {windows_path(path)}: 0.000 s to {(rows - 1) / 100:.3f} s")
+        trace, axes = session.extents()
+        self.assertIsNotNone(trace, session)
+        # From +4.9 V to -4.9 V on the -5..+5 V axis: nearly the axis' height.
+        height = axes[3] - axes[1]
+        self.assertGreater(trace[3] - trace[1], 0.9 * height, session)
 
     def test_live_after_a_record_keeps_the_inputs_ticked(self):
         files = ScenarioFiles(self)
@@ -1536,6 +1911,8 @@ class PanelTests(unittest.TestCase):
             (1, "0", "2", "1", "1", "", "Name the file the inputs are recorded in"),
             (1, "0", "2", "1", "1", windows_path(files.path("")), "Cannot write "),
         ]
+        # The separator named: the user's decimal sign in the tests' Wine prefix is what the
+        # last program started there set.
         script = ["start --separator ,", f"wait {INPUT_POINTS} points", f"menu {MENU_SWEEP}"]
         for output, start, end, step, dwell, path, _ in plans:
             script += self.sweep(output, 0, start, end, step, dwell,
@@ -1586,11 +1963,36 @@ class PanelTests(unittest.TestCase):
                                        for row in rows[1:]], 1, levels)
         # Stopped after a level was read, or while the next was held before its reading.
         self.assertIn(held, [levels[-1], levels[-1] + 0.5])
-        self.assertEqual(session.text(OUTPUT_BACK + 1), f"read back: {held:g} V, 0 points")
+        # Set in volts last: the converter's points nearest them, not the points memory.
+        points = math.floor((held + 5) * 409.5 + 0.5)
+        self.assertEqual(session.text(OUTPUT_BACK + 1), f"read back: {held:g} V, {points} points")
         with open(log, encoding="utf-8", errors="replace") as file:
             sets = re.findall(r"DRVMetValeur\(output 1, (-?[\d.]+) V\)", file.read())
         self.assertEqual(float(sets[-1]), held)
         self.assertEqual(len(sets), int((held + 5) / 0.5) + 1)
+
+    def test_a_read_back_that_differs_from_the_level_is_said(self):
+        # A library that keeps the outputs' volts in single precision: 0 V reads back as set,
+        # 0.1 V and 0.2 V do not; each difference is said as it comes, and how many at the end.
+        files = ScenarioFiles(self)
+        record = files.path("single.csv")
+        session = self.drive([
+            f"start --separator , --dll {windows_path(SINGLE_PRECISION)}",
+            f"wait {INPUT_POINTS} 1000 points",
+            *self.sweep(1, 0, "0", "0.2", "0.1", "0.01", windows_path(record)),
+            f"press {SWEEP_START}", f"dwait {SWEEP_PROGRESS} done", f"dtext {SWEEP_WARNING}",
+            f"press {DIALOG_CANCEL}", f"dialog-gone {SWEEP_PROGRESS}", f"text {STATUS}",
+            "close", "exit"])
+        self.assertEqual(session.starting_with("dtext"), [
+            f"{SWEEP_PROGRESS} Sweep of output 1 done: 3 levels recorded in "
+            f"{windows_path(record)}; the output stays at 0.2 V\\n"
+            "2 read-backs differed from the level set",
+            f"{SWEEP_WARNING} Level 3: the library's read-back, 0.20000000298023224 V, differs "
+            "from the 0.2 V set"])
+        rows = self.sweep_rows(record)[1]
+        self.assertEqual([row[10:] for row in rows[1:]],
+                         [["0", "0"], ["0.1", "0.10000000149011612"],
+                          ["0.2", "0.20000000298023224"]])
 
     def test_a_sweep_on_a_slow_and_an_unplugged_interface(self):
         # Slow (30 ms a driver call): the window answers at once while the sweep runs, which
@@ -1600,7 +2002,8 @@ class PanelTests(unittest.TestCase):
         files = ScenarioFiles(self)
         slow_record, unplugged_record = files.path("slow.csv"), files.path("unplugged.csv")
         slow = self.drive([
-            "start --separator ,", *self.sweep(1, 1, "0", "4", "0.5", "2", windows_path(slow_record)),
+            "start --separator ,",
+            *self.sweep(1, 1, "0", "4", "0.5", "2", windows_path(slow_record)),
             f"press {SWEEP_START}", "ping 10", f"dwait {SWEEP_PROGRESS} level 2 of 9",
             "ping 10", f"press {SWEEP_STOP}", f"dwait {SWEEP_PROGRESS} stopped",
             f"press {DIALOG_CANCEL}", f"dialog-gone {SWEEP_PROGRESS}"],
@@ -1888,11 +2291,13 @@ class LayoutTests(unittest.TestCase):
 
 def main():
     def take(args):
-        global STUB, SHOTS, PREFIX
+        global STUB, SHOTS, PREFIX, SINGLE_PRECISION
         STUB, SHOTS, PREFIX = args.stub, args.shots, args.prefix
+        SINGLE_PRECISION = args.single_precision
         os.makedirs(SHOTS, exist_ok=True)
 
-    wine_runner.run_suite([PanelTests, LayoutTests], ["--stub", "--shots", "--prefix"], take)
+    wine_runner.run_suite([PanelTests, LayoutTests], ["--stub", "--shots", "--prefix", "--single-precision"],
+                          take)
 
 
 if __name__ == "__main__":

@@ -81,6 +81,10 @@ TEST(Sweep, TheMostLevelsAreTakenAndOneMoreIsRefused) {
   EXPECT_TRUE(most.ok());
   EXPECT_EQ(most.levels, kMostSweepLevels);
   EXPECT_EQ(sweep_levels(plan).size(), size_t{kMostSweepLevels});
+  // Far too many: said without making them.
+  SweepCheck far = read_sweep_plan(1, "-5", "5", "0.0001", "1", SweepShape::kStaircase, plan);
+  EXPECT_EQ(far.problem, P::kTooManyLevels);
+  EXPECT_EQ(far.levels, 100001);
   // The dwell's problem comes with the levels the plan would take.
   SweepCheck dwell = read_sweep_plan(1, "0", "1", "0.5", "0", SweepShape::kStaircase, plan);
   EXPECT_EQ(dwell.problem, P::kDwellRange);
@@ -99,9 +103,10 @@ TEST(Sweep, LevelsGoFromFromToToEachComputedFromFrom) {
       {0, 1, 0.3, {0, 0.3, 0.6, 0.3 * 3, 1}},  // a step that does not divide the span
       {0, 0.3, 0.1, {0, 0.1, 0.2, 0.3}},       // 0.3 / 0.1 is 2.9999999999999996
       {0, 1, 0.1, {0, 0.1, 0.2, 0.1 * 3, 0.4, 0.5, 0.1 * 6, 0.1 * 7, 0.8, 0.9, 1}},
-      {0, 1, 0.9999999, {0, 1}},  // within a millionth of a step: `to`
-      {1.5, 1.5, 0.5, {1.5}},     // one level
-      {0, 0.5, 2, {0, 0.5}},      // a step larger than the span
+      {0, 1, 0.9999999, {0, 1}},           // within a millionth of a step: `to`
+      {0, 1, 0.999995, {0, 0.999995, 1}},  // 5 millionths of a step away: a level
+      {1.5, 1.5, 0.5, {1.5}},              // one level
+      {0, 0.5, 2, {0, 0.5}},               // a step larger than the span
       {-5, 5, 5, {-5, 0, 5}},
   };
   for (const LevelsCase& c : cases) {
@@ -123,6 +128,16 @@ TEST(Sweep, LevelsOfAFineSweepNeverPassToAndEndOnIt) {
     EXPECT_GT(levels[k], levels[k + 1]) << k;
   }
   EXPECT_EQ(levels.back(), -5);
+}
+
+TEST(Sweep, APlanOfFarTooManyLevelsMakesNoMoreThanTheMost) {
+  // Not a plan read_sweep_plan takes, but one a caller might make: the levels stop at the
+  // most a sweep has, and `to` ends them.
+  SweepPlan plan;
+  plan.from = -5, plan.to = 5, plan.step = 1e-9;
+  std::vector<double> levels = sweep_levels(plan);
+  EXPECT_EQ(levels.size(), size_t{kMostSweepLevels} + 2);
+  EXPECT_EQ(levels.back(), 5);
 }
 
 TEST(Sweep, AStaircaseHoldsEveryLevelARampNotItsLast) {

@@ -16,6 +16,8 @@
 //   tabs                    the tab order from the first control: "tab ID CLASS NAME" each
 //   colours ID              pixels of each trace colour in control ID: "colours N0 ... N7"
 //   png-colours PATH        the same for a PNG file: "png-colours W H N0 ... N7"
+//   pixels ID RRGGBB        pixels of that colour in control ID, its pending paint done:
+//                           "pixels N"
 //   size ID                 control ID's client area: "size W H"
 //   move ID X Y             the mouse pointer moved to X, Y of control ID (WM_MOUSEMOVE); X and
 //                           Y (here and below) in thousandths of its client area's size
@@ -23,7 +25,7 @@
 //   drag ID X1 X2 Y         the left button pressed at X1, moved to X2 and let go
 //   extent ID WHAT          where control ID, its pending paint done, has pixels of input
 //                           WHAT's trace colour (WHAT 0..7), of the axes' ("axis") or of a
-//                           cursor's line ("cursor1", "cursor2"):
+//                           cursor's line ("cursor1", "cursor2"), or a warning's text ("warning"):
 //                           "extent LEFT TOP RIGHT BOTTOM" in pixels, or "extent none"
 //   grab ID WHAT X2 Y       the left button pressed on the middle of WHAT's pixels (as
 //                           extent names them) at height Y, moved to X2 and let go:
@@ -40,8 +42,11 @@
 //                           handled: "command ID"
 //   select ID INDEX         chooses item INDEX of list ID and tells its window, returned
 //                           once handled: "select ID INDEX"
-//   key ID KEY              the key KEY (left, right, up, down) pressed on control ID,
+//   key ID KEY              the key KEY (left, right, up, down, pageup, pagedown, home,
+//                           end) pressed and let go on control ID,
 //                           returned once handled and its pending paint done: "key KEY"
+//   enter ID                Enter pressed in control ID, posted as a key is (through the
+//                           panel's message loop); nothing returned
 //   point-at ID INPUT X     the pointer moved onto input INPUT's trace as drawn in column X
 //                           of control ID (the middle of its colour's pixels there):
 //                           "point-at X Y" in pixels, or "point-at none"
@@ -61,8 +66,8 @@
 //   clipboard               the clipboard's text: "clipboard TEXT"
 //   clipboard-picture       the clipboard's picture: "clipboard-picture W H N0 ... N7" (the
 //                           pixels of each trace colour), or "clipboard-picture none"
-//   box                     waits for a message box of the panel and answers it:
-//                           "messagebox TEXT" (30 s at most)
+//   box [yes|no]            waits for a message box of the panel and answers it (OK, or Yes
+//                           or No to a question): "messagebox TEXT" (30 s at most)
 //   accel CTRL+K            the panel's shortcut (CTRL+SHIFT+K, ALT+K, K alike) chosen from its
 //                           accelerator table, as a typed Ctrl+K is: "accel CTRL+K COMMAND", or
 //                           "missing accelerator CTRL+K"
@@ -216,7 +221,8 @@ bool message_box(std::wstring& text) {
   text = text_of(GetDlgItem(box, 0xFFFF));
   if (answer_boxes) {
     answered_box = box;
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    // A question (closing while recording) is answered yes, as a user who meant it does.
+    PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK, 0);
   }
   return true;
 }
@@ -459,6 +465,23 @@ void colours(int id) {
   say("colours" + counts_text(counts));
 }
 
+void pixels_of_colour(int id, const std::wstring& hex) {
+  unsigned long rgb = std::wcstoul(hex.c_str(), nullptr, 16);
+  COLORREF wanted = RGB((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+  RECT r;
+  HBITMAP bitmap = capture_window(control(id), r);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  int count = 0;
+  for (int y = 0; y < r.bottom - r.top; ++y) {
+    for (int x = 0; x < r.right - r.left; ++x) count += GetPixel(dc, x, y) == wanted;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  say("pixels " + std::to_string(count));
+}
+
 // A PNG file read back through GDI+ as a bitmap, or null.
 HBITMAP png_bitmap(const std::wstring& path, int& width, int& height) {
   HBITMAP bitmap = nullptr;
@@ -588,14 +611,15 @@ BOOL CALLBACK find_box(HWND window, LPARAM l) {
   return TRUE;
 }
 
-void answer_box() {
+// Answers the next box of the panel with `answer` (OK, or Yes or No for a question).
+void answer_box(WPARAM answer = IDOK) {
   for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(50)) {
     Box box{panel.dwProcessId, nullptr};
     EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
     if (box.found == nullptr || box.found == answered_box) continue;
     answered_box = box.found;
     std::wstring text = text_of(GetDlgItem(box.found, 0xFFFF));
-    PostMessageW(box.found, WM_COMMAND, IDOK, 0);
+    PostMessageW(box.found, WM_COMMAND, answer, 0);
     // Answered once it is gone: a box still on the screen would be taken by the next command
     // that looks for one (exit, say) for another.
     for (DWORD posted = GetTickCount(); IsWindow(box.found) && GetTickCount() - posted < 30000;)
@@ -719,11 +743,13 @@ void extent(HWND target, COLORREF colour) {
 
 LPARAM mouse_at(int x, int y) { return MAKELPARAM(x, y); }
 
-// A colour as the script names it: an input 0..7's trace, "axis", "cursor1", "cursor2".
+// A colour as the script names it: an input 0..7's trace, "axis", "cursor1", "cursor2",
+// "warning".
 COLORREF colour_named(const std::wstring& what) {
   if (what == L"axis") return RGB(0x60, 0x60, 0x60);
   if (what == L"cursor1") return esao::panel::kCursorColours[0];
   if (what == L"cursor2") return esao::panel::kCursorColours[1];
+  if (what == L"warning") return RGB(0xc0, 0, 0);  // a warning's text
   return esao::panel::kTraceColours[_wtoi(what.c_str()) & 7];
 }
 
@@ -1210,6 +1236,8 @@ int wmain(int argc, wchar_t** argv) {
       tabs();
     } else if (command == L"colours") {
       colours(id);
+    } else if (command == L"pixels") {
+      pixels_of_colour(id, rest);
     } else if (command == L"png-colours") {
       png_colours(line.substr(12));
     } else if (command == L"size") {
@@ -1288,12 +1316,14 @@ int wmain(int argc, wchar_t** argv) {
       say("select " + std::to_string(id) + " " + utf8(rest));
     } else if (command == L"key") {
       const std::pair<const wchar_t*, WPARAM> keys[] = {
-          {L"left", VK_LEFT}, {L"right", VK_RIGHT}, {L"up", VK_UP}, {L"down", VK_DOWN}};
+          {L"left", VK_LEFT},    {L"right", VK_RIGHT},   {L"up", VK_UP},     {L"down", VK_DOWN},
+          {L"pageup", VK_PRIOR}, {L"pagedown", VK_NEXT}, {L"home", VK_HOME}, {L"end", VK_END}};
       WPARAM key = 0;
       for (const auto& k : keys) {
         if (rest == k.first) key = k.second;
       }
       send(control(id), WM_KEYDOWN, key, 1);
+      send(control(id), WM_KEYUP, key, 0xC0000001);  // let go: a slider ends its move
       RECT r;
       DeleteObject(capture_window(control(id), r));
       say("key " + utf8(rest));
@@ -1385,7 +1415,12 @@ int wmain(int argc, wchar_t** argv) {
     } else if (command == L"clipboard-picture") {
       clipboard_picture();
     } else if (command == L"box") {
-      answer_box();
+      std::wstring answer = w.size() > 1 ? w[1] : L"";
+      answer_box(answer == L"yes" ? IDYES : answer == L"no" ? IDNO : IDOK);
+    } else if (command == L"enter") {
+      // As a key pressed in the control: through the panel's message loop.
+      PostMessageW(control(id), WM_KEYDOWN, VK_RETURN, 1);
+      PostMessageW(control(id), WM_KEYUP, VK_RETURN, 0xC0000001);
     } else if (command == L"accel") {
       accelerator(argv[1], line.substr(6));
     } else if (command == L"layout") {
