@@ -68,12 +68,12 @@ class RecordTests(unittest.TestCase):
         return row[rows[0].index(name)]
 
     def test_a_timed_record_waits_for_its_time_and_goes_on_in_a_new_file_at_midnight(self):
-        # The panel's clock set to 23:59:49 as it starts; a record from 23:59:59 for 3 s, a new
+        # The panel's clock set to 23:59:39 as it starts; a record from 23:59:59 for 3 s, a new
         # file each day: nothing is written before its time, the rows of 31 December in the
         # file chosen and those of 1 January in night_2.csv (with the header again), its times
         # going on from one file to the next, and the record ends by itself.
         files = ScenarioFiles(self)
-        env = files.env("input A0 raw 1000", ESAO_PANEL_CLOCK="2030-12-31T23:59:49")
+        env = files.env("input A0 raw 1000", ESAO_PANEL_CLOCK="2030-12-31T23:59:39")
         record, second = files.path("night.csv"), files.path("night_2.csv")
         session = self.drive([
             "start --separator ,", f"wait {INPUT_POINTS} 1000 points",
@@ -83,7 +83,8 @@ class RecordTests(unittest.TestCase):
                                                             "timed_record_dialog.png")),
             f"press {DIALOG_OK}", f"dialog-gone {TR_PROBLEM}", f"text {STATUS}",
             "shot " + windows_path(os.path.join(panel_tests.SHOTS, "timed_record_waiting.png")),
-            f"wait {STATUS} Record done", "close", "exit"], env=env)
+            f"wait {STATUS} Recording to", f"wait {STATUS} Record done", "close", "exit"],
+            env=env)
         statuses = session.texts(STATUS)
         self.assertEqual(statuses[0], f"Waiting to record to {windows_path(record)} at "
                                       "2030-12-31 23:59:59")
@@ -114,20 +115,20 @@ class RecordTests(unittest.TestCase):
         self.assertEqual(times, sorted(times))
 
     def test_a_timed_record_in_french_from_a_time_of_day_and_one_stopped_while_it_waits(self):
-        # In French, the panel's clock at 10:00:00: a record from "10:00:03" (today's, to come)
+        # In French, the panel's clock at 09:59:45: a record from "10:00" (today's, to come)
         # for two rows says in French that it waits, then that it is done, its rows with
-        # semicolons and decimal commas from 10:00:03 on. A record that waits for 11:00 and is
+        # semicolons and decimal commas from 10:00:00 on. A record that waits for 11:00 and is
         # stopped with the Record button writes its header and nothing more.
         files = ScenarioFiles(self)
-        env = files.env("input A0 raw 1000", ESAO_PANEL_CLOCK="2030-06-30T10:00:00",
+        env = files.env("input A0 raw 1000", ESAO_PANEL_CLOCK="2030-06-30T09:59:45",
                         LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
         record, stopped = files.path("matin.csv"), files.path("arrete.csv")
         # The separator named: the default follows the locale settings of the Wine prefix,
         # which the tests running at once share.
         session = self.drive([
             "start --separator ;", f"wait {INPUT_POINTS} 1000 points",
-            *timed(record, start="10:00:03", stop=STOP_ROWS, value="2"), f"text {STATUS}",
-            f"wait {STATUS} Enregistrement fini",
+            *timed(record, start="10:00", stop=STOP_ROWS, value="2"), f"text {STATUS}",
+            f"wait {STATUS} Enregistrement dans", f"wait {STATUS} Enregistrement fini",
             "shot " + windows_path(os.path.join(panel_tests.SHOTS, "timed_record_done_french.png")),
             *timed(stopped, start="2030-06-30 11:00"), f"text {STATUS}", f"text {RECORD}",
             f"click {RECORD}", f"wait {RECORD} &Enregistrer", f"text {STATUS}", "close", "exit"],
@@ -135,7 +136,7 @@ class RecordTests(unittest.TestCase):
         self.assertEqual(session.starting_with("exit"), ["0"])
         statuses = session.texts(STATUS)
         self.assertEqual(statuses[0], f"En attente d'enregistrer dans {windows_path(record)} à "
-                                      "2030-06-30 10:00:03")
+                                      "2030-06-30 10:00:00")
         self.assertIn(f"Enregistrement fini dans {windows_path(record)} (lignes : 2)", statuses)
         self.assertIn(f"En attente d'enregistrer dans {windows_path(stopped)} à "
                       "2030-06-30 11:00:00", statuses)
@@ -144,7 +145,7 @@ class RecordTests(unittest.TestCase):
         rows = rows_of(record, ";")
         self.assertEqual(rows[0], HEADER)
         self.assertEqual(len(rows), 3, rows)
-        start = datetime(2030, 6, 30, 10, 0, 3)
+        start = datetime(2030, 6, 30, 10, 0, 0)
         for row in rows[1:]:
             seconds = float(row[0].replace(",", "."))
             self.assertGreaterEqual(seconds, 0)
