@@ -55,6 +55,7 @@ struct Panel {
   bool controls_follow = false;  // the next reading sets the outputs' and relays' controls
   Reading last;
   bool fresh = false;          // a reading not shown yet
+  bool rows_tick = false;      // the timer's tick shows the rows too (on_timer)
   bool reading_shown = false;  // the rows have shown a reading of the library loaded
   History history;
   bool paused = false;
@@ -99,6 +100,18 @@ struct Panel {
 
   // The trigger of a record and each input's alarm level.
   TriggerState triggers;
+
+  // The chart's picture, kept from one paint to the next (chart_window.cpp): a new bitmap
+  // at each of twenty paints a second cost more than drawing into it, its pages mapped and
+  // cleared every time.
+  struct ChartPicture {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    void* bits = nullptr;
+    int width = 0, height = 0;
+  } chart_picture;
+  bool chart_focused = false;  // the chart has the keyboard's focus (its focus frame drawn)
 
   std::wstring text(UINT id) const { return text_of(id, options.language); }
   // A control of the window. Wine's GetDlgItem asks its server for the window's children,

@@ -407,6 +407,19 @@ class PanelTests(unittest.TestCase):
                          ["read back: -5 V, 0 points"] * 2, session)
         self.assertEqual(session.text(OUTPUT_BACK), "read back: 1.5 V, 614 points", session)
 
+    def test_a_value_set_during_the_first_reading_stays_in_its_box(self):
+        # A slow driver (the first reading takes 4.8 s): a value set before it is done keeps
+        # its box and its warning when that reading comes.
+        session = self.drive([
+            "start", f"set {OUTPUT_VOLTS} 12", f"click {OUTPUT_SET}",
+            f"wait {OUTPUT_BACK} read back: 12 V", f"wait {INPUT_POINTS + 7} points",
+            f"text {OUTPUT_VOLTS}", f"text {OUTPUT_WARNING}", f"position {OUTPUT_SLIDER}",
+            "close", "exit"], env=self.scenario("latency 300\ninput A0 raw 7"))
+        self.assertEqual(session.text(OUTPUT_VOLTS), "12", session)
+        self.assertEqual(session.text(OUTPUT_WARNING),
+                         "Warning: 12 V is outside the output's span, 0..10 V")
+        self.assertEqual(session.starting_with("position"), ["4095"])
+
     def test_a_rate_the_interface_cannot_keep_is_said(self):
         # 10 readings a second of a driver whose reading takes 1.6 s: said beside the rate,
         # as the probe's watch says it, once; another rate chosen clears it.
@@ -550,8 +563,8 @@ class PanelTests(unittest.TestCase):
         # 10 s have gone.
         session = self.drive([
             "start", f"wait {INPUT_POINTS} 1000 points", f"wait-not {CHART} to 10.000 s",
-            f"extent {CHART} 0",
-            f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
+            f"extent-shown {CHART} 0",
+            f"extent-shown {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
         found = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s",
                              session.text(CHART))
         self.assertIsNotNone(found, session)
@@ -722,7 +735,7 @@ class PanelTests(unittest.TestCase):
             + choose + [f"dialog {windows_path(os.path.join(copy, 'KELDOR_ESAOUSB_FP.dll'))}",
                         f"wait {LIBRARY} \\copy\\KELDOR_ESAOUSB_FP.dll"]
             + loaded[1:2] + [f"wait {INPUT_POINTS} 3000 points", f"text {DRIVER}",
-                             f"extent {CHART} 0", "close", "exit"], env=env,
+                             f"extent-shown {CHART} 0", "close", "exit"], env=env,
             shot="library_chosen.png")
         boxes = session.starting_with("messagebox")
         self.assertEqual(len(boxes), 2, session)
@@ -1035,7 +1048,7 @@ class PanelTests(unittest.TestCase):
             f"dtext {UNITS_NOW}", f"press {DIALOG_OK}", f"dialog-gone {UNITS_PROBLEM}",
             f"wait {INPUT_VALUE} °C", f"text {STATUS}",
             *set_unit(1, "pH", "pH", "2.8"), f"wait {INPUT_VALUE + 1} pH",
-            f"text {INPUT_VALUE + 2}", f"extent {CHART} 1", f"extent {CHART} axis",
+            f"text {INPUT_VALUE + 2}", f"extent-shown {CHART} 1", f"extent-shown {CHART} axis",
             f"move {CHART} 500 500", f"text {POINTER}",
             f"click {RECORD}", f"dialog {windows_path(record)}",
             f"wait-lines {windows_path(record)} 3", f"click {RECORD}", f"wait {RECORD} &Record",
@@ -1132,7 +1145,7 @@ class PanelTests(unittest.TestCase):
             # drawn first.)
             "accel ctrl+k", f"wait {CURSOR_READOUT} Cursor 1", f"text {STATUS}",
             f"grab {CHART} cursor1 250 500", f"grab {CHART} cursor2 120 500",
-            f"extent {CHART} cursor1", f"text {CURSOR_READOUT}",
+            f"extent-shown {CHART} cursor1", f"text {CURSOR_READOUT}",
             # A drag elsewhere pans, and leaves the cursors where they stand.
             f"drag {CHART} 700 650 500", f"wait-change {CHART}", f"text {CURSOR_READOUT}",
             "close", "exit"], shot="cursors.png")
@@ -1221,7 +1234,7 @@ class PanelTests(unittest.TestCase):
             script += [f"set {OUTPUT_VOLTS + 1} {volts}", f"click {OUTPUT_SET + 1}",
                        f"wait {OUTPUT_BACK + 1} read back: {volts} V",
                        f"wait {INPUT_POINTS + 5} {round((volts + 5) * 409.5)} points"]
-        script += [f"extent {CHART} 5", f"extent {CHART} axis", f"move {CHART} 500 500",
+        script += [f"extent-shown {CHART} 5", f"extent-shown {CHART} axis", f"move {CHART} 500 500",
                    f"text {POINTER}", f"shot {windows_path(os.path.join(SHOTS, 'xy_live.png'))}",
                    f"command {X_TIME}", f"wait {CHART} Strip chart", "close", "exit"]
         session = self.drive(script, env=self.scenario("input C1 follows output 1"))
@@ -1249,11 +1262,11 @@ class PanelTests(unittest.TestCase):
             f"{i * 0.1:.3f},{v:.4f},{v * v / 4:.4f}\n" for i, v in enumerate(a0)), "curve.csv")
         session = self.drive([
             f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
-            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent {CHART} 3",
-            f"extent {CHART} axis",
+            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent-shown {CHART} 3",
+            f"extent-shown {CHART} axis",
             f"colours {CHART}", f"shot {windows_path(os.path.join(SHOTS, 'xy_record.png'))}",
             f"command {X_INPUT + 7}", f"text {STATUS}", f"wait {CHART} against D1",
-            f"colours {CHART}",
+            f"colours {CHART} none",
             f"command {X_OUTPUT}", f"text {STATUS}", "close", "exit"])
         self.assertRegex(session.texts(CHART)[0],
                          r"^XY chart against A0 \(V\), readings from -0\.\d+ s to 8\.\d+ s$")
@@ -1613,6 +1626,33 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(reads.code, 0, reads)
         self.assertEqual(wine_runner.points_read(reads.out), raws)
 
+    def test_a_record_at_100_a_second_holds_every_reading_in_turn(self):
+        # At 100 readings a second the readings reach the window several at a time; each
+        # goes into the record, in the order taken. The simulator writes down every driver
+        # call (ESAOUSB_SIM_RECORD) and its clock moves a step at each one (ESAOUSB_SIM_TICK),
+        # so a ramp on A0 gives each reading points of its own (a few points a reading): the
+        # record's A0 column is a run of what the driver gave, none left out, none out of turn.
+        files = ScenarioFiles(self)
+        calls = files.path("calls.csv")
+        env = self.scenario("input A0 ramp -5 5 100", ESAOUSB_SIM_TICK="0.01",
+                            ESAOUSB_SIM_RECORD=windows_path(calls))
+        record = files.path("fast.csv")
+        self.drive([
+            "start --rate 100 --separator ,", f"wait {INPUT_POINTS} points",
+            f"click {RECORD}", f"dialog {windows_path(record)}",
+            f"wait-lines {windows_path(record)} 150", f"click {RECORD}",
+            f"wait {RECORD} &Record", "close", "exit"], env=env)
+        with open(record, encoding="utf-8") as file:
+            rows = [line.split(",") for line in file.read().splitlines()]
+        self.assertGreaterEqual(len(rows), 150)
+        recorded = [round((float(row[1]) + 5) * 409.5) for row in rows[1:]]
+        with open(calls, encoding="utf-8") as file:
+            given = [int(line.split(",")[4]) for line in file.read().splitlines()[1:]
+                     if line.split(",")[1:3] == ["DRVContenuCanal", "0"]]
+        runs = [k for k in range(len(given) - len(recorded) + 1)
+                if given[k:k + len(recorded)] == recorded]
+        self.assertTrue(runs, (recorded[:8], given[:8]))
+
     def test_a_record_of_an_unplugged_interface_replays_unplugged(self):
         # Unplugged, every cell of the record says so; the record opens with nothing drawn,
         # not even on an axis fitted to the data. Replayed, the input does not answer, as a
@@ -1749,7 +1789,7 @@ class PanelTests(unittest.TestCase):
         session = self.drive([
             "start --separator ,", f"wait {INPUT_POINTS} points",
             f"click {OPEN}", f"dialog {windows_path(path)}", f"wait-kept {STATUS} %",
-            f"wait {STATUS} Opened", f"extent {CHART} 0", f"extent {CHART} axis",
+            f"wait {STATUS} Opened", f"extent-shown {CHART} 0", f"extent-shown {CHART} axis",
             "close", "exit"], env=self.scenario("input A0 raw 1"))
         self.assertTrue(any(re.fullmatch(r"Opening .*days\.csv\.\.\. \d+ % \(Esc stops\)", t)
                             for t in session.texts(STATUS)), session)
