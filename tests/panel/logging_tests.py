@@ -293,18 +293,28 @@ class RecordTests(unittest.TestCase):
 
     def test_a_timed_record_with_a_slow_an_unplugged_interface_and_a_full_disk(self):
         files = ScenarioFiles(self)
-        # Slow (each reading takes 48 s): a record of 1 s ends at its time, with no reading,
-        # not at the first reading after it; and the window answers meanwhile.
+        # Slow (each call 10 s, a reading 160 s, once the panel has loaded the library and
+        # read the interface): a record of 1 s ends at its time, from the window's timer, not
+        # at the first reading after it (which the 30 s wait would not see); its rows, if a
+        # reading came meanwhile, are within its second; and the window answers meanwhile.
+        env = files.env("input A0 raw 1000")
+        scenario = windows_path(env["ESAOUSB_SIM_SCENARIO"])
         slow = files.path("slow.csv")
         session = self.drive([
-            "start --separator ,", *timed(slow, stop=STOP_AFTER, value="1"),
+            "start --separator ,", f"wait {INPUT_POINTS} 1000 points",
+            f"write {scenario} latency 10000\\ninput A0 raw 1000\\n",
+            *timed(slow, stop=STOP_AFTER, value="1"),
             f"wait {STATUS} Recording to", "ping 10", f"wait {STATUS} Record done", "ping 10"],
             # not closed: a slow driver's reading would hold it seconds
-            env=self.scenario("latency 3000\ninput A0 raw 1000"))
+            env=env)
         for worst in session.starting_with("ping"):
             self.assertLess(float(worst), 250.0, session)
-        self.assertEqual(session.text(STATUS), f"Record done in {windows_path(slow)} (rows: 0)")
-        self.assertEqual(rows_of(slow), [HEADER])
+        rows = rows_of(slow)
+        self.assertEqual(rows[0], HEADER)
+        self.assertEqual(session.text(STATUS),
+                         f"Record done in {windows_path(slow)} (rows: {len(rows) - 1})")
+        for row in rows[1:]:
+            self.assertLess(float(row[0]), 1.0, rows)
         # Unplugged from the first reading: its first row says so, the next ones do not.
         unplugged = files.path("unplugged.csv")
         session = self.drive([
