@@ -1801,6 +1801,43 @@ class PanelTests(unittest.TestCase):
         height = axes[3] - axes[1]
         self.assertGreater(trace[3] - trace[1], 0.9 * height, session)
 
+    def test_zoomed_into_a_large_record_every_reading_shows(self):
+        # A record past 64 MiB and far past the rows the panel keeps whole (A0 at 4 V one row
+        # in 50, else 0 V): zoomed in until three views hold few enough rows, the part
+        # around the view is read again whole, and the cursors' statistics are those of
+        # every row between them, not of the few readings each bucket keeps.
+        files = ScenarioFiles(self)
+        path = files.path("pulses.csv")
+        rows = 6_300_000
+        with open(path, "w", encoding="ascii") as file:
+            file.write("time_s,A0_V\n")
+            for start in range(0, rows, 100_000):
+                file.write("".join(f"{i / 100:.2f},{4 if i % 50 == 0 else 0}\n"
+                                   for i in range(start, start + 100_000)))
+        self.assertGreater(os.path.getsize(path), 64 << 20)
+        session = self.drive(
+            [f"start --open {windows_path(path)}", f"wait {STATUS} Opened"]
+            + [f"key {CHART} up"] * 26
+            + [f"wait {STATUS} Every reading", f"text {CHART}", "accel ctrl+k",
+               f"wait {CURSOR_READOUT} Cursor 1", f"text {CURSOR_READOUT}", "close", "exit"])
+        found = re.fullmatch(r"Every reading from (\d+\.\d{3}) s to (\d+\.\d{3}) s",
+                             session.texts(STATUS)[1])
+        self.assertIsNotNone(found, session)
+        shown = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s", session.text(CHART))
+        self.assertIsNotNone(shown, session)
+        # The part read holds the view, and is about three views long.
+        part = [float(t) for t in found.groups()]
+        view = [float(t) for t in shown.groups()]
+        self.assertLessEqual(part[0], view[0])
+        self.assertGreaterEqual(part[1], view[1])
+        (t1, t2, _), _, cells = readout(session.text(CURSOR_READOUT))
+        between = [watched(4 if i % 50 == 0 else 0)
+                   for i in range(round(t1 * 100), round(t2 * 100) + 1)]
+        self.assertGreater(len(between), 1000)
+        expected = [min(between), max(between), sum(between) / len(between),
+                    math.sqrt(sum(v * v for v in between) / len(between))]
+        self.assertEqual(cells["A0 V"][3:], [signed(v, 4) for v in expected])
+
     def test_live_after_a_record_keeps_the_inputs_ticked(self):
         files = ScenarioFiles(self)
         record = files.write("time_s;A0_V;C1_V\n0,000;-4,5;3\n1,500;4,5;-3\n", "watch.csv")
