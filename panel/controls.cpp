@@ -499,8 +499,8 @@ void text_changed(Panel& p, int id) {
   // As layout() makes it: one line at least, but for the labels that vanish when empty. (A
   // label beside a taller one, a binary input's or a relay's, is as tall as that one: its
   // layout again changes nothing.)
-  bool vanishes =
-      id == IDC_SCENARIO || (id >= IDC_OUTPUT_WARNING && id < IDC_OUTPUT_WARNING + kOutputCount);
+  bool vanishes = id == IDC_SCENARIO || id == IDC_RATE_WARNING ||
+                  (id >= IDC_OUTPUT_WARNING && id < IDC_OUTPUT_WARNING + kOutputCount);
   if (!vanishes) needed = std::max(needed, at.line);
   if (needed == r.bottom) return;
   p.layout_pending = true;

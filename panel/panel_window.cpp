@@ -174,16 +174,15 @@ void show_reading(Panel& p, const Reading* reading) {
 // Every reading goes to the chart's history and the record; the rows and the chart are
 // shown again at most twenty times a second (on_timer), which is all an eye can follow
 // and spares the window most of its work at 100 readings a second.
-// The sliders, volts boxes and relay ticks set to what the library holds: the points it
-// reads back, no volts typed, the relays' recorded states.
+// The sliders and relay ticks set to what the library holds: the points it reads back, the
+// relays' recorded states. (The volts boxes were emptied when the library was chosen: what
+// is typed in them while its first reading is taken is kept.)
 void show_held_settings(Panel& p, const Reading& reading) {
   for (int o = 0; o < kOutputCount; ++o) {
     SendMessageW(p.control(IDC_OUTPUT_SLIDER + o), TBM_SETPOS, TRUE,
                  std::clamp<int32_t>(reading.output_points[o], 0, kOutputPointsMax));
     set_text(p, IDC_OUTPUT_POINTS + o,
              format_text(p.text(IDS_POINTS), {std::to_wstring(reading.output_points[o])}));
-    set_text(p, IDC_OUTPUT_VOLTS + o, L"");
-    set_text(p, IDC_OUTPUT_WARNING + o, L"");
   }
   for (int r = 0; r < kRelayCount; ++r) {
     SendMessageW(p.control(IDC_RELAY + r), BM_SETCHECK,
@@ -215,10 +214,14 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
 
 void on_timer(Panel& p) {
   check_record_time(p);
+  p.rows_tick = !p.rows_tick;
   if (!p.fresh) return;
+  if (!p.paused && !p.viewing_record) InvalidateRect(p.chart, nullptr, FALSE);
+  // The rows at every other tick, ten times a second: a number that changes more often
+  // cannot be read, and each text set goes through Wine's server and is drawn at once.
+  if (!p.rows_tick) return;
   p.fresh = false;
   show_reading(p, &p.last);
-  if (!p.paused && !p.viewing_record) InvalidateRect(p.chart, nullptr, FALSE);
 }
 
 void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
@@ -335,6 +338,10 @@ void load_library_file(Panel& p, const std::wstring& path, const std::wstring& f
   p.outputs.clear();
   set_text(p, IDC_LIBRARY, p.text(IDS_WAITING));
   set_text(p, IDC_RATE_WARNING, L"");
+  for (int o = 0; o < kOutputCount; ++o) {
+    set_text(p, IDC_OUTPUT_VOLTS + o, L"");  // nothing typed for this library yet
+    set_text(p, IDC_OUTPUT_WARNING + o, L"");
+  }
   for (int i = 0; i < kInputCount; ++i) set_text(p, IDC_INPUT_NAME + i, p.text(IDS_WAITING));
   p.worker = std::make_unique<Worker>(path);
   p.worker->start();
@@ -496,8 +503,9 @@ void on_report(Panel& p, UINT message, WPARAM generation, LPARAM l) {
       break;
     }
     case kReadingMessage: {
-      auto report = report_of<Reading>(l);
-      if (current) on_reading(p, std::move(report));
+      auto batch = report_of<ReadingBatch>(l);
+      if (!current) break;
+      for (std::unique_ptr<Reading>& reading : batch->readings) on_reading(p, std::move(reading));
       break;
     }
     case kOutputMessage: {
@@ -577,6 +585,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
       return 0;
     case kOpeningProgressMessage:
       on_opening_progress(*p, w, l);
+      return 0;
+    case kDetailMessage:
+      on_detail(*p, l);
       return 0;
     case WM_DESTROY:
       on_destroy(*p);

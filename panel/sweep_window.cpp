@@ -258,12 +258,12 @@ void warn(Panel& p, SweepSession& s, const SweepStepReport& r, SweepReadBack che
   }
 }
 
-LRESULT on_color(HWND dialog, HDC dc, HWND control) {
+// The problem and the warning in red.
+INT_PTR on_color(HDC dc, HWND control) {
   int id = GetDlgCtrlID(control);
   if (id != IDC_SWEEP_PROBLEM && id != IDC_SWEEP_WARNING) return FALSE;
   SetTextColor(dc, RGB(0xc0, 0, 0));
   SetBkMode(dc, TRANSPARENT);
-  (void)dialog;
   return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
@@ -324,7 +324,7 @@ void on_dialog_command(HWND dialog, Panel& p, int id, int code) {
   SweepSession& s = session_of(p);
   if (code == EN_CHANGE || code == CBN_SELCHANGE) {
     show_plan(dialog, p);
-  } else if (id == IDC_SWEEP_START && s.running == false) {
+  } else if (id == IDC_SWEEP_START && !s.running) {
     start(p, dialog, s);
   } else if (id == IDC_SWEEP_STOP && s.running) {
     p.worker->stop_sweep();
@@ -351,7 +351,7 @@ INT_PTR CALLBACK sweep_procedure(HWND dialog, UINT message, WPARAM w, LPARAM l) 
       on_dialog_command(dialog, *p, LOWORD(w), HIWORD(w));
       return TRUE;
     case WM_CTLCOLORSTATIC:
-      return on_color(dialog, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+      return on_color(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
   }
   return FALSE;
 }

@@ -407,6 +407,19 @@ class PanelTests(unittest.TestCase):
                          ["read back: -5 V, 0 points"] * 2, session)
         self.assertEqual(session.text(OUTPUT_BACK), "read back: 1.5 V, 614 points", session)
 
+    def test_a_value_set_during_the_first_reading_stays_in_its_box(self):
+        # A slow driver (the first reading takes 4.8 s): a value set before it is done keeps
+        # its box and its warning when that reading comes.
+        session = self.drive([
+            "start", f"set {OUTPUT_VOLTS} 12", f"click {OUTPUT_SET}",
+            f"wait {OUTPUT_BACK} read back: 12 V", f"wait {INPUT_POINTS + 7} points",
+            f"text {OUTPUT_VOLTS}", f"text {OUTPUT_WARNING}", f"position {OUTPUT_SLIDER}",
+            "close", "exit"], env=self.scenario("latency 300\ninput A0 raw 7"))
+        self.assertEqual(session.text(OUTPUT_VOLTS), "12", session)
+        self.assertEqual(session.text(OUTPUT_WARNING),
+                         "Warning: 12 V is outside the output's span, 0..10 V")
+        self.assertEqual(session.starting_with("position"), ["4095"])
+
     def test_a_rate_the_interface_cannot_keep_is_said(self):
         # 10 readings a second of a driver whose reading takes 1.6 s: said beside the rate,
         # as the probe's watch says it, once; another rate chosen clears it.
@@ -422,6 +435,61 @@ class PanelTests(unittest.TestCase):
         self.assertIsNotNone(said, session)
         self.assertGreaterEqual(float(said.group(1)), 1.0)
         self.assertEqual(cleared, "")
+
+    def test_warnings_alone_are_red_and_sliders_keep_their_names(self):
+        # An output's warning and the rate's in red; every other text, the rows, the
+        # read-backs, the status, in the window's own colour. A slider's own text (its name
+        # for a screen reader) is not touched when the library's names come.
+        env = self.scenario("latency 100\ninput A0 raw 7")
+        statics = ([TITLE, LIBRARY, STATUS, OUTPUT_WARNING + 1, RELAY_NOTE]
+                   + [INPUT_NAME + i for i in (0, 7)] + [INPUT_VOLTS + i for i in (0, 7)]
+                   + [INPUT_POINTS + i for i in (0, 7)] + [BINARY, BINARY + 1]
+                   + [OUTPUT_POINTS, OUTPUT_POINTS + 1, OUTPUT_BACK, OUTPUT_BACK + 1]
+                   + [RELAY_BACK + r for r in range(4)])
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS + 7} points", f"wait {RELAY_BACK + 3} recorded",
+            f"set {OUTPUT_VOLTS} 12", f"click {OUTPUT_SET}",
+            f"wait {OUTPUT_WARNING} outside", f"wait {RATE_WARNING} cannot keep",
+            *[f"extent {c} warning" for c in [OUTPUT_WARNING, RATE_WARNING] + statics],
+            f"text {OUTPUT_SLIDER}", f"text {OUTPUT_SLIDER + 1}", "close", "exit"], env=env,
+            shot="warnings.png")
+        extents = session.extents()
+        self.assertIsNotNone(extents[0], session)
+        self.assertIsNotNone(extents[1], session)
+        self.assertEqual(extents[2:], [None] * len(statics), session)
+        self.assertEqual(session.text(OUTPUT_SLIDER), "Output points 0")
+        self.assertEqual(session.text(OUTPUT_SLIDER + 1), "Output points 1")
+
+    def test_slider_keys_move_by_a_point_and_a_page(self):
+        # Arrows a point, Page Up/Down 256 points, Home and End the ends; held at 0..4095;
+        # the output follows each key let go.
+        steps = [("pagedown", 256), ("right", 257), ("end", 4095), ("pagedown", 4095),
+                 ("right", 4095), ("pageup", 3839), ("left", 3838), ("home", 0),
+                 ("pageup", 0), ("left", 0), ("pagedown", 256)]
+        script = ["start", f"wait {INPUT_POINTS} points"]
+        for key, points in steps:
+            script += [f"key {OUTPUT_SLIDER + 1} {key}", f"position {OUTPUT_SLIDER + 1}",
+                       f"wait {OUTPUT_BACK + 1} , {points} points"]
+        session = self.drive(script + ["close", "exit"], env=self.scenario("input A0 raw 7"))
+        self.assertEqual([int(n) for n in session.starting_with("position")],
+                         [points for _, points in steps], session)
+        back = re.fullmatch(r"read back: (\S+) V, 256 points", session.text(OUTPUT_BACK + 1))
+        self.assertAlmostEqual(float(back.group(1)), 2560 / 4095 - 5, delta=1e-12)
+
+    def test_the_pointer_outside_the_plot_says_nothing_new(self):
+        # On the held chart: the pointer's text is that of the last place inside the plot
+        # while the pointer is left, right, above or below it.
+        session = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"click {PAUSE}", f"wait {PAUSE} &Go on",
+            f"move {CHART} 500 500", f"text {POINTER}",
+            *[f"move {CHART} {x} {y}\ntext {POINTER}"
+              for x, y in [(3, 500), (999, 500), (500, 2), (500, 999)]],
+            f"move {CHART} 600 500", f"text {POINTER}", "close", "exit"],
+            env=self.scenario("input A0 raw 7"))
+        texts = session.texts(POINTER)
+        self.assertRegex(texts[0], r"^\d+\.\d\d s, [-+]\d+\.\d{3} V$")
+        self.assertEqual(texts[1:5], [texts[0]] * 4, session)
+        self.assertNotEqual(texts[5], texts[0])
 
     def test_closing_while_recording_asks(self):
         # No keeps the record and the window going; yes stops the record, its rows whole,
@@ -495,8 +563,8 @@ class PanelTests(unittest.TestCase):
         # 10 s have gone.
         session = self.drive([
             "start", f"wait {INPUT_POINTS} 1000 points", f"wait-not {CHART} to 10.000 s",
-            f"extent {CHART} 0",
-            f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
+            f"extent-shown {CHART} 0",
+            f"extent-shown {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
         found = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s",
                              session.text(CHART))
         self.assertIsNotNone(found, session)
@@ -667,7 +735,7 @@ class PanelTests(unittest.TestCase):
             + choose + [f"dialog {windows_path(os.path.join(copy, 'KELDOR_ESAOUSB_FP.dll'))}",
                         f"wait {LIBRARY} \\copy\\KELDOR_ESAOUSB_FP.dll"]
             + loaded[1:2] + [f"wait {INPUT_POINTS} 3000 points", f"text {DRIVER}",
-                             f"extent {CHART} 0", "close", "exit"], env=env,
+                             f"extent-shown {CHART} 0", "close", "exit"], env=env,
             shot="library_chosen.png")
         boxes = session.starting_with("messagebox")
         self.assertEqual(len(boxes), 2, session)
@@ -980,7 +1048,7 @@ class PanelTests(unittest.TestCase):
             f"dtext {UNITS_NOW}", f"press {DIALOG_OK}", f"dialog-gone {UNITS_PROBLEM}",
             f"wait {INPUT_VALUE} °C", f"text {STATUS}",
             *set_unit(1, "pH", "pH", "2.8"), f"wait {INPUT_VALUE + 1} pH",
-            f"text {INPUT_VALUE + 2}", f"extent {CHART} 1", f"extent {CHART} axis",
+            f"text {INPUT_VALUE + 2}", f"extent-shown {CHART} 1", f"extent-shown {CHART} axis",
             f"move {CHART} 500 500", f"text {POINTER}",
             f"click {RECORD}", f"dialog {windows_path(record)}",
             f"wait-lines {windows_path(record)} 3", f"click {RECORD}", f"wait {RECORD} &Record",
@@ -1077,7 +1145,7 @@ class PanelTests(unittest.TestCase):
             # drawn first.)
             "accel ctrl+k", f"wait {CURSOR_READOUT} Cursor 1", f"text {STATUS}",
             f"grab {CHART} cursor1 250 500", f"grab {CHART} cursor2 120 500",
-            f"extent {CHART} cursor1", f"text {CURSOR_READOUT}",
+            f"extent-shown {CHART} cursor1", f"text {CURSOR_READOUT}",
             # A drag elsewhere pans, and leaves the cursors where they stand.
             f"drag {CHART} 700 650 500", f"wait-change {CHART}", f"text {CURSOR_READOUT}",
             "close", "exit"], shot="cursors.png")
@@ -1166,7 +1234,7 @@ class PanelTests(unittest.TestCase):
             script += [f"set {OUTPUT_VOLTS + 1} {volts}", f"click {OUTPUT_SET + 1}",
                        f"wait {OUTPUT_BACK + 1} read back: {volts} V",
                        f"wait {INPUT_POINTS + 5} {round((volts + 5) * 409.5)} points"]
-        script += [f"extent {CHART} 5", f"extent {CHART} axis", f"move {CHART} 500 500",
+        script += [f"extent-shown {CHART} 5", f"extent-shown {CHART} axis", f"move {CHART} 500 500",
                    f"text {POINTER}", f"shot {windows_path(os.path.join(SHOTS, 'xy_live.png'))}",
                    f"command {X_TIME}", f"wait {CHART} Strip chart", "close", "exit"]
         session = self.drive(script, env=self.scenario("input C1 follows output 1"))
@@ -1194,11 +1262,11 @@ class PanelTests(unittest.TestCase):
             f"{i * 0.1:.3f},{v:.4f},{v * v / 4:.4f}\n" for i, v in enumerate(a0)), "curve.csv")
         session = self.drive([
             f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
-            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent {CHART} 3",
-            f"extent {CHART} axis",
+            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent-shown {CHART} 3",
+            f"extent-shown {CHART} axis",
             f"colours {CHART}", f"shot {windows_path(os.path.join(SHOTS, 'xy_record.png'))}",
             f"command {X_INPUT + 7}", f"text {STATUS}", f"wait {CHART} against D1",
-            f"colours {CHART}",
+            f"colours {CHART} none",
             f"command {X_OUTPUT}", f"text {STATUS}", "close", "exit"])
         self.assertRegex(session.texts(CHART)[0],
                          r"^XY chart against A0 \(V\), readings from -0\.\d+ s to 8\.\d+ s$")
@@ -1600,6 +1668,33 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(reads.code, 0, reads)
         self.assertEqual(wine_runner.points_read(reads.out), raws)
 
+    def test_a_record_at_100_a_second_holds_every_reading_in_turn(self):
+        # At 100 readings a second the readings reach the window several at a time; each
+        # goes into the record, in the order taken. The simulator writes down every driver
+        # call (ESAOUSB_SIM_RECORD) and its clock moves a step at each one (ESAOUSB_SIM_TICK),
+        # so a ramp on A0 gives each reading points of its own (a few points a reading): the
+        # record's A0 column is a run of what the driver gave, none left out, none out of turn.
+        files = ScenarioFiles(self)
+        calls = files.path("calls.csv")
+        env = self.scenario("input A0 ramp -5 5 100", ESAOUSB_SIM_TICK="0.01",
+                            ESAOUSB_SIM_RECORD=windows_path(calls))
+        record = files.path("fast.csv")
+        self.drive([
+            "start --rate 100 --separator ,", f"wait {INPUT_POINTS} points",
+            f"click {RECORD}", f"dialog {windows_path(record)}",
+            f"wait-lines {windows_path(record)} 150", f"click {RECORD}",
+            f"wait {RECORD} &Record", "close", "exit"], env=env)
+        with open(record, encoding="utf-8") as file:
+            rows = [line.split(",") for line in file.read().splitlines()]
+        self.assertGreaterEqual(len(rows), 150)
+        recorded = [round((float(row[1]) + 5) * 409.5) for row in rows[1:]]
+        with open(calls, encoding="utf-8") as file:
+            given = [int(line.split(",")[4]) for line in file.read().splitlines()[1:]
+                     if line.split(",")[1:3] == ["DRVContenuCanal", "0"]]
+        runs = [k for k in range(len(given) - len(recorded) + 1)
+                if given[k:k + len(recorded)] == recorded]
+        self.assertTrue(runs, (recorded[:8], given[:8]))
+
     def test_a_record_of_an_unplugged_interface_replays_unplugged(self):
         # Unplugged, every cell of the record says so; the record opens with nothing drawn,
         # not even on an axis fitted to the data. Replayed, the input does not answer, as a
@@ -1736,7 +1831,7 @@ class PanelTests(unittest.TestCase):
         session = self.drive([
             "start --separator ,", f"wait {INPUT_POINTS} points",
             f"click {OPEN}", f"dialog {windows_path(path)}", f"wait-kept {STATUS} %",
-            f"wait {STATUS} Opened", f"extent {CHART} 0", f"extent {CHART} axis",
+            f"wait {STATUS} Opened", f"extent-shown {CHART} 0", f"extent-shown {CHART} axis",
             "close", "exit"], env=self.scenario("input A0 raw 1"))
         self.assertTrue(any(re.fullmatch(r"Opening .*days\.csv\.\.\. \d+ % \(Esc stops\)", t)
                             for t in session.texts(STATUS)), session)
@@ -1747,6 +1842,43 @@ class PanelTests(unittest.TestCase):
         # From +4.9 V to -4.9 V on the -5..+5 V axis: nearly the axis' height.
         height = axes[3] - axes[1]
         self.assertGreater(trace[3] - trace[1], 0.9 * height, session)
+
+    def test_zoomed_into_a_large_record_every_reading_shows(self):
+        # A record past 64 MiB and far past the rows the panel keeps whole (A0 at 4 V one row
+        # in 50, else 0 V): zoomed in until three views hold few enough rows, the part
+        # around the view is read again whole, and the cursors' statistics are those of
+        # every row between them, not of the few readings each bucket keeps.
+        files = ScenarioFiles(self)
+        path = files.path("pulses.csv")
+        rows = 6_300_000
+        with open(path, "w", encoding="ascii") as file:
+            file.write("time_s,A0_V\n")
+            for start in range(0, rows, 100_000):
+                file.write("".join(f"{i / 100:.2f},{4 if i % 50 == 0 else 0}\n"
+                                   for i in range(start, start + 100_000)))
+        self.assertGreater(os.path.getsize(path), 64 << 20)
+        session = self.drive(
+            [f"start --open {windows_path(path)}", f"wait {STATUS} Opened"]
+            + [f"key {CHART} up"] * 26
+            + [f"wait {STATUS} Every reading", f"text {CHART}", "accel ctrl+k",
+               f"wait {CURSOR_READOUT} Cursor 1", f"text {CURSOR_READOUT}", "close", "exit"])
+        found = re.fullmatch(r"Every reading from (\d+\.\d{3}) s to (\d+\.\d{3}) s",
+                             session.texts(STATUS)[1])
+        self.assertIsNotNone(found, session)
+        shown = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s", session.text(CHART))
+        self.assertIsNotNone(shown, session)
+        # The part read holds the view, and is about three views long.
+        part = [float(t) for t in found.groups()]
+        view = [float(t) for t in shown.groups()]
+        self.assertLessEqual(part[0], view[0])
+        self.assertGreaterEqual(part[1], view[1])
+        (t1, t2, _), _, cells = readout(session.text(CURSOR_READOUT))
+        between = [watched(4 if i % 50 == 0 else 0)
+                   for i in range(round(t1 * 100), round(t2 * 100) + 1)]
+        self.assertGreater(len(between), 1000)
+        expected = [min(between), max(between), sum(between) / len(between),
+                    math.sqrt(sum(v * v for v in between) / len(between))]
+        self.assertEqual(cells["A0 V"][3:], [signed(v, 4) for v in expected])
 
     def test_live_after_a_record_keeps_the_inputs_ticked(self):
         files = ScenarioFiles(self)
