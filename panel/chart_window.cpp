@@ -8,6 +8,7 @@
 #include "panel/chart_draw.h"
 #include "panel/cursors_window.h"
 #include "panel/panel_state.h"
+#include "panel/record_opening.h"
 #include "panel/resource.h"
 #include "panel/texts.h"
 #include "panel/xy_window.h"
@@ -43,7 +44,7 @@ ChartView chart_view(const Panel& p) {
   if (p.viewing_record) {
     view.from = p.view_from;
     view.to = p.view_to;
-    for (const Trace& trace : p.record) {
+    for (const Trace& trace : shown_record(p)) {
       if (!ticked(p, IDC_INPUT_SHOW + trace.input)) continue;
       view.traces.push_back(
           {trace.input, trace.seconds.data(), trace.volts.data(), trace.seconds.size()});
@@ -69,32 +70,59 @@ ChartView chart_view(const Panel& p) {
   return view;
 }
 
-// The chart drawn into a bitmap of its size, for painting and for saving.
-HBITMAP chart_bitmap(Panel& p, HDC reference, const RECT& bounds) {
-  HDC dc = CreateCompatibleDC(reference);
-  const int width = std::max<int>(bounds.right, 1), height = std::max<int>(bounds.bottom, 1);
+namespace {
+
+// A top-down 32-bit bitmap of `width` by `height` and its pixels.
+HBITMAP pixel_bitmap(HDC dc, int width, int height, void** bits) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
   info.bmiHeader.biHeight = -height;  // top-down
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  *bits = nullptr;
+  return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// The chart drawn into `dc`, whose bitmap of `width` by `height` has `bits`.
+void draw_chart_into(Panel& p, HDC dc, void* bits, int width, int height, const RECT& bounds) {
   ChartView view = chart_view(p);
   // Without its pixels (a bitmap that could not be made), the chart draws its axes alone.
   const Pixels pixels{static_cast<uint32_t*>(bits), bits ? width : 0, bits ? height : 0, true};
+  const int saved = SaveDC(dc);
   p.frame = draw_chart(dc, bounds, view, p.font, pixels);
   draw_cursors(p, dc, p.frame, view);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  RestoreDC(dc, saved);
   // The chart's name tells a screen reader (and anyone reading the window) the time range
   // drawn; it changes only when that range does.
   const std::wstring from = number(view.from, "%.3f"), to = number(view.to, "%.3f");
   set_text(p, IDC_CHART,
            view.xy ? format_text(p.text(IDS_CHART_SHOWN_XY), {view.x_label, from, to})
                    : format_text(p.text(IDS_CHART_SHOWN), {from, to}));
+}
+
+void free_chart_picture(Panel& p) {
+  Panel::ChartPicture& picture = p.chart_picture;
+  if (picture.dc != nullptr) {
+    SelectObject(picture.dc, picture.old);
+    DeleteDC(picture.dc);
+  }
+  if (picture.bitmap != nullptr) DeleteObject(picture.bitmap);
+  picture = {};
+}
+
+}  // namespace
+
+// The chart drawn into a bitmap of its size, for saving and copying.
+HBITMAP chart_bitmap(Panel& p, HDC reference, const RECT& bounds) {
+  HDC dc = CreateCompatibleDC(reference);
+  const int width = std::max<int>(bounds.right, 1), height = std::max<int>(bounds.bottom, 1);
+  void* bits = nullptr;
+  HBITMAP bitmap = pixel_bitmap(dc, width, height, &bits);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  draw_chart_into(p, dc, bits, width, height, bounds);
+  SelectObject(dc, old);
+  DeleteDC(dc);
   return bitmap;
 }
 
@@ -114,6 +142,7 @@ void zoom(Panel& p, double factor, double around) {
   double share = (around - p.view_from) / (p.view_to - p.view_from);
   p.view_from = around - share * span;
   p.view_to = p.view_from + span;
+  want_detail(p);
   InvalidateRect(p.chart, nullptr, FALSE);
 }
 
@@ -121,6 +150,7 @@ void pan(Panel& p, double seconds) {
   hold_view(p);
   p.view_from += seconds;
   p.view_to += seconds;
+  want_detail(p);
   InvalidateRect(p.chart, nullptr, FALSE);
 }
 
@@ -139,14 +169,20 @@ void chart_on_paint(Panel& p, HWND chart) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(chart, &paint);
   RECT bounds = chart_area(p);
-  HBITMAP bitmap = chart_bitmap(p, dc, bounds);
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, bitmap);
-  BitBlt(dc, 0, 0, bounds.right, bounds.bottom, source, 0, 0, SRCCOPY);
-  if (GetFocus() == chart) DrawFocusRect(dc, &bounds);
-  SelectObject(source, old);
-  DeleteDC(source);
-  DeleteObject(bitmap);
+  const int width = std::max<int>(bounds.right, 1), height = std::max<int>(bounds.bottom, 1);
+  // The picture of the last paint is drawn over whole; made again when the size changes.
+  Panel::ChartPicture& picture = p.chart_picture;
+  if (picture.bitmap == nullptr || picture.width != width || picture.height != height) {
+    free_chart_picture(p);
+    picture.dc = CreateCompatibleDC(dc);
+    picture.bitmap = pixel_bitmap(picture.dc, width, height, &picture.bits);
+    picture.old = SelectObject(picture.dc, picture.bitmap);
+    picture.width = width;
+    picture.height = height;
+  }
+  draw_chart_into(p, picture.dc, picture.bits, width, height, bounds);
+  BitBlt(dc, 0, 0, bounds.right, bounds.bottom, picture.dc, 0, 0, SRCCOPY);
+  if (p.chart_focused) DrawFocusRect(dc, &bounds);
   EndPaint(chart, &paint);
 }
 
@@ -190,6 +226,9 @@ LRESULT CALLBACK chart_procedure(HWND chart, UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers it all
+    case WM_DESTROY:
+      free_chart_picture(*p);
+      break;
     case WM_MOUSEMOVE:
       chart_on_mouse_move(*p, GET_X_LPARAM(l), GET_Y_LPARAM(l));
       return 0;
@@ -229,6 +268,8 @@ LRESULT CALLBACK chart_procedure(HWND chart, UINT message, WPARAM w, LPARAM l) {
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      // Kept here: GetFocus at every paint would ask Wine's server.
+      p->chart_focused = message == WM_SETFOCUS;
       InvalidateRect(chart, nullptr, FALSE);
       return 0;
   }

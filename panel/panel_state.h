@@ -16,6 +16,7 @@
 #include "panel/panel_window.h"
 #include "panel/readings.h"
 #include "panel/record_file.h"
+#include "panel/record_stream.h"
 #include "panel/texts.h"
 #include "panel/timed_record.h"
 #include "panel/trigger_window.h"
@@ -55,6 +56,7 @@ struct Panel {
   bool controls_follow = false;  // the next reading sets the outputs' and relays' controls
   Reading last;
   bool fresh = false;          // a reading not shown yet
+  bool rows_tick = false;      // the timer's tick shows the rows too (on_timer)
   bool reading_shown = false;  // the rows have shown a reading of the library loaded
   History history;
   bool paused = false;
@@ -64,6 +66,14 @@ struct Panel {
   // A record opened, shown in place of the live readings.
   bool viewing_record = false;
   std::vector<Trace> record;
+  // A record too large to hold whole: its file and index, the opening that read it, and a
+  // part of it read again at full resolution around the view.
+  std::shared_ptr<const RecordIndex> record_index;  // null: the record is held whole
+  std::wstring record_path;
+  unsigned record_opening = 0;
+  std::vector<Trace> detail;  // the part's traces, from detail_from to detail_to seconds
+  double detail_from = 0, detail_to = 0;
+  bool detail_reading = false;
   InputScales record_scales;           // the units of the record shown (volts: none)
   double view_from = 0, view_to = 10;  // seconds shown, when paused or viewing a record
   std::wstring opening_path;           // a record being read, or empty
@@ -99,6 +109,18 @@ struct Panel {
 
   // The trigger of a record and each input's alarm level.
   TriggerState triggers;
+
+  // The chart's picture, kept from one paint to the next (chart_window.cpp): a new bitmap
+  // at each of twenty paints a second cost more than drawing into it, its pages mapped and
+  // cleared every time.
+  struct ChartPicture {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    void* bits = nullptr;
+    int width = 0, height = 0;
+  } chart_picture;
+  bool chart_focused = false;  // the chart has the keyboard's focus (its focus frame drawn)
 
   std::wstring text(UINT id) const { return text_of(id, options.language); }
   // A control of the window. Wine's GetDlgItem asks its server for the window's children,

@@ -214,10 +214,14 @@ void on_reading(Panel& p, std::unique_ptr<Reading> reading) {
 
 void on_timer(Panel& p) {
   check_record_time(p);
+  p.rows_tick = !p.rows_tick;
   if (!p.fresh) return;
+  if (!p.paused && !p.viewing_record) InvalidateRect(p.chart, nullptr, FALSE);
+  // The rows at every other tick, ten times a second: a number that changes more often
+  // cannot be read, and each text set goes through Wine's server and is drawn at once.
+  if (!p.rows_tick) return;
   p.fresh = false;
   show_reading(p, &p.last);
-  if (!p.paused && !p.viewing_record) InvalidateRect(p.chart, nullptr, FALSE);
 }
 
 void on_output(Panel& p, std::unique_ptr<OutputReport> r) {
@@ -499,8 +503,9 @@ void on_report(Panel& p, UINT message, WPARAM generation, LPARAM l) {
       break;
     }
     case kReadingMessage: {
-      auto report = report_of<Reading>(l);
-      if (current) on_reading(p, std::move(report));
+      auto batch = report_of<ReadingBatch>(l);
+      if (!current) break;
+      for (std::unique_ptr<Reading>& reading : batch->readings) on_reading(p, std::move(reading));
       break;
     }
     case kOutputMessage: {
@@ -580,6 +585,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
       return 0;
     case kOpeningProgressMessage:
       on_opening_progress(*p, w, l);
+      return 0;
+    case kDetailMessage:
+      on_detail(*p, l);
       return 0;
     case WM_DESTROY:
       on_destroy(*p);

@@ -120,6 +120,23 @@ void Worker::post(UINT message, Report* report) {
 template void Worker::post(UINT, SweepStepReport*);
 template void Worker::post(UINT, SweepEndReport*);
 
+void Worker::post(UINT message, Reading* reading) {
+  if (!held_) held_ = std::make_unique<ReadingBatch>();
+  held_->readings.emplace_back(reading);
+  double period;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    period = period_;
+  }
+  if (batches_.add(reading->seconds, period)) post(message, held_.release());
+}
+
+void Worker::post_held_readings() {
+  if (held_ && batches_.due(std::chrono::duration<double>(Clock::now() - state_->start).count())) {
+    post(kReadingMessage, held_.release());
+  }
+}
+
 bool Worker::run_queued_command() {
   Command command;
   {
@@ -306,6 +323,7 @@ void Worker::run() {
   Clock::time_point due = Clock::now();
   bool on_time = true;  // the next reading waits for its time
   while (true) {
+    post_held_readings();  // when the worker has been busy with commands meanwhile
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait_until(lock, sweep_wake(due), [&] {

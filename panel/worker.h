@@ -9,12 +9,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "panel/reading_batches.h"
 #include "panel/readings.h"
 #include "panel/sweep.h"
 
@@ -25,7 +27,7 @@ namespace esao::panel {
 // gone since, such as a reading of the library loaded before, is dropped).
 enum : UINT {
   kLoadedMessage = WM_APP + 1,      // LoadReport
-  kReadingMessage = WM_APP + 2,     // Reading
+  kReadingMessage = WM_APP + 2,     // ReadingBatch
   kOutputMessage = WM_APP + 3,      // OutputReport
   kRelayMessage = WM_APP + 4,       // RelayReport
   kRateMessage = WM_APP + 70,       // RateReport
@@ -56,6 +58,11 @@ struct Reading {
   double output_volts[kOutputCount] = {};
   int32_t relays[kRelayCount] = {};
   std::wstring scenario_summary, scenario_errors, scenario_warnings;
+};
+
+// Readings in the order taken, a message for several (ReadingBatches).
+struct ReadingBatch {
+  std::vector<std::unique_ptr<Reading>> readings;
 };
 
 struct OutputReport {
@@ -163,6 +170,10 @@ class Worker {
   bool run_queued_command();  // one, if any
   template <typename Report>
   void post(UINT message, Report* report);
+  // A reading is held with those before it and goes in their batch (ReadingBatches).
+  void post(UINT message, Reading* reading);
+  // The readings held, if they have waited long enough.
+  void post_held_readings();
 
   HWND window_ = nullptr;
   WPARAM generation_;
@@ -180,6 +191,9 @@ class Worker {
   std::optional<SweepRun> sweep_;
   struct State;
   State* state_ = nullptr;
+  // On the worker's thread only.
+  std::unique_ptr<ReadingBatch> held_;
+  ReadingBatches batches_;
 };
 
 // A library text (code page 850) as Unicode.

@@ -574,8 +574,8 @@ class PanelTests(unittest.TestCase):
         # 10 s have gone.
         session = self.drive([
             "start", f"wait {INPUT_POINTS} 1000 points", f"wait-not {CHART} to 10.000 s",
-            f"extent {CHART} 0",
-            f"extent {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
+            f"extent-shown {CHART} 0",
+            f"extent-shown {CHART} axis", "close", "exit"], env=self.scenario("input A0 raw 1000"))
         found = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s",
                              session.text(CHART))
         self.assertIsNotNone(found, session)
@@ -746,7 +746,7 @@ class PanelTests(unittest.TestCase):
             + choose + [f"dialog {windows_path(os.path.join(copy, 'KELDOR_ESAOUSB_FP.dll'))}",
                         f"wait {LIBRARY} \\copy\\KELDOR_ESAOUSB_FP.dll"]
             + loaded[1:2] + [f"wait {INPUT_POINTS} 3000 points", f"text {DRIVER}",
-                             f"extent {CHART} 0", "close", "exit"], env=env,
+                             f"extent-shown {CHART} 0", "close", "exit"], env=env,
             shot="library_chosen.png")
         boxes = session.starting_with("messagebox")
         self.assertEqual(len(boxes), 2, session)
@@ -1063,7 +1063,7 @@ class PanelTests(unittest.TestCase):
             f"dtext {UNITS_NOW}", f"press {DIALOG_OK}", f"dialog-gone {UNITS_PROBLEM}",
             f"wait {INPUT_VALUE} °C", f"text {STATUS}",
             *set_unit(1, "pH", "pH", "2.8"), f"wait {INPUT_VALUE + 1} pH",
-            f"text {INPUT_VALUE + 2}", f"extent {CHART} 1", f"extent {CHART} axis",
+            f"text {INPUT_VALUE + 2}", f"extent-shown {CHART} 1", f"extent-shown {CHART} axis",
             f"move {CHART} 500 500", f"text {POINTER}",
             f"click {RECORD}", f"dialog {windows_path(record)}",
             f"wait-lines {windows_path(record)} 3", f"click {RECORD}", f"wait {RECORD} &Record",
@@ -1160,7 +1160,7 @@ class PanelTests(unittest.TestCase):
             # drawn first.)
             "accel ctrl+k", f"wait {CURSOR_READOUT} Cursor 1", f"text {STATUS}",
             f"grab {CHART} cursor1 250 500", f"grab {CHART} cursor2 120 500",
-            f"extent {CHART} cursor1", f"text {CURSOR_READOUT}",
+            f"extent-shown {CHART} cursor1", f"text {CURSOR_READOUT}",
             # A drag elsewhere pans, and leaves the cursors where they stand.
             f"drag {CHART} 700 650 500", f"wait-change {CHART}", f"text {CURSOR_READOUT}",
             "close", "exit"], shot="cursors.png")
@@ -1249,7 +1249,7 @@ class PanelTests(unittest.TestCase):
             script += [f"set {OUTPUT_VOLTS + 1} {volts}", f"click {OUTPUT_SET + 1}",
                        f"wait {OUTPUT_BACK + 1} read back: {volts} V",
                        f"wait {INPUT_POINTS + 5} {round((volts + 5) * 409.5)} points"]
-        script += [f"extent {CHART} 5", f"extent {CHART} axis", f"move {CHART} 500 500",
+        script += [f"extent-shown {CHART} 5", f"extent-shown {CHART} axis", f"move {CHART} 500 500",
                    f"text {POINTER}", f"shot {windows_path(os.path.join(SHOTS, 'xy_live.png'))}",
                    f"command {X_TIME}", f"wait {CHART} Strip chart", "close", "exit"]
         session = self.drive(script, env=self.scenario("input C1 follows output 1"))
@@ -1277,11 +1277,11 @@ class PanelTests(unittest.TestCase):
             f"{i * 0.1:.3f},{v:.4f},{v * v / 4:.4f}\n" for i, v in enumerate(a0)), "curve.csv")
         session = self.drive([
             f"start --open {windows_path(record)}", f"wait {STATUS} Opened",
-            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent {CHART} 3",
-            f"extent {CHART} axis",
+            f"command {X_INPUT}", f"wait {CHART} XY chart", f"extent-shown {CHART} 3",
+            f"extent-shown {CHART} axis",
             f"colours {CHART}", f"shot {windows_path(os.path.join(SHOTS, 'xy_record.png'))}",
             f"command {X_INPUT + 7}", f"text {STATUS}", f"wait {CHART} against D1",
-            f"colours {CHART}",
+            f"colours {CHART} none",
             f"command {X_OUTPUT}", f"text {STATUS}", "close", "exit"])
         self.assertRegex(session.texts(CHART)[0],
                          r"^XY chart against A0 \(V\), readings from -0\.\d+ s to 8\.\d+ s$")
@@ -1574,6 +1574,48 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(again.text(STATUS), "C1: no alarm")
         self.assertNotIn("C1_alarm", read_settings(settings))
 
+    def test_a_trigger_disarmed_an_alarm_below_and_the_dialogs_kept(self):
+        # A trigger disarmed never records; an alarm below 100 V colours A0's row at once
+        # (its reading is past it already) and a new panel keeps it; a dialog cancelled
+        # changes nothing. The trigger's dialog offers again what it was last given.
+        files = ScenarioFiles(self)
+        settings, record = files.path("kept.ini"), files.path("never.csv")
+        env = self.scenario("input C1 follows output 1")
+        first = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS + 5} 2048 points",
+            *arm_trigger("C1", "1", "rising", "600", record), f"wait {STATUS} Trigger armed",
+            f"menu {MENU_TRIGGER}", f"press {TRIGGER_DISARM}", f"dialog-gone {TRIGGER_PROBLEM}",
+            f"text {STATUS}", *set_output_1(2.5),
+            f"menu {MENU_ALARM}", f"fill {ALARM_LEVEL} 100", f"press {ALARM_BELOW}",
+            f"press {DIALOG_OK}", f"dialog-gone {ALARM_PROBLEM}", f"text {STATUS}",
+            f"pixels {INPUT_VOLTS} {ALARM_COLOUR}",
+            f"menu {MENU_ALARM + 1}", f"fill {ALARM_LEVEL} 1", f"press {DIALOG_CANCEL}",
+            f"dialog-gone {ALARM_PROBLEM}", f"text {STATUS}", "close", "exit"],
+            env=env, settings=settings)
+        self.assertEqual(first.texts(STATUS)[-3:], ["Trigger disarmed"]
+                         + ["A0: alarm below +100.0000 V"] * 2)
+        self.assertGreater(int(first.starting_with("pixels")[0]), 100, first)
+        self.assertFalse(os.path.exists(record))
+        text = read_settings(settings)
+        self.assertIn("A0_side=below", text)
+        self.assertNotIn("A1_alarm", text)
+        dialog = [f"dtext {box}" for box in (TRIGGER_INPUT, TRIGGER_LEVEL, TRIGGER_BEFORE,
+                                               TRIGGER_FILE)]
+        again = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"pixels {INPUT_VOLTS} {ALARM_COLOUR}",
+            f"menu {MENU_TRIGGER}", *dialog, f"fill {TRIGGER_BEFORE} 0", f"press {DIALOG_OK}",
+            f"dialog-gone {TRIGGER_PROBLEM}", f"wait {STATUS} Trigger armed", "close", "exit"],
+            env=env, settings=settings)
+        self.assertGreater(int(again.starting_with("pixels")[0]), 100, again)
+        self.assertEqual(again.starting_with("dtext"), [
+            f"{TRIGGER_INPUT} C1", f"{TRIGGER_LEVEL} 1", f"{TRIGGER_BEFORE} 600",
+            f"{TRIGGER_FILE} {windows_path(record)}"])
+        last = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"menu {MENU_TRIGGER}",
+            f"dtext {TRIGGER_BEFORE}", f"press {DIALOG_CANCEL}", f"dialog-gone {TRIGGER_PROBLEM}",
+            "close", "exit"], env=env, settings=settings)
+        self.assertEqual(last.starting_with("dtext"), [f"{TRIGGER_BEFORE} 0"])
+
     def test_an_unplugged_interface_never_triggers(self):
         # A0 at 0 V under a trigger rising through 1 V: unplugged (65535 points, which as
         # volts would be +155 V) it does not trigger, nor once it answers again already at
@@ -1640,6 +1682,33 @@ class PanelTests(unittest.TestCase):
         reads = probe(*chain, env=replay)
         self.assertEqual(reads.code, 0, reads)
         self.assertEqual(wine_runner.points_read(reads.out), raws)
+
+    def test_a_record_at_100_a_second_holds_every_reading_in_turn(self):
+        # At 100 readings a second the readings reach the window several at a time; each
+        # goes into the record, in the order taken. The simulator writes down every driver
+        # call (ESAOUSB_SIM_RECORD) and its clock moves a step at each one (ESAOUSB_SIM_TICK),
+        # so a ramp on A0 gives each reading points of its own (a few points a reading): the
+        # record's A0 column is a run of what the driver gave, none left out, none out of turn.
+        files = ScenarioFiles(self)
+        calls = files.path("calls.csv")
+        env = self.scenario("input A0 ramp -5 5 100", ESAOUSB_SIM_TICK="0.01",
+                            ESAOUSB_SIM_RECORD=windows_path(calls))
+        record = files.path("fast.csv")
+        self.drive([
+            "start --rate 100 --separator ,", f"wait {INPUT_POINTS} points",
+            f"click {RECORD}", f"dialog {windows_path(record)}",
+            f"wait-lines {windows_path(record)} 150", f"click {RECORD}",
+            f"wait {RECORD} &Record", "close", "exit"], env=env)
+        with open(record, encoding="utf-8") as file:
+            rows = [line.split(",") for line in file.read().splitlines()]
+        self.assertGreaterEqual(len(rows), 150)
+        recorded = [round((float(row[1]) + 5) * 409.5) for row in rows[1:]]
+        with open(calls, encoding="utf-8") as file:
+            given = [int(line.split(",")[4]) for line in file.read().splitlines()[1:]
+                     if line.split(",")[1:3] == ["DRVContenuCanal", "0"]]
+        runs = [k for k in range(len(given) - len(recorded) + 1)
+                if given[k:k + len(recorded)] == recorded]
+        self.assertTrue(runs, (recorded[:8], given[:8]))
 
     def test_a_record_of_an_unplugged_interface_replays_unplugged(self):
         # Unplugged, every cell of the record says so; the record opens with nothing drawn,
@@ -1777,7 +1846,7 @@ class PanelTests(unittest.TestCase):
         session = self.drive([
             "start --separator ,", f"wait {INPUT_POINTS} points",
             f"click {OPEN}", f"dialog {windows_path(path)}", f"wait-kept {STATUS} %",
-            f"wait {STATUS} Opened", f"extent {CHART} 0", f"extent {CHART} axis",
+            f"wait {STATUS} Opened", f"extent-shown {CHART} 0", f"extent-shown {CHART} axis",
             "close", "exit"], env=self.scenario("input A0 raw 1"))
         self.assertTrue(any(re.fullmatch(r"Opening .*days\.csv\.\.\. \d+ % \(Esc stops\)", t)
                             for t in session.texts(STATUS)), session)
@@ -1788,6 +1857,43 @@ class PanelTests(unittest.TestCase):
         # From +4.9 V to -4.9 V on the -5..+5 V axis: nearly the axis' height.
         height = axes[3] - axes[1]
         self.assertGreater(trace[3] - trace[1], 0.9 * height, session)
+
+    def test_zoomed_into_a_large_record_every_reading_shows(self):
+        # A record past 64 MiB and far past the rows the panel keeps whole (A0 at 4 V one row
+        # in 50, else 0 V): zoomed in until three views hold few enough rows, the part
+        # around the view is read again whole, and the cursors' statistics are those of
+        # every row between them, not of the few readings each bucket keeps.
+        files = ScenarioFiles(self)
+        path = files.path("pulses.csv")
+        rows = 6_300_000
+        with open(path, "w", encoding="ascii") as file:
+            file.write("time_s,A0_V\n")
+            for start in range(0, rows, 100_000):
+                file.write("".join(f"{i / 100:.2f},{4 if i % 50 == 0 else 0}\n"
+                                   for i in range(start, start + 100_000)))
+        self.assertGreater(os.path.getsize(path), 64 << 20)
+        session = self.drive(
+            [f"start --open {windows_path(path)}", f"wait {STATUS} Opened"]
+            + [f"key {CHART} up"] * 26
+            + [f"wait {STATUS} Every reading", f"text {CHART}", "accel ctrl+k",
+               f"wait {CURSOR_READOUT} Cursor 1", f"text {CURSOR_READOUT}", "close", "exit"])
+        found = re.fullmatch(r"Every reading from (\d+\.\d{3}) s to (\d+\.\d{3}) s",
+                             session.texts(STATUS)[1])
+        self.assertIsNotNone(found, session)
+        shown = re.fullmatch(r"Strip chart, (\d+\.\d+) s to (\d+\.\d+) s", session.text(CHART))
+        self.assertIsNotNone(shown, session)
+        # The part read holds the view, and is about three views long.
+        part = [float(t) for t in found.groups()]
+        view = [float(t) for t in shown.groups()]
+        self.assertLessEqual(part[0], view[0])
+        self.assertGreaterEqual(part[1], view[1])
+        (t1, t2, _), _, cells = readout(session.text(CURSOR_READOUT))
+        between = [watched(4 if i % 50 == 0 else 0)
+                   for i in range(round(t1 * 100), round(t2 * 100) + 1)]
+        self.assertGreater(len(between), 1000)
+        expected = [min(between), max(between), sum(between) / len(between),
+                    math.sqrt(sum(v * v for v in between) / len(between))]
+        self.assertEqual(cells["A0 V"][3:], [signed(v, 4) for v in expected])
 
     def test_live_after_a_record_keeps_the_inputs_ticked(self):
         files = ScenarioFiles(self)

@@ -9,6 +9,7 @@
 #include "panel/chart_axes.h"
 #include "panel/cursors.h"
 #include "panel/history.h"
+#include "panel/reading_batches.h"
 #include "panel/record_file.h"
 #include "panel/units.h"
 #include "panel/view_table.h"
@@ -503,6 +504,43 @@ TEST(ViewTable, ReadingsOfTheirOwnTimesLeaveCellsEmpty) {
     EXPECT_EQ(table.rows, 0u);
   }
   EXPECT_EQ(view_table({}, 0, 1, '.').text, "time_s\r\n");
+}
+
+// ---- the worker's readings in batches --------------------------------------------------
+
+// Times in powers of two, exact in binary: a batch holds a reading 0.25 s at most here.
+TEST(ReadingBatches, AReadingGoesOnceTheNextWouldComeTooLate) {
+  struct Step {
+    const char* what;
+    double now, period;
+    bool add;  // a reading at `now`; else a moment between readings
+    bool goes, holding;
+  };
+  const Step steps[] = {
+      {"the first reading goes at once", 1.0, 0.0625, true, true, false},
+      {"one 1/16 s later waits", 1.0625, 0.0625, true, false, true},
+      {"between readings, held less than 0.25 s: still held", 1.125, 0, false, false, true},
+      {"one more waits", 1.125, 0.0625, true, false, true},
+      {"one whose next would come 0.25 s after the batch goes", 1.1875, 0.0625, true, true, false},
+      {"nothing held: nothing goes between readings", 1.25, 0, false, false, false},
+      {"a reading waits", 1.25, 0.0625, true, false, true},
+      {"between readings, 0.1875 s after the batch: still held", 1.375, 0, false, false, true},
+      {"between readings, 0.25 s after the batch: it goes", 1.4375, 0, false, true, false},
+      {"slow readings go each at once", 2.0, 0.25, true, true, false},
+      {"and the next", 2.25, 0.25, true, true, false},
+      {"fast again: held", 2.3125, 0.0625, true, false, true},
+      {"the rate slowed since: the reading goes, its next far off", 2.375, 1.0, true, true, false},
+  };
+  ReadingBatches batches(0.25);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const bool goes = step.add ? batches.add(step.now, step.period) : batches.due(step.now);
+    EXPECT_EQ(goes, step.goes);
+    EXPECT_EQ(batches.holding(), step.holding);
+  }
+  // The first reading goes at once even at the clock's start, before 0.25 s have passed.
+  ReadingBatches fresh(0.25);
+  EXPECT_TRUE(fresh.add(0.0, 0.0625));
 }
 
 }  // namespace

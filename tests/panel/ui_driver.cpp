@@ -14,7 +14,8 @@
 //   slider ID POSITION      moves a slider there and lets go
 //   ping COUNT              COUNT round trips to the window: "ping MAX_MS"
 //   tabs                    the tab order from the first control: "tab ID CLASS NAME" each
-//   colours ID              pixels of each trace colour in control ID: "colours N0 ... N7"
+//   colours ID [none]       pixels of each trace colour in control ID: "colours N0 ... N7";
+//                           with none, once it shows no trace (20 s at most)
 //   png-colours PATH        the same for a PNG file: "png-colours W H N0 ... N7"
 //   pixels ID RRGGBB        pixels of that colour in control ID, its pending paint done:
 //                           "pixels N"
@@ -27,6 +28,8 @@
 //                           WHAT's trace colour (WHAT 0..7), of the axes' ("axis") or of a
 //                           cursor's line ("cursor1", "cursor2"), or a warning's text ("warning"):
 //                           "extent LEFT TOP RIGHT BOTTOM" in pixels, or "extent none"
+//   extent-shown ID WHAT    as extent, once WHAT shows ("extent none" if not within 20 s,
+//                           as for grab and point-at)
 //   grab ID WHAT X2 Y       the left button pressed on the middle of WHAT's pixels (as
 //                           extent names them) at height Y, moved to X2 and let go:
 //                           "grab X1 X2" in pixels, or "grab none"
@@ -64,6 +67,8 @@
 //   dselect ID INDEX        chooses item INDEX of list ID of the panel's own dialog and tells
 //                           the dialog, returned once handled: "dselect ID INDEX"
 //   dshot ID FILE           the panel's own dialog that has control ID as a PNG
+//   dpost ID                clicks button ID of the panel's own dialog without waiting for it
+//                           to be handled (a button that opens a dialog of its own): "dpost ID"
 //   clipboard               the clipboard's text: "clipboard TEXT"
 //   clipboard-picture       the clipboard's picture: "clipboard-picture W H N0 ... N7" (the
 //                           pixels of each trace colour), or "clipboard-picture none"
@@ -154,7 +159,13 @@ std::wstring wide(const std::string& text) {
 
 std::map<int, std::wstring> last_said;  // each control's text as last printed
 
+// Set once a wait has timed out, or the panel showed no window: what the script does next
+// would wait in vain for what followed (each wait its 30 s, past the test's own time limit),
+// so the script ends there, the panel with it, and what was said tells where it stopped.
+bool gave_up = false;
+
 void say(const std::string& line) {
+  if (line.rfind("timeout", 0) == 0 || line.rfind("no window", 0) == 0) gave_up = true;
   std::string escaped;
   for (char c : line) {
     if (c == '\n') {
@@ -258,7 +269,10 @@ void start(const std::wstring& exe, const std::wstring& arguments) {
     }
     if (panel_ended()) break;
   }
-  say("no window");
+  DWORD code = 0;
+  GetExitCodeProcess(panel.hProcess, &code);
+  say(panel_ended() ? "no window: the panel ended with " + std::to_string(code)
+                    : std::string("no window: the panel still runs, 60 s after its start"));
 }
 
 // A control of the main window, or of the chart (the cursors' readout).
@@ -363,6 +377,11 @@ void settle(HWND window) {
   }
 }
 
+// What a script looks for on the screen (a trace to point at, a line to grab, an extent, no
+// trace at all) is there when the window has drawn it; the screen may still show the picture
+// before (capture_window), so it is read again until what is looked for shows, 20 s at most.
+constexpr DWORD kShownWithin = 20000;
+
 // What `window` (with its children) shows on the screen, its pending paint done first: a
 // window invalidates what a change (a record opened, a reading) alters and tells of it in its
 // texts at once, but on a busy machine its WM_PAINT may not have come yet. RDW_UPDATENOW sends
@@ -371,14 +390,16 @@ void settle(HWND window) {
 //
 // The panel hands what it drew to the display server on its own connection, and this process
 // reads the screen on another: the server may answer the read before it has taken the
-// drawing (seen under load: a capture of the picture before). So the screen is read until two
-// reads a round trip apart agree (four at most; a live chart may change between any two).
+// drawing (seen under load: a capture of the picture before, two reads a round trip apart
+// agreeing on it). So the screen is read until two reads 50 ms and a round trip apart agree
+// (eight at most; a live chart may change between any two).
 HBITMAP capture_window(HWND window, RECT& r) {
   RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   settle(window);
   GetWindowRect(window, &r);
   HBITMAP bitmap = capture(r);
-  for (int read = 1; read < 4; ++read) {
+  for (int read = 1; read < 8; ++read) {
+    Sleep(50);
     settle(window);
     HBITMAP again = capture(r);
     bool same = same_pixels(bitmap, again, r.right - r.left, r.bottom - r.top);
@@ -457,12 +478,20 @@ std::string counts_text(const int counts[8]) {
   return line;
 }
 
-void colours(int id) {
-  RECT r;
-  HBITMAP bitmap = capture_window(control(id), r);
+// The pixels of each trace colour in control `id`; with `none`, once it shows no trace
+// (kShownWithin at most: the screen may still show the picture before).
+void colours(int id, bool none) {
   int counts[8] = {};
-  count_colours(bitmap, r.right - r.left, r.bottom - r.top, counts);
-  DeleteObject(bitmap);
+  for (DWORD start = GetTickCount();; Sleep(100)) {
+    RECT r;
+    HBITMAP bitmap = capture_window(control(id), r);
+    std::fill(counts, counts + 8, 0);
+    count_colours(bitmap, r.right - r.left, r.bottom - r.top, counts);
+    DeleteObject(bitmap);
+    if (!none || std::count(counts, counts + 8, 0) == 8 || GetTickCount() - start >= kShownWithin) {
+      break;
+    }
+  }
   say("colours" + counts_text(counts));
 }
 
@@ -698,7 +727,7 @@ bool own_dialog_gone(int id) {
 }
 
 // The middle row of a trace colour's pixels in one column of a control, as on the screen.
-int trace_row(HWND target, int input, int x) {
+int trace_row_once(HWND target, int input, int x) {
   RECT r;
   HBITMAP bitmap = capture_window(target, r);
   HDC dc = CreateCompatibleDC(nullptr);
@@ -715,8 +744,29 @@ int trace_row(HWND target, int input, int x) {
   return first < 0 ? -1 : (first + last) / 2;
 }
 
-// The box around the pixels of one colour in a control, as on the screen (right < 0: none).
+int trace_row(HWND target, int input, int x) {
+  int y = trace_row_once(target, input, x);
+  for (DWORD start = GetTickCount(); y < 0 && GetTickCount() - start < kShownWithin;) {
+    Sleep(100);
+    y = trace_row_once(target, input, x);
+  }
+  return y;
+}
+
+RECT colour_box_once(HWND target, COLORREF colour);
+
+// The box around the pixels of one colour in a control, as on the screen (right < 0: none,
+// after kShownWithin).
 RECT colour_box(HWND target, COLORREF colour) {
+  RECT box = colour_box_once(target, colour);
+  for (DWORD start = GetTickCount(); box.right < 0 && GetTickCount() - start < kShownWithin;) {
+    Sleep(100);
+    box = colour_box_once(target, colour);
+  }
+  return box;
+}
+
+RECT colour_box_once(HWND target, COLORREF colour) {
   RECT r;
   HBITMAP bitmap = capture_window(target, r);
   HDC dc = CreateCompatibleDC(nullptr);
@@ -735,8 +785,12 @@ RECT colour_box(HWND target, COLORREF colour) {
   return box;
 }
 
-void extent(HWND target, COLORREF colour) {
-  RECT box = colour_box(target, colour);
+COLORREF colour_named(const std::wstring& what);
+
+// `shown`: waited for (colour_box), else looked for once.
+void extent(HWND target, const std::wstring& what, bool shown) {
+  const COLORREF colour = colour_named(what);
+  RECT box = shown ? colour_box(target, colour) : colour_box_once(target, colour);
   say(box.right < 0 ? std::string("extent none")
                     : "extent " + std::to_string(box.left) + " " + std::to_string(box.top) + " " +
                           std::to_string(box.right) + " " + std::to_string(box.bottom));
@@ -1236,7 +1290,7 @@ int wmain(int argc, wchar_t** argv) {
     } else if (command == L"tabs") {
       tabs();
     } else if (command == L"colours") {
-      colours(id);
+      colours(id, rest == L"none");
     } else if (command == L"pixels") {
       pixels_of_colour(id, rest);
     } else if (command == L"png-colours") {
@@ -1267,7 +1321,9 @@ int wmain(int argc, wchar_t** argv) {
       }
       say(utf8(command) + " done");
     } else if (command == L"extent") {
-      extent(control(id), colour_named(rest));
+      extent(control(id), rest, false);
+    } else if (command == L"extent-shown") {
+      extent(control(id), rest, true);
     } else if (command == L"grab") {
       // The left button pressed on the middle of WHAT's pixels, moved to X2 and let go.
       std::vector<std::wstring> n = words_of(line, 5);
@@ -1382,6 +1438,15 @@ int wmain(int argc, wchar_t** argv) {
         held = text.find(rest) != std::wstring::npos;
       }
       say((held ? "dtext " : "timeout dtext ") + std::to_string(id) + " " + utf8(text));
+    } else if (command == L"dpost") {
+      HWND dialog = own_dialog_with(id);
+      if (dialog == nullptr) {
+        say("timeout dialog with " + std::to_string(id));
+      } else {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+        say("dpost " + std::to_string(id));
+      }
     } else if (command == L"dselect" || command == L"dshot") {
       HWND dialog = own_dialog_with(id);
       if (dialog == nullptr) {
@@ -1491,7 +1556,11 @@ int wmain(int argc, wchar_t** argv) {
     } else {
       say("unknown command " + utf8(command));
     }
+    if (gave_up) {
+      say("script ended at: " + utf8(line));
+      break;
+    }
   }
-  if (!panel_ended()) TerminateProcess(panel.hProcess, 1);
-  return 0;
+  if (panel.hProcess != nullptr && !panel_ended()) TerminateProcess(panel.hProcess, 1);
+  return gave_up ? 3 : 0;
 }
