@@ -8,6 +8,7 @@
 #include "panel/chart_draw.h"
 #include "panel/cursors_window.h"
 #include "panel/panel_state.h"
+#include "panel/record_opening.h"
 #include "panel/resource.h"
 #include "panel/texts.h"
 #include "panel/xy_window.h"
@@ -43,7 +44,7 @@ ChartView chart_view(const Panel& p) {
   if (p.viewing_record) {
     view.from = p.view_from;
     view.to = p.view_to;
-    for (const Trace& trace : p.record) {
+    for (const Trace& trace : shown_record(p)) {
       if (!ticked(p, IDC_INPUT_SHOW + trace.input)) continue;
       view.traces.push_back(
           {trace.input, trace.seconds.data(), trace.volts.data(), trace.seconds.size()});
@@ -141,6 +142,7 @@ void zoom(Panel& p, double factor, double around) {
   double share = (around - p.view_from) / (p.view_to - p.view_from);
   p.view_from = around - share * span;
   p.view_to = p.view_from + span;
+  want_detail(p);
   InvalidateRect(p.chart, nullptr, FALSE);
 }
 
@@ -148,6 +150,7 @@ void pan(Panel& p, double seconds) {
   hold_view(p);
   p.view_from += seconds;
   p.view_to += seconds;
+  want_detail(p);
   InvalidateRect(p.chart, nullptr, FALSE);
 }
 

@@ -173,6 +173,7 @@ void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened) {
     for (int i = 0; i < kInputCount; ++i) p.live_ticks[i] = ticked(p, IDC_INPUT_SHOW + i);
   }
   p.record = std::move(opened->traces);
+  take_index(p, *opened);
   p.viewing_record = true;
   TimeSpan span = time_span(p.record);
   TimeSpan view = opening_view(span);

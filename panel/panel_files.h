@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panel/record_file.h"
+#include "panel/record_stream.h"
 
 namespace esao::panel {
 
@@ -33,8 +34,9 @@ struct OpenedRecord {
   std::wstring path;
   std::vector<Trace> traces;
   std::wstring problem;
-  std::wstring warning;  // about a line left out, or empty
-  unsigned opening = 0;  // begin_opening's number
+  std::wstring warning;                      // about a line left out, or empty
+  unsigned opening = 0;                      // begin_opening's number
+  std::shared_ptr<const RecordIndex> index;  // a record decimated: where its buckets begin
 };
 void on_opened(Panel& p, std::unique_ptr<OpenedRecord> opened);
 // The chart as shown, saved as a PNG the user chooses.

@@ -16,6 +16,7 @@
 #include "panel/panel_window.h"
 #include "panel/readings.h"
 #include "panel/record_file.h"
+#include "panel/record_stream.h"
 #include "panel/texts.h"
 #include "panel/timed_record.h"
 #include "panel/trigger_window.h"
@@ -65,6 +66,14 @@ struct Panel {
   // A record opened, shown in place of the live readings.
   bool viewing_record = false;
   std::vector<Trace> record;
+  // A record too large to hold whole: its file and index, the opening that read it, and a
+  // part of it read again at full resolution around the view.
+  std::shared_ptr<const RecordIndex> record_index;  // null: the record is held whole
+  std::wstring record_path;
+  unsigned record_opening = 0;
+  std::vector<Trace> detail;  // the part's traces, from detail_from to detail_to seconds
+  double detail_from = 0, detail_to = 0;
+  bool detail_reading = false;
   InputScales record_scales;           // the units of the record shown (volts: none)
   double view_from = 0, view_to = 10;  // seconds shown, when paused or viewing a record
   std::wstring opening_path;           // a record being read, or empty

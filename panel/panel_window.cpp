@@ -586,6 +586,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case kOpeningProgressMessage:
       on_opening_progress(*p, w, l);
       return 0;
+    case kDetailMessage:
+      on_detail(*p, l);
+      return 0;
     case WM_DESTROY:
       on_destroy(*p);
       return 0;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string_view>
+#include <thread>
 
 #include "panel/panel_files.h"
 #include "panel/panel_state.h"
@@ -80,6 +82,40 @@ class Progress {
   int shown_ = -1;
 };
 
+// A part of a record read again, for the window.
+struct Detail {
+  unsigned opening = 0;  // of the record it is a part of
+  double from = 0, to = 0;
+  std::vector<Trace> traces;  // empty when it could not be read
+};
+
+void read_detail(HWND window, std::wstring path, std::shared_ptr<const RecordIndex> index,
+                 double from, double to, unsigned opening) {
+  auto detail = std::make_unique<Detail>();
+  detail->opening = opening;
+  detail->from = from;
+  detail->to = to;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    try {
+      FileBytes bytes(file, index->size);
+      StreamedRecord part = stream_part(bytes, *index, from, to, StreamLimits{});
+      if (part.problem.empty() && !part.decimated) detail->traces = std::move(part.traces);
+    } catch (const std::bad_alloc&) {
+      detail->traces.clear();
+    }
+    CloseHandle(file);
+  }
+  if (PostMessageW(window, kDetailMessage, 0, reinterpret_cast<LPARAM>(detail.get()))) {
+    detail.release();
+  }
+}
+
+bool detail_holds_view(const Panel& p) {
+  return !p.detail.empty() && p.view_from >= p.detail_from && p.view_to <= p.detail_to;
+}
+
 }  // namespace
 
 unsigned begin_opening() { return ++latest_opening; }
@@ -100,6 +136,9 @@ bool read_streamed(HWND window, unsigned opening, OpenedRecord& opened) {
       opened.traces = std::move(record.traces);
       opened.problem = wide(record.problem);
       opened.warning = wide(record.warning);
+      if (record.decimated) {
+        opened.index = std::make_shared<const RecordIndex>(std::move(record.index));
+      }
     }
   }
   CloseHandle(file);
@@ -120,6 +159,48 @@ std::wstring refusal(HANDLE file, uint64_t size, const std::wstring& too_large,
   if (!problem.empty()) return wide(problem);
   return format_text(too_large, {std::to_wstring((size + (1 << 20) - 1) >> 20),
                                  std::to_wstring(kLargestWholeBytes >> 20)});
+}
+
+void take_index(Panel& p, OpenedRecord& opened) {
+  p.record_index = std::move(opened.index);
+  p.record_path = opened.path;
+  p.record_opening = opened.opening;
+  std::vector<Trace>().swap(p.detail);
+  p.detail_reading = false;
+}
+
+const std::vector<Trace>& shown_record(const Panel& p) {
+  return detail_holds_view(p) ? p.detail : p.record;
+}
+
+void want_detail(Panel& p) {
+  if (!p.viewing_record || p.record_index == nullptr || p.detail_reading) return;
+  if (detail_holds_view(p)) return;
+  const double span = p.view_to - p.view_from;
+  const double from = p.view_from - span, to = p.view_to + span;
+  if (rows_between(*p.record_index, from, to) > static_cast<double>(StreamLimits{}.full_rows)) {
+    return;
+  }
+  p.detail_reading = true;
+  std::thread(read_detail, p.window, p.record_path, p.record_index, from, to, p.record_opening)
+      .detach();
+}
+
+void on_detail(Panel& p, LPARAM l) {
+  std::unique_ptr<Detail> detail(reinterpret_cast<Detail*>(l));
+  // A part of a record no longer shown is dropped.
+  if (detail->opening != p.record_opening || !p.viewing_record) return;
+  p.detail_reading = false;
+  if (detail->traces.empty()) return;  // not read: the record's own traces go on showing
+  p.detail = std::move(detail->traces);
+  p.detail_from = detail->from;
+  p.detail_to = detail->to;
+  const double from = std::max(detail->from, p.record_index->first);
+  const double to = std::min(detail->to, p.record_index->last);
+  set_text(p, IDC_STATUS,
+           format_text(p.text(IDS_STATUS_DETAIL), {number(from, "%.3f"), number(to, "%.3f")}));
+  InvalidateRect(p.chart, nullptr, FALSE);
+  want_detail(p);  // the view may have moved on meanwhile
 }
 
 void on_opening_progress(Panel& p, WPARAM percent, LPARAM opening) {

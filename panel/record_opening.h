@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "panel/record_file.h"
 
 namespace esao::panel {
 
@@ -24,6 +27,9 @@ inline constexpr uint64_t kLargestWholeBytes = uint64_t{256} << 20;
 // number.
 inline constexpr UINT kOpeningProgressMessage = WM_APP + 17;
 
+// Posted when a part of a decimated record has been read again: LPARAM owns a Detail.
+inline constexpr UINT kDetailMessage = WM_APP + 18;
+
 // A new opening's number: every opening begun before it stops at its next chunk.
 unsigned begin_opening();
 // Whether `opening` is the latest opening, not stopped.
@@ -37,6 +43,16 @@ bool read_streamed(HWND window, unsigned opening, OpenedRecord& opened);
 // `too_large` (its size in MB and the bound). `no_line_end` takes the size looked at.
 std::wstring refusal(HANDLE file, uint64_t size, const std::wstring& too_large,
                      const std::wstring& no_line_end);
+
+// The record opened becomes the one shown: its index, if decimated, and no part read again.
+void take_index(Panel& p, OpenedRecord& opened);
+// The traces of the record shown for the view: the part read again at full resolution where
+// it holds the whole view, else the record's own.
+const std::vector<Trace>& shown_record(const Panel& p);
+// After the view moved: reads again, off the window's thread, the part of a decimated record
+// around the view (three views wide), once that part has few enough rows to hold whole.
+void want_detail(Panel& p);
+void on_detail(Panel& p, LPARAM detail);
 
 // The status line while a record streams.
 void on_opening_progress(Panel& p, WPARAM percent, LPARAM opening);

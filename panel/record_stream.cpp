@@ -164,6 +164,13 @@ struct Bucket {
   }
 };
 
+// The bucket of a time, of `count` buckets from `first`, `per_second` a second.
+size_t bucket_at(double seconds, double first, double per_second, size_t count) {
+  double at = std::floor((seconds - first) * per_second);
+  if (!(at > 0)) return 0;
+  return std::min(static_cast<size_t>(std::min(at, 1e18)), count - 1);
+}
+
 // The readings kept of the inputs read: every row up to the limit, then buckets over the
 // record's time span.
 class Kept {
@@ -210,14 +217,12 @@ class Kept {
     whole_[input] = {};
     std::vector<Bucket>().swap(buckets_[input]);
   }
+  size_t bucket_of(double seconds) const {
+    return bucket_at(seconds, first_, per_second_, limits_.buckets);
+  }
+  double per_second() const { return per_second_; }
 
  private:
-  size_t bucket_of(double seconds) const {
-    double at = std::floor((seconds - first_) * per_second_);
-    if (!(at > 0)) return 0;
-    return std::min(static_cast<size_t>(std::min(at, 1e18)), limits_.buckets - 1);
-  }
-
   StreamLimits limits_;
   bool decimated_ = false;
   double first_ = 0, per_second_ = 0;
@@ -256,7 +261,7 @@ class Reader {
   Reader(RecordBytes& bytes, const StreamLimits& limits)
       : bytes_(bytes), limits_(limits), kept_(limits) {}
   // A whole line, without its '\n'; false once nothing more can be read.
-  bool line(std::string_view text);
+  bool line(std::string_view text, uint64_t at);
   StreamedRecord finish(size_t cut_line);
   bool any_reading() const {
     return std::any_of(std::begin(reading_), std::end(reading_), [](bool r) { return r; });
@@ -268,7 +273,8 @@ class Reader {
  private:
   std::string at() const { return "line " + std::to_string(number_) + ": "; }
   void header(std::string_view text);
-  void row(std::string_view text);
+  void row(std::string_view text, uint64_t byte);
+  void mark(double seconds, uint64_t at);
   void fail_all(const std::string& problem);
   void fail(int input, const std::string& problem);
   void start_buckets();
@@ -286,22 +292,26 @@ class Reader {
   std::vector<std::string_view> cells_;
   std::string scratch_;
   std::string stopped_;
+  RecordIndex index_;
+  std::vector<uint64_t> whole_at_;     // the bytes of the rows kept whole
+  std::vector<double> whole_seconds_;  // and their times
 };
 
-bool Reader::line(std::string_view text) {
+bool Reader::line(std::string_view text, uint64_t at) {
   ++number_;
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   if (text.empty()) return true;
   if (!have_header_) {
     header(text);
   } else {
-    row(text);
+    row(text, at);
   }
   return any_reading();
 }
 
 void Reader::header(std::string_view text) {
   have_header_ = true;
+  index_.header = text;
   columns_ = columns_of(text);
   for (int input = 0; input < kInputCount; ++input) {
     problem_[input] = columns_.problem[input];
@@ -321,7 +331,7 @@ void Reader::fail_all(const std::string& problem) {
   }
 }
 
-void Reader::row(std::string_view text) {
+void Reader::row(std::string_view text, uint64_t byte) {
   split(text, columns_.separator, cells_);
   if (cells_.size() != columns_.cells) {
     return fail_all(at() + std::to_string(cells_.size()) + " cells where the header has " +
@@ -350,7 +360,19 @@ void Reader::row(std::string_view text) {
   }
   if (rows_ == 0) first_ = seconds;
   previous_ = seconds;
+  mark(seconds, byte);
   if (++rows_ == limits_.full_rows + 1) start_buckets();
+}
+
+// Where the row at byte `at` begins its bucket, if it is the bucket's first.
+void Reader::mark(double seconds, uint64_t at) {
+  if (!kept_.decimated()) {
+    whole_at_.push_back(at);
+    whole_seconds_.push_back(seconds);
+    return;
+  }
+  uint64_t& offset = index_.offsets[kept_.bucket_of(seconds)];
+  if (offset == kNoOffset) offset = at;
 }
 
 void Reader::start_buckets() {
@@ -363,12 +385,24 @@ void Reader::start_buckets() {
   // A last row that cannot be read stops the stream when it comes; meanwhile any span does.
   if (!(last >= previous_)) last = previous_ + 1;
   kept_.to_buckets(first_, last, reading_);
+  index_.first = first_;
+  index_.last = last;
+  index_.per_second = kept_.per_second();
+  index_.offsets.assign(limits_.buckets, kNoOffset);
+  for (size_t i = 0; i < whole_at_.size(); ++i) mark(whole_seconds_[i], whole_at_[i]);
+  std::vector<uint64_t>().swap(whole_at_);
+  std::vector<double>().swap(whole_seconds_);
 }
 
 StreamedRecord Reader::finish(size_t cut_line) {
   StreamedRecord out;
   out.rows = rows_;
   out.decimated = kept_.decimated();
+  if (out.decimated) {
+    out.index = std::move(index_);
+    out.index.size = bytes_.size();
+    out.index.rows = rows_;
+  }
   if (!stopped_.empty() || !have_header_) {
     out.problem = !stopped_.empty() ? stopped_
                   : cut_line == 1   ? "the file has no whole line: its only line has no line end"
@@ -402,32 +436,69 @@ StreamedRecord Reader::finish(size_t cut_line) {
   return out;
 }
 
-// The whole lines of `text` to the reader, after the part of a line the chunk before ended
-// with (`carry`); the part of a line `text` ends with into `carry`. False once the reader
-// needs no more.
-bool feed(Reader& reader, std::string_view text, std::string& carry, size_t longest) {
+// A file's text cut into whole lines, each with the byte it begins at.
+struct Lines {
+  std::string carry;      // the part of a line a chunk ended with
+  uint64_t carry_at = 0;  // its first byte
+};
+
+// The whole lines of `text` (from byte `at`) to the reader, after the part of a line the
+// chunk before ended with; the part of a line `text` ends with into `lines`. False once the
+// reader needs no more.
+bool feed(Reader& reader, std::string_view text, uint64_t at, Lines& lines, size_t longest) {
   size_t end = text.find('\n');
-  if (!carry.empty() || end == std::string_view::npos) {
-    carry.append(text.substr(0, end));
-    if (carry.size() > longest) {
+  if (lines.carry.empty()) lines.carry_at = at;
+  if (!lines.carry.empty() || end == std::string_view::npos) {
+    lines.carry.append(text.substr(0, end));
+    if (lines.carry.size() > longest) {
       reader.stop("line " + std::to_string(reader.lines() + 1) + " is longer than " +
                   std::to_string(longest) + " bytes: it is no row of a record");
       return false;
     }
     if (end == std::string_view::npos) return true;
-    bool going = reader.line(carry);
-    carry.clear();
+    bool going = reader.line(lines.carry, lines.carry_at);
+    lines.carry.clear();
     if (!going) return false;
     text.remove_prefix(end + 1);
+    at += end + 1;
     end = text.find('\n');
   }
   for (; end != std::string_view::npos; end = text.find('\n')) {
-    if (!reader.line(text.substr(0, end))) return false;
+    if (!reader.line(text.substr(0, end), at)) return false;
     text.remove_prefix(end + 1);
+    at += end + 1;
   }
-  carry.assign(text);
+  lines.carry.assign(text);
+  lines.carry_at = at;
   return true;
 }
+
+// A header line, then the bytes `from` to `to` of a file: a part of a record read as one.
+class PartBytes : public RecordBytes {
+ public:
+  PartBytes(RecordBytes& file, std::string head, uint64_t from, uint64_t to)
+      : file_(file), head_(std::move(head)), from_(from), to_(to) {}
+  uint64_t size() const override { return head_.size() + (to_ - from_); }
+  int64_t read_at(uint64_t offset, char* into, size_t count) override {
+    size_t done = 0;
+    if (offset < head_.size()) {
+      done = std::min(count, head_.size() - static_cast<size_t>(offset));
+      std::memcpy(into, head_.data() + offset, done);
+      offset += done;
+    }
+    uint64_t left = size() > offset ? size() - offset : 0;
+    size_t more = static_cast<size_t>(std::min<uint64_t>(count - done, left));
+    if (more == 0) return static_cast<int64_t>(done);
+    int64_t got = file_.read_at(from_ + (offset - head_.size()), into + done, more);
+    return got < 0 ? got : static_cast<int64_t>(done) + got;
+  }
+  std::string problem() const override { return file_.problem(); }
+
+ private:
+  RecordBytes& file_;
+  std::string head_;
+  uint64_t from_, to_;
+};
 
 }  // namespace
 
@@ -449,7 +520,7 @@ StreamedRecord stream_record(RecordBytes& bytes, const StreamLimits& limits,
                              const StreamProgress& progress) {
   Reader reader(bytes, limits);
   std::vector<char> chunk(std::max<size_t>(limits.chunk, 16));
-  std::string carry;
+  Lines lines;
   const uint64_t size = bytes.size();
   uint64_t offset = 0;
   bool going = true;
@@ -463,9 +534,13 @@ StreamedRecord stream_record(RecordBytes& bytes, const StreamLimits& limits,
     }
     if (got == 0) break;  // the file became shorter while it was read
     std::string_view text(chunk.data(), static_cast<size_t>(got));
-    if (offset == 0 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    uint64_t at = offset;
+    if (offset == 0 && text.starts_with(kByteOrderMark)) {
+      text.remove_prefix(kByteOrderMark.size());
+      at += kByteOrderMark.size();
+    }
     offset += static_cast<uint64_t>(got);
-    going = feed(reader, text, carry, limits.longest_line);
+    going = feed(reader, text, at, lines, limits.longest_line);
     if (progress && !progress(offset, size)) {
       StreamedRecord cancelled;
       cancelled.cancelled = true;
@@ -473,8 +548,30 @@ StreamedRecord stream_record(RecordBytes& bytes, const StreamLimits& limits,
       return cancelled;
     }
   }
-  const bool cut = going && !carry.empty() && carry != "\r";
+  const bool cut = going && !lines.carry.empty() && lines.carry != "\r";
   return reader.finish(cut ? reader.lines() + 1 : 0);
+}
+
+StreamedRecord stream_part(RecordBytes& bytes, const RecordIndex& index, double from, double to,
+                           const StreamLimits& limits) {
+  const size_t count = index.offsets.size();
+  if (count == 0) return {};
+  size_t first = bucket_at(from, index.first, index.per_second, count);
+  size_t last = bucket_at(to, index.first, index.per_second, count);
+  uint64_t start = kNoOffset, end = index.size;
+  for (size_t b = first; b <= last && start == kNoOffset; ++b) start = index.offsets[b];
+  for (size_t b = last + 1; b < count && end == index.size; ++b) {
+    if (index.offsets[b] != kNoOffset) end = index.offsets[b];
+  }
+  if (start == kNoOffset) start = end;  // no row there: a header alone
+  PartBytes part(bytes, index.header + "\n", start, end);
+  return stream_record(part, limits);
+}
+
+double rows_between(const RecordIndex& index, double from, double to) {
+  double span = index.last - index.first;
+  double share = span > 0 ? (std::min(to, index.last) - std::max(from, index.first)) / span : 1;
+  return static_cast<double>(index.rows) * std::clamp(share, 0.0, 1.0);
 }
 
 int64_t TextBytes::read_at(uint64_t offset, char* into, size_t count) {

@@ -40,6 +40,17 @@ struct StreamLimits {
 // Told how far the stream has come; false stops it (the reader gives up, "cancelled").
 using StreamProgress = std::function<bool(uint64_t done, uint64_t total)>;
 
+// Where a decimated record's buckets begin in its file, so that a part of it can be read
+// again at full resolution.
+inline constexpr uint64_t kNoOffset = UINT64_MAX;
+struct RecordIndex {
+  std::string header;             // the record's header line
+  double first = 0, last = 0;     // its first and last times
+  double per_second = 0;          // buckets a second: bucket b from first + b / per_second
+  std::vector<uint64_t> offsets;  // each bucket's first row's byte, or kNoOffset
+  uint64_t size = 0, rows = 0;    // the bytes read, and the rows they held
+};
+
 struct StreamedRecord {
   std::vector<Trace> traces;  // as read_record gives them, or decimated
   std::string problem;        // why nothing can be shown, or empty
@@ -47,6 +58,7 @@ struct StreamedRecord {
   bool decimated = false;     // the traces hold four readings of each bucket at most
   bool cancelled = false;
   uint64_t rows = 0;  // the record's rows
+  RecordIndex index;  // when decimated
 };
 
 // The problem the stream gives when the progress callback stops it.
@@ -59,6 +71,13 @@ bool starts_as_watch_csv(std::string_view head);
 // Reads the watch CSV in `bytes`, with the messages read_record gives for the same text.
 StreamedRecord stream_record(RecordBytes& bytes, const StreamLimits& limits,
                              const StreamProgress& progress = {});
+
+// The rows of `bytes` (the file `index` was made of) in the buckets that the times `from`
+// to `to` fall in, read again as stream_record reads a record of them.
+StreamedRecord stream_part(RecordBytes& bytes, const RecordIndex& index, double from, double to,
+                           const StreamLimits& limits);
+// About how many rows a part from `from` to `to` holds (rows spread evenly over the record).
+double rows_between(const RecordIndex& index, double from, double to);
 
 // Bytes held in memory, for tests and a generator: `text` from `offset` on.
 class TextBytes : public RecordBytes {

@@ -352,6 +352,7 @@
 #define IDS_STATUS_OPEN_STOPPED 1701
 #define IDS_STATUS_OPENED_WARNING 1702
 #define IDS_NOT_A_RECORD_HEAD 1703  // a large file whose first part holds no line end
+#define IDS_STATUS_DETAIL 1704      // a part of a large record read again at full resolution
 
 // Triggers and alarms: texts and menu items 900..999, dialogs and their controls 1500..1599.
 #define IDS_MENU_TRIGGERS 900

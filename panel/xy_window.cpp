@@ -6,6 +6,7 @@
 #include "panel/chart_draw.h"
 #include "panel/panel_state.h"
 #include "panel/readings.h"
+#include "panel/record_opening.h"
 #include "panel/resource.h"
 #include "panel/texts.h"
 #include "panel/xy.h"
@@ -83,7 +84,7 @@ void put_x(const Panel& p, ChartView& view) {
     view.x_fixed = {output_low_volts(output), output_high_volts(output)};
   } else {
     if (p.viewing_record) {
-      for (const Trace& trace : p.record) {
+      for (const Trace& trace : shown_record(p)) {
         if (trace.input == channel) {
           view.x = {trace.seconds.data(), trace.volts.data(), trace.seconds.size()};
         }

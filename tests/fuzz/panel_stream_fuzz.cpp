@@ -2,7 +2,7 @@
 // same traces or the same message as the whole-file reader gives; and read with two rows
 // kept whole and 1 to 5 buckets: the same message, and traces whose readings are rows of
 // the whole-file reader's, in time order, from its first time to its last, four a bucket
-// at most, with its lowest and highest volts.
+// at most, with its lowest and highest volts; and read again from its index, every row.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -94,8 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.buckets = 1 + data[0] / 32 % 5;
   esao::panel::StreamedRecord small = esao::panel::stream_record(bytes, limits);
   if (small.problem != expected) fail("the messages of a decimated read differ");
-  if (small.decimated) {
+  if (small.problem.empty() && small.decimated) {
     check_buckets(small.traces, whole, limits.buckets);
+    // Read again from where its buckets begin, all of it is every row.
+    esao::panel::StreamedRecord all =
+        esao::panel::stream_part(bytes, small.index, -1, 2e9, esao::panel::StreamLimits{});
+    if (!all.problem.empty()) fail("a part read again with a problem");
+    check_whole(all.traces, whole);
   } else {
     check_whole(small.traces, whole);
   }

@@ -282,6 +282,71 @@ TEST(RecordStream, ADecimatedRecordKeepsTheWholeReadersRules) {
               {expected_buckets(whole[0], whole[0].seconds.front(), whole[0].seconds.back(), 16)});
 }
 
+// The bucket of a time as the reader works it out: `buckets` equal spans from `first` to
+// `last`.
+size_t bucket_of(double seconds, double first, double last, size_t buckets) {
+  double at = std::floor((seconds - first) * (static_cast<double>(buckets) / (last - first)));
+  return at > 0 ? std::min(static_cast<size_t>(at), buckets - 1) : 0;
+}
+
+// A part of a decimated record read again from where its buckets begin: every row of the
+// buckets its times fall in, as the whole-file reader reads them, with a file's byte order
+// mark and CRLF too; each bucket begins at the start of a line.
+TEST(RecordStream, APartReadAgainHoldsEveryRowOfItsBuckets) {
+  for (bool windows : {false, true}) {
+    std::string text = random_record(20000);
+    if (windows) {
+      std::string crlf = "\xEF\xBB\xBF";
+      for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      text = crlf;
+    }
+    std::vector<Trace> whole;
+    ASSERT_EQ(read_record(text, whole), "");
+    TextBytes bytes(text);
+    StreamLimits limits;
+    limits.chunk = 777;
+    limits.full_rows = 100;
+    limits.buckets = 64;
+    StreamedRecord record = stream_record(bytes, limits);
+    ASSERT_TRUE(record.decimated);
+    const RecordIndex& index = record.index;
+    EXPECT_EQ(index.rows, 20000u);
+    ASSERT_EQ(index.offsets.size(), 64u);
+    for (uint64_t offset : index.offsets) {
+      if (offset != kNoOffset) EXPECT_EQ(text[offset - 1], '\n') << offset;
+    }
+    const double first = whole[0].seconds.front(), last = whole[0].seconds.back();
+    const double bucket = (last - first) / 64;
+    EXPECT_NEAR(rows_between(index, first, last), 20000, 1e-6);
+    EXPECT_NEAR(rows_between(index, first - 100, first + (last - first) / 4), 5000, 1e-6);
+    const std::pair<double, double> parts[] = {{first, first},
+                                               {first + 10.5 * bucket, first + 12.2 * bucket},
+                                               {last - bucket / 2, last + 100},
+                                               {first - 5, last + 5}};
+    for (const auto& [from, to] : parts) {
+      SCOPED_TRACE(testing::Message() << (windows ? "CRLF " : "") << from << " to " << to);
+      StreamedRecord part = stream_part(bytes, index, from, to, StreamLimits{});
+      ASSERT_EQ(part.problem, "");
+      EXPECT_FALSE(part.decimated);
+      const size_t b0 = bucket_of(from, first, last, 64), b1 = bucket_of(to, first, last, 64);
+      std::vector<Trace> expected;
+      for (const Trace& trace : whole) {
+        Trace kept;
+        kept.input = trace.input;
+        for (size_t i = 0; i < trace.seconds.size(); ++i) {
+          size_t b = bucket_of(trace.seconds[i], first, last, 64);
+          if (b < b0 || b > b1) continue;
+          kept.seconds.push_back(trace.seconds[i]);
+          kept.volts.push_back(trace.volts[i]);
+        }
+        expected.push_back(kept);
+      }
+      ASSERT_FALSE(expected[0].seconds.empty());
+      expect_same(part.traces, expected);
+    }
+  }
+}
+
 // A record of several gigabytes' worth of rows, made as it is read: the readings that stand
 // out are kept at their times, the span is whole, and what is kept stays within the buckets.
 TEST(RecordStream, AHugeRecordIsHeldWithinItsBuckets) {
