@@ -433,6 +433,21 @@ class PanelTests(unittest.TestCase):
                          "Warning: 12 V is outside the output's span, 0..10 V")
         self.assertEqual(session.starting_with("position"), ["4095"])
 
+    def test_a_read_back_that_differs_from_the_volts_set_is_said(self):
+        # A library that keeps the outputs' volts in single precision: 0.1 V reads back
+        # otherwise, said beside the output; 0.5 V reads back as set, and the warning goes.
+        session = self.drive([
+            f"start --dll {windows_path(SINGLE_PRECISION)}", f"wait {INPUT_POINTS} 1000 points",
+            f"set {OUTPUT_VOLTS + 1} 0,1", f"click {OUTPUT_SET + 1}",
+            f"wait {OUTPUT_WARNING + 1} differs", f"text {OUTPUT_BACK + 1}",
+            f"set {OUTPUT_VOLTS + 1} 0,5", f"click {OUTPUT_SET + 1}",
+            f"wait {OUTPUT_BACK + 1} read back: 0.5 V", f"text {OUTPUT_WARNING + 1}",
+            "close", "exit"])
+        self.assertEqual(session.texts(OUTPUT_WARNING + 1), [
+            "Warning: the library's read-back differs from the 0.1 V asked", ""], session)
+        self.assertEqual(session.texts(OUTPUT_BACK + 1)[0],
+                         "read back: 0.10000000149011612 V, 2088 points")
+
     def test_a_rate_the_interface_cannot_keep_is_said(self):
         # 10 readings a second of a driver whose reading takes 3.2 s: said beside the rate,
         # as the probe's watch says it, once; another rate chosen clears it, and is watched
