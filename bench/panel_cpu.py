@@ -12,6 +12,7 @@ so that the cost of a state can be measured too. Prints the share of one core ea
 """
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -134,6 +135,7 @@ def main():
     xvfb.wait()
     with open(out_path, encoding="utf-8", errors="replace") as file:
         lines = file.read().splitlines()
+    shutil.rmtree(work, ignore_errors=True)
     if "exit 0" not in lines:
         sys.exit("\n".join(lines))
     hz = os.sysconf("SC_CLK_TCK")
