@@ -21,7 +21,7 @@ DIALOG_OK, DIALOG_CANCEL = 1, 2
 MENU_TIMED_RECORD = 600
 TR_FILE, TR_START, TR_START_AT, TR_STOP, TR_STOP_VALUE, TR_STOP_UNIT = (
     1302, 1305, 1306, 1309, 1310, 1311)
-TR_EVERY, TR_SPLIT, TR_SIZE, TR_PROBLEM = 1313, 1315, 1316, 1319
+TR_BROWSE, TR_EVERY, TR_SPLIT, TR_SIZE, TR_PROBLEM = 1303, 1313, 1315, 1316, 1319
 STOP_NEVER, STOP_AFTER, STOP_ROWS = 0, 1, 2
 SECONDS, MINUTES = 0, 1
 EVERY_READING, EVERY_SECOND = 0, 1
@@ -68,12 +68,12 @@ class RecordTests(unittest.TestCase):
         return row[rows[0].index(name)]
 
     def test_a_timed_record_waits_for_its_time_and_goes_on_in_a_new_file_at_midnight(self):
-        # The panel's clock set to 23:59:49 as it starts; a record from 23:59:59 for 3 s, a new
+        # The panel's clock set to 23:59:39 as it starts; a record from 23:59:59 for 3 s, a new
         # file each day: nothing is written before its time, the rows of 31 December in the
         # file chosen and those of 1 January in night_2.csv (with the header again), its times
         # going on from one file to the next, and the record ends by itself.
         files = ScenarioFiles(self)
-        env = files.env("input A0 raw 1000", ESAO_PANEL_CLOCK="2030-12-31T23:59:49")
+        env = files.env("input A0 raw 1000", ESAO_PANEL_CLOCK="2030-12-31T23:59:39")
         record, second = files.path("night.csv"), files.path("night_2.csv")
         session = self.drive([
             "start --separator ,", f"wait {INPUT_POINTS} 1000 points",
@@ -83,7 +83,8 @@ class RecordTests(unittest.TestCase):
                                                             "timed_record_dialog.png")),
             f"press {DIALOG_OK}", f"dialog-gone {TR_PROBLEM}", f"text {STATUS}",
             "shot " + windows_path(os.path.join(panel_tests.SHOTS, "timed_record_waiting.png")),
-            f"wait {STATUS} Record done", "close", "exit"], env=env)
+            f"wait {STATUS} Recording to", f"wait {STATUS} Record done", "close", "exit"],
+            env=env)
         statuses = session.texts(STATUS)
         self.assertEqual(statuses[0], f"Waiting to record to {windows_path(record)} at "
                                       "2030-12-31 23:59:59")
@@ -112,6 +113,47 @@ class RecordTests(unittest.TestCase):
                 self.assertAlmostEqual(float(row[1]), volts_of_points(1000), places=12)
                 times.append(seconds)
         self.assertEqual(times, sorted(times))
+
+    def test_a_timed_record_in_french_from_a_time_of_day_and_one_stopped_while_it_waits(self):
+        # In French, the panel's clock at 09:59:45: a record from "10:00" (today's, to come)
+        # for two rows says in French that it waits, then that it is done, its rows with
+        # semicolons and decimal commas from 10:00:00 on. A record that waits for 11:00 and is
+        # stopped with the Record button writes its header and nothing more.
+        files = ScenarioFiles(self)
+        env = files.env("input A0 raw 1000", ESAO_PANEL_CLOCK="2030-06-30T09:59:45",
+                        LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+        record, stopped = files.path("matin.csv"), files.path("arrete.csv")
+        # The separator named: the default follows the locale settings of the Wine prefix,
+        # which the tests running at once share.
+        session = self.drive([
+            "start --separator ;", f"wait {INPUT_POINTS} 1000 points",
+            *timed(record, start="10:00", stop=STOP_ROWS, value="2"), f"text {STATUS}",
+            f"wait {STATUS} Enregistrement dans", f"wait {STATUS} Enregistrement fini",
+            "shot " + windows_path(os.path.join(panel_tests.SHOTS, "timed_record_done_french.png")),
+            *timed(stopped, start="2030-06-30 11:00"), f"text {STATUS}", f"text {RECORD}",
+            f"click {RECORD}", f"wait {RECORD} &Enregistrer", f"text {STATUS}", "close", "exit"],
+            env=env)
+        self.assertEqual(session.starting_with("exit"), ["0"])
+        statuses = session.texts(STATUS)
+        self.assertEqual(statuses[0], f"En attente d'enregistrer dans {windows_path(record)} à "
+                                      "2030-06-30 10:00:00")
+        self.assertIn(f"Enregistrement fini dans {windows_path(record)} (lignes : 2)", statuses)
+        self.assertIn(f"En attente d'enregistrer dans {windows_path(stopped)} à "
+                      "2030-06-30 11:00:00", statuses)
+        self.assertEqual(session.texts(RECORD)[0], "Arrêter l'&enregistrement")
+        self.assertFalse(statuses[-1].startswith(("En attente", "Enregistrement")), statuses)
+        rows = rows_of(record, ";")
+        self.assertEqual(rows[0], HEADER)
+        self.assertEqual(len(rows), 3, rows)
+        start = datetime(2030, 6, 30, 10, 0, 0)
+        for row in rows[1:]:
+            seconds = float(row[0].replace(",", "."))
+            self.assertGreaterEqual(seconds, 0)
+            self.assertAlmostEqual((local_time(self.cell(rows, row, "timestamp")) - start)
+                                   .total_seconds(), seconds, delta=0.0015)
+            self.assertEqual(float(row[1].replace(",", ".")), volts_of_points(1000), row)
+            self.assertIn(",", row[1])
+        self.assertEqual(rows_of(stopped, ";"), [HEADER])
 
     def test_outputs_relays_and_an_interface_unplugged_in_the_record(self):
         # Output 0 at 2.5 V and relay 1 on before the record, output 1 set to -1 V during it,
@@ -228,8 +270,11 @@ class RecordTests(unittest.TestCase):
                         "à 0",
                 "small": "Nouveau fichier : « 0.001 » Mo est trop petit : 0,002 Mo au moins"})]:
             with self.subTest(lang=lang):
+                # Browse... puts the file chosen in its box, over the dialog, which stays.
                 script = ["start --separator ,", f"wait {INPUT_POINTS} points",
-                          f"menu {MENU_TIMED_RECORD}"]
+                          f"menu {MENU_TIMED_RECORD}", f"dpost {TR_BROWSE}",
+                          f"dialog {windows_path(record)}",
+                          f"dwait {TR_FILE} {windows_path(record)}"]
                 for commands, _ in problems:
                     script += commands + [f"press {DIALOG_OK}", f"dtext {TR_PROBLEM}"]
                 french = lang.startswith("fr")
@@ -241,24 +286,35 @@ class RecordTests(unittest.TestCase):
                 session = self.drive(script, env=self.scenario("input A0 raw 1", LANG=lang,
                                                                LC_ALL=lang))
                 self.assertEqual(session.starting_with("dtext"),
-                                 [f"{TR_PROBLEM} {texts[key]}" for _, key in problems])
+                                 [f"{TR_FILE} {windows_path(record)}"]
+                                 + [f"{TR_PROBLEM} {texts[key]}" for _, key in problems])
                 self.assertFalse(os.path.exists(record))
                 self.assertFalse(session.text(STATUS).startswith(("Recording", "Enregistrement")))
 
     def test_a_timed_record_with_a_slow_an_unplugged_interface_and_a_full_disk(self):
         files = ScenarioFiles(self)
-        # Slow (each reading takes 48 s): a record of 1 s ends at its time, with no reading,
-        # not at the first reading after it; and the window answers meanwhile.
+        # Slow (each call 10 s, a reading 160 s, once the panel has loaded the library and
+        # read the interface): a record of 1 s ends at its time, from the window's timer, not
+        # at the first reading after it (which the 30 s wait would not see); its rows, if a
+        # reading came meanwhile, are within its second; and the window answers meanwhile.
+        env = files.env("input A0 raw 1000")
+        scenario = windows_path(env["ESAOUSB_SIM_SCENARIO"])
         slow = files.path("slow.csv")
         session = self.drive([
-            "start --separator ,", *timed(slow, stop=STOP_AFTER, value="1"),
+            "start --separator ,", f"wait {INPUT_POINTS} 1000 points",
+            f"write {scenario} latency 10000\\ninput A0 raw 1000\\n",
+            *timed(slow, stop=STOP_AFTER, value="1"),
             f"wait {STATUS} Recording to", "ping 10", f"wait {STATUS} Record done", "ping 10"],
             # not closed: a slow driver's reading would hold it seconds
-            env=self.scenario("latency 3000\ninput A0 raw 1000"))
+            env=env)
         for worst in session.starting_with("ping"):
             self.assertLess(float(worst), 250.0, session)
-        self.assertEqual(session.text(STATUS), f"Record done in {windows_path(slow)} (rows: 0)")
-        self.assertEqual(rows_of(slow), [HEADER])
+        rows = rows_of(slow)
+        self.assertEqual(rows[0], HEADER)
+        self.assertEqual(session.text(STATUS),
+                         f"Record done in {windows_path(slow)} (rows: {len(rows) - 1})")
+        for row in rows[1:]:
+            self.assertLess(float(row[0]), 1.0, rows)
         # Unplugged from the first reading: its first row says so, the next ones do not.
         unplugged = files.path("unplugged.csv")
         session = self.drive([

@@ -48,6 +48,9 @@
 //   key ID KEY              the key KEY (left, right, up, down, pageup, pagedown, home,
 //                           end) pressed and let go on control ID,
 //                           returned once handled and its pending paint done: "key KEY"
+//   drop ID                 drops the list of combo box ID down: "drop ID"
+//   closed ID               until the list of combo box ID is closed (5 s at most):
+//                           "closed ID"
 //   enter ID                Enter pressed in control ID, posted as a key is (through the
 //                           panel's message loop); nothing returned
 //   point-at ID INPUT X     the pointer moved onto input INPUT's trace as drawn in column X
@@ -64,6 +67,8 @@
 //   dselect ID INDEX        chooses item INDEX of list ID of the panel's own dialog and tells
 //                           the dialog, returned once handled: "dselect ID INDEX"
 //   dshot ID FILE           the panel's own dialog that has control ID as a PNG
+//   dpost ID                clicks button ID of the panel's own dialog without waiting for it
+//                           to be handled (a button that opens a dialog of its own): "dpost ID"
 //   clipboard               the clipboard's text: "clipboard TEXT"
 //   clipboard-picture       the clipboard's picture: "clipboard-picture W H N0 ... N7" (the
 //                           pixels of each trace colour), or "clipboard-picture none"
@@ -1433,6 +1438,15 @@ int wmain(int argc, wchar_t** argv) {
         held = text.find(rest) != std::wstring::npos;
       }
       say((held ? "dtext " : "timeout dtext ") + std::to_string(id) + " " + utf8(text));
+    } else if (command == L"dpost") {
+      HWND dialog = own_dialog_with(id);
+      if (dialog == nullptr) {
+        say("timeout dialog with " + std::to_string(id));
+      } else {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+        say("dpost " + std::to_string(id));
+      }
     } else if (command == L"dselect" || command == L"dshot") {
       HWND dialog = own_dialog_with(id);
       if (dialog == nullptr) {
@@ -1460,6 +1474,16 @@ int wmain(int argc, wchar_t** argv) {
     } else if (command == L"box") {
       std::wstring answer = w.size() > 1 ? w[1] : L"";
       answer_box(answer == L"yes" ? IDYES : answer == L"no" ? IDNO : IDOK);
+    } else if (command == L"drop") {
+      send(control(id), CB_SHOWDROPDOWN, TRUE, 0);
+      say("drop " + std::to_string(id));
+    } else if (command == L"closed") {
+      DWORD_PTR dropped = 1;
+      for (DWORD start = GetTickCount(); GetTickCount() - start < 5000; Sleep(20)) {
+        SendMessageTimeoutW(control(id), CB_GETDROPPEDSTATE, 0, 0, SMTO_NORMAL, 10000, &dropped);
+        if (!dropped) break;
+      }
+      say(dropped ? "timeout closed " + std::to_string(id) : "closed " + std::to_string(id));
     } else if (command == L"enter") {
       // As a key pressed in the control: through the panel's message loop.
       PostMessageW(control(id), WM_KEYDOWN, VK_RETURN, 1);
