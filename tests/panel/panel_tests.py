@@ -5,6 +5,7 @@ them, takes screenshots (saved under --shots for people to look at).
 
   panel_tests.py --bin DIR --wine-run SCRIPT --stub DLL --work DIR --shots DIR --prefix DIR
 """
+import fcntl
 import glob
 import math
 import os
@@ -217,9 +218,19 @@ class PanelTests(unittest.TestCase):
         if settings != "profile":
             environment["ESAO_PANEL_SETTINGS"] = windows_path(settings)
         environment.update(env or {})
-        run = wine(os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
-                   windows_path(os.path.join(wine_runner.BIN, "panel.exe")), windows_path(path),
-                   env=environment)
+        # The clipboard is the Wine prefix's, one for every test that runs in it at once (two
+        # runs of the tests side by side too): a script that reads it holds it meanwhile.
+        lock = None
+        if any(line.split()[:1] in (["clipboard"], ["clipboard-picture"]) for line in lines):
+            lock = open((prefix or PREFIX) + ".clipboard.lock", "w")
+            fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            run = wine(os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
+                       windows_path(os.path.join(wine_runner.BIN, "panel.exe")),
+                       windows_path(path), env=environment)
+        finally:
+            if lock:
+                lock.close()
         self.assertEqual(run.code, 0, run)
         session = Session(run)
         self.assertNotIn("timeout", run.out, run)
@@ -421,6 +432,21 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(session.text(OUTPUT_WARNING),
                          "Warning: 12 V is outside the output's span, 0..10 V")
         self.assertEqual(session.starting_with("position"), ["4095"])
+
+    def test_a_read_back_that_differs_from_the_volts_set_is_said(self):
+        # A library that keeps the outputs' volts in single precision: 0.1 V reads back
+        # otherwise, said beside the output; 0.5 V reads back as set, and the warning goes.
+        session = self.drive([
+            f"start --dll {windows_path(SINGLE_PRECISION)}", f"wait {INPUT_POINTS} 1000 points",
+            f"set {OUTPUT_VOLTS + 1} 0,1", f"click {OUTPUT_SET + 1}",
+            f"wait {OUTPUT_WARNING + 1} differs", f"text {OUTPUT_BACK + 1}",
+            f"set {OUTPUT_VOLTS + 1} 0,5", f"click {OUTPUT_SET + 1}",
+            f"wait {OUTPUT_BACK + 1} read back: 0.5 V", f"text {OUTPUT_WARNING + 1}",
+            "close", "exit"])
+        self.assertEqual(session.texts(OUTPUT_WARNING + 1), [
+            "Warning: the library's read-back differs from the 0.1 V asked", ""], session)
+        self.assertEqual(session.texts(OUTPUT_BACK + 1)[0],
+                         "read back: 0.10000000149011612 V, 2088 points")
 
     def test_a_rate_the_interface_cannot_keep_is_said(self):
         # 10 readings a second of a driver whose reading takes 3.2 s: said beside the rate,
