@@ -553,7 +553,7 @@ std::string profile_of(HBITMAP bitmap, int width, int height, int input) {
 }
 
 // The clipboard's text, as a program pasting it gets it.
-std::wstring clipboard_text() {
+std::wstring clipboard_text_once() {
   std::wstring text;
   for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
   HANDLE data = GetClipboardData(CF_UNICODETEXT);
@@ -566,11 +566,29 @@ std::wstring clipboard_text() {
   return text;
 }
 
+// The panel says it copied once it has; under load this process may still find the
+// clipboard held a moment (by the display's clipboard service, which takes each new one),
+// or not see what was put on it yet: it is read again until it holds the format, 20 s at
+// most.
+std::wstring clipboard_text() {
+  std::wstring text = clipboard_text_once();
+  for (DWORD start = GetTickCount(); text.empty() && GetTickCount() - start < kShownWithin;) {
+    Sleep(100);
+    text = clipboard_text_once();
+  }
+  return text;
+}
+
 // The clipboard's picture (a DIB), as a program pasting it gets it: "clipboard-picture W H
 // N0 ... N7", its size and the pixels of each trace colour, or "clipboard-picture none".
 void clipboard_picture() {
-  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
-  HANDLE data = GetClipboardData(CF_DIB);
+  HANDLE data = nullptr;
+  for (DWORD start = GetTickCount();; Sleep(100)) {  // as clipboard_text
+    for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+    data = GetClipboardData(CF_DIB);
+    if (data != nullptr || GetTickCount() - start >= kShownWithin) break;
+    CloseClipboard();
+  }
   const auto* info = data != nullptr ? static_cast<const BITMAPINFO*>(GlobalLock(data)) : nullptr;
   if (info == nullptr) {
     CloseClipboard();
