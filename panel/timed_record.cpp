@@ -147,6 +147,9 @@ RecordSchedule::Action RecordSchedule::on_reading(double seconds, int64_t ticks,
   on_time(seconds, ticks);
   if (!begun_) return Action::kWait;
   const double at = record_seconds(seconds, ticks);
+  // A reading taken before the record began is not the record's: readings reach the window
+  // in batches, after the moment that began it may have come.
+  if (at < 0) return Action::kSkip;
   if ((plan_.stop == RecordPlan::Stop::kAfterSeconds && at >= plan_.seconds) ||
       (plan_.stop == RecordPlan::Stop::kAfterRows && rows_ >= plan_.rows)) {
     ended_ = true;

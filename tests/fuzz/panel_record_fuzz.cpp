@@ -4,6 +4,7 @@
 // opening holds it with room at both ends; and the chart's scaling of that view (the time
 // and volts ticks, the fitted axis, the columns of every trace) stays finite, in order and
 // inside what it scales, with labels of a reasonable length.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!(s >= 0 && s <= esao::panel::kLatestRecordSeconds) || (i > 0 && s < t.seconds[i - 1])) {
         fail("a time out of order or out of bounds", s, 0);
       }
+      // A reading the interface did not answer ("unplugged") is no value: NaN, drawn nowhere.
+      if (std::isnan(t.volts[i])) continue;
       if (!std::isfinite(t.volts[i])) fail("volts that are not a number", t.volts[i], s);
       volts.push_back(t.volts[i]);
     }
@@ -95,7 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           fail("a column outside the trace's values", c.low, c.high);
         }
       }
-      if (filled == 0) fail("a trace drawn nowhere in its own view", t.seconds.front(), view.to);
+      bool any_value =
+          std::any_of(t.volts.begin(), t.volts.end(), [](double v) { return !std::isnan(v); });
+      if (filled == 0 && any_value) {
+        fail("a trace drawn nowhere in its own view", t.seconds.front(), view.to);
+      }
+      if (filled > 0 && !any_value) fail("a trace of no value drawn", t.seconds.front(), 0);
     }
   }
   return 0;

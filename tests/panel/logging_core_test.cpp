@@ -272,8 +272,11 @@ TEST(TimedRecord, AtOnceEveryReadingUntilStopped) {
   now.on_time(2.2, 0);
   EXPECT_TRUE(now.begun());
   EXPECT_EQ(now.start_seconds(), 2.0);
-  run_steps(now, 0, {{2.5, Action::kWrite}});
+  // A reading taken a moment before that, which reached the window after it, is not written
+  // (its row would say -0.000 s).
+  run_steps(now, 0, {{1.9995, Action::kSkip}, {2.5, Action::kWrite}});
   EXPECT_DOUBLE_EQ(now.record_seconds(2.5, 0), 0.5);
+  EXPECT_EQ(now.rows(), 1u);
 }
 
 TEST(TimedRecord, AtATimeItsClockStartsThere) {
@@ -300,7 +303,7 @@ TEST(TimedRecord, AtATimeItsClockStartsThere) {
   timed.on_time(5.02, origin + 50'200'000);
   EXPECT_TRUE(timed.begun());
   EXPECT_DOUBLE_EQ(timed.start_seconds(), 5.0);
-  run_steps(timed, origin, {{5.3, Action::kWrite}});
+  run_steps(timed, origin, {{4.9995, Action::kSkip}, {5.3, Action::kWrite}});
   EXPECT_DOUBLE_EQ(timed.record_seconds(5.3, 0), 0.3);
 }
 

@@ -5,6 +5,7 @@ them, takes screenshots (saved under --shots for people to look at).
 
   panel_tests.py --bin DIR --wine-run SCRIPT --stub DLL --work DIR --shots DIR --prefix DIR
 """
+import fcntl
 import glob
 import math
 import os
@@ -217,9 +218,19 @@ class PanelTests(unittest.TestCase):
         if settings != "profile":
             environment["ESAO_PANEL_SETTINGS"] = windows_path(settings)
         environment.update(env or {})
-        run = wine(os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
-                   windows_path(os.path.join(wine_runner.BIN, "panel.exe")), windows_path(path),
-                   env=environment)
+        # The clipboard is the Wine prefix's, one for every test that runs in it at once (two
+        # runs of the tests side by side too): a script that reads it holds it meanwhile.
+        lock = None
+        if any(line.split()[:1] in (["clipboard"], ["clipboard-picture"]) for line in lines):
+            lock = open((prefix or PREFIX) + ".clipboard.lock", "w")
+            fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            run = wine(os.path.join(wine_runner.BIN, "panel_ui_driver.exe"),
+                       windows_path(os.path.join(wine_runner.BIN, "panel.exe")),
+                       windows_path(path), env=environment)
+        finally:
+            if lock:
+                lock.close()
         self.assertEqual(run.code, 0, run)
         session = Session(run)
         self.assertNotIn("timeout", run.out, run)
@@ -392,6 +403,8 @@ class PanelTests(unittest.TestCase):
                   # A reading after the sets shows the same.
                   f"wait-change {INPUT_POINTS + 6}", f"wait-change {INPUT_POINTS + 6}",
                   f"text {OUTPUT_BACK}", f"text {OUTPUT_BACK + 1}"]
+        # Enter anywhere else does what it always did: in the rate's open list, it closes it.
+        script += [f"drop {RATE}", f"enter {RATE}", f"closed {RATE}"]
         session = self.drive(script + ["close", "exit"],
                              env=self.scenario("input D0 noise 1 0.5"))
         volts_boxes = session.texts(OUTPUT_VOLTS)
@@ -420,21 +433,45 @@ class PanelTests(unittest.TestCase):
                          "Warning: 12 V is outside the output's span, 0..10 V")
         self.assertEqual(session.starting_with("position"), ["4095"])
 
-    def test_a_rate_the_interface_cannot_keep_is_said(self):
-        # 10 readings a second of a driver whose reading takes 1.6 s: said beside the rate,
-        # as the probe's watch says it, once; another rate chosen clears it.
-        env = self.scenario("latency 100\ninput A0 raw 7")
+    def test_a_read_back_that_differs_from_the_volts_set_is_said(self):
+        # A library that keeps the outputs' volts in single precision: 0.1 V reads back
+        # otherwise, said beside the output; 0.5 V reads back as set, and the warning goes.
         session = self.drive([
-            "start", f"text {RATE_WARNING}", f"wait {RATE_WARNING} cannot keep",
-            f"select {RATE} 0", f"text {RATE_WARNING}", "close", "exit"], env=env)
-        first, said, cleared = session.texts(RATE_WARNING)
+            f"start --dll {windows_path(SINGLE_PRECISION)}", f"wait {INPUT_POINTS} 1000 points",
+            f"set {OUTPUT_VOLTS + 1} 0,1", f"click {OUTPUT_SET + 1}",
+            f"wait {OUTPUT_WARNING + 1} differs", f"text {OUTPUT_BACK + 1}",
+            f"set {OUTPUT_VOLTS + 1} 0,5", f"click {OUTPUT_SET + 1}",
+            f"wait {OUTPUT_BACK + 1} read back: 0.5 V", f"text {OUTPUT_WARNING + 1}",
+            "close", "exit"])
+        self.assertEqual(session.texts(OUTPUT_WARNING + 1), [
+            "Warning: the library's read-back differs from the 0.1 V asked", ""], session)
+        self.assertEqual(session.texts(OUTPUT_BACK + 1)[0],
+                         "read back: 0.10000000149011612 V, 2088 points")
+
+    def test_a_rate_the_interface_cannot_keep_is_said(self):
+        # 10 readings a second of a driver whose reading takes 3.2 s: said beside the rate,
+        # as the probe's watch says it, once; another rate chosen clears it, and is watched
+        # anew (2 a second: the second reading 2.7 s late).
+        env = self.scenario("latency 200\ninput A0 raw 7")
+        session = self.drive([
+            "start", f"text {RATE_WARNING}", f"size {RATE_WARNING}",
+            f"wait {RATE_WARNING} cannot keep", f"size {RATE_WARNING}",
+            f"select {RATE} 1", f"text {RATE_WARNING}", f"size {RATE_WARNING}",
+            f"wait {RATE_WARNING} cannot keep", "close", "exit"], env=env)
+        first, *said, cleared, again = session.texts(RATE_WARNING)
+        # Empty, it takes no room (the buttons come right under the rate); said, its lines.
+        heights = [int(s.split()[1]) for s in session.starting_with("size")]
+        self.assertEqual(heights[0], 0, session)
+        self.assertGreater(heights[1], 10)
+        self.assertEqual(heights[2], 0)
         self.assertEqual(first, "")
-        said = re.fullmatch(r"Warning: the interface cannot keep 10 readings a second: reading 2 "
-                            r"came (\d+\.\d) s after its time; the readings go on as fast as "
-                            r"the library gives them", said)
-        self.assertIsNotNone(said, session)
-        self.assertGreaterEqual(float(said.group(1)), 1.0)
         self.assertEqual(cleared, "")
+        for text, rate in [(said[0], 10), (again, 2)]:
+            found = re.fullmatch(rf"Warning: the interface cannot keep {rate} readings a second: "
+                                 r"reading 2 came (\d+\.\d) s after its time; the readings go on "
+                                 r"as fast as the library gives them", text)
+            self.assertIsNotNone(found, session)
+            self.assertGreaterEqual(float(found.group(1)), 2.5)
 
     def test_warnings_alone_are_red_and_sliders_keep_their_names(self):
         # An output's warning and the rate's in red; every other text, the rows, the
@@ -763,15 +800,19 @@ class PanelTests(unittest.TestCase):
         # at 0 and relays off; the sliders, volts boxes and relay ticks then say so too.
         session = self.drive([
             "start", f"wait {INPUT_POINTS} points", f"slider {OUTPUT_SLIDER} 2048",
-            f"wait {OUTPUT_BACK} 2048 points", f"set {OUTPUT_VOLTS + 1} 2,5",
+            f"wait {OUTPUT_BACK} 2048 points", f"text {OUTPUT_VOLTS}",
+            f"set {OUTPUT_VOLTS + 1} 2,5",
             f"click {OUTPUT_SET + 1}", f"wait {OUTPUT_BACK + 1} read back: 2.5 V",
             f"click {RELAY + 2}", f"wait {RELAY_BACK + 2} recorded: on",
             f"menu {MENU_LIBRARY}", f"dialog {windows_path(STUB)}", "box",
             f"wait {RELAY_BACK + 2} recorded: off", f"position {OUTPUT_SLIDER}",
-            f"position {OUTPUT_SLIDER + 1}", f"checked {RELAY + 2}", f"text {OUTPUT_VOLTS + 1}",
-            f"text {OUTPUT_POINTS}", "close", "exit"], env=self.scenario("input A0 raw 1"))
+            f"position {OUTPUT_SLIDER + 1}", f"checked {RELAY + 2}", f"text {OUTPUT_VOLTS}",
+            f"text {OUTPUT_VOLTS + 1}", f"text {OUTPUT_POINTS}", "close", "exit"],
+            env=self.scenario("input A0 raw 1"))
         self.assertEqual(session.starting_with("position"), ["0", "0"], session)
         self.assertEqual(session.starting_with("checked"), ["0"])
+        # The boxes: the volts the slider sent (output 0), typed (output 1), then nothing.
+        self.assertEqual(session.texts(OUTPUT_VOLTS), [repr(20480 / 4095), ""], session)
         self.assertEqual(session.text(OUTPUT_VOLTS + 1), "")
         self.assertEqual(session.text(OUTPUT_POINTS), "0 points")
 
@@ -1559,6 +1600,48 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(again.text(STATUS), "C1: no alarm")
         self.assertNotIn("C1_alarm", read_settings(settings))
 
+    def test_a_trigger_disarmed_an_alarm_below_and_the_dialogs_kept(self):
+        # A trigger disarmed never records; an alarm below 100 V colours A0's row at once
+        # (its reading is past it already) and a new panel keeps it; a dialog cancelled
+        # changes nothing. The trigger's dialog offers again what it was last given.
+        files = ScenarioFiles(self)
+        settings, record = files.path("kept.ini"), files.path("never.csv")
+        env = self.scenario("input C1 follows output 1")
+        first = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS + 5} 2048 points",
+            *arm_trigger("C1", "1", "rising", "600", record), f"wait {STATUS} Trigger armed",
+            f"menu {MENU_TRIGGER}", f"press {TRIGGER_DISARM}", f"dialog-gone {TRIGGER_PROBLEM}",
+            f"text {STATUS}", *set_output_1(2.5),
+            f"menu {MENU_ALARM}", f"fill {ALARM_LEVEL} 100", f"press {ALARM_BELOW}",
+            f"press {DIALOG_OK}", f"dialog-gone {ALARM_PROBLEM}", f"text {STATUS}",
+            f"pixels {INPUT_VOLTS} {ALARM_COLOUR}",
+            f"menu {MENU_ALARM + 1}", f"fill {ALARM_LEVEL} 1", f"press {DIALOG_CANCEL}",
+            f"dialog-gone {ALARM_PROBLEM}", f"text {STATUS}", "close", "exit"],
+            env=env, settings=settings)
+        self.assertEqual(first.texts(STATUS)[-3:], ["Trigger disarmed"]
+                         + ["A0: alarm below +100.0000 V"] * 2)
+        self.assertGreater(int(first.starting_with("pixels")[0]), 100, first)
+        self.assertFalse(os.path.exists(record))
+        text = read_settings(settings)
+        self.assertIn("A0_side=below", text)
+        self.assertNotIn("A1_alarm", text)
+        dialog = [f"dtext {box}" for box in (TRIGGER_INPUT, TRIGGER_LEVEL, TRIGGER_BEFORE,
+                                               TRIGGER_FILE)]
+        again = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"pixels {INPUT_VOLTS} {ALARM_COLOUR}",
+            f"menu {MENU_TRIGGER}", *dialog, f"fill {TRIGGER_BEFORE} 0", f"press {DIALOG_OK}",
+            f"dialog-gone {TRIGGER_PROBLEM}", f"wait {STATUS} Trigger armed", "close", "exit"],
+            env=env, settings=settings)
+        self.assertGreater(int(again.starting_with("pixels")[0]), 100, again)
+        self.assertEqual(again.starting_with("dtext"), [
+            f"{TRIGGER_INPUT} C1", f"{TRIGGER_LEVEL} 1", f"{TRIGGER_BEFORE} 600",
+            f"{TRIGGER_FILE} {windows_path(record)}"])
+        last = self.drive([
+            "start", f"wait {INPUT_POINTS} points", f"menu {MENU_TRIGGER}",
+            f"dtext {TRIGGER_BEFORE}", f"press {DIALOG_CANCEL}", f"dialog-gone {TRIGGER_PROBLEM}",
+            "close", "exit"], env=env, settings=settings)
+        self.assertEqual(last.starting_with("dtext"), [f"{TRIGGER_BEFORE} 0"])
+
     def test_an_unplugged_interface_never_triggers(self):
         # A0 at 0 V under a trigger rising through 1 V: unplugged (65535 points, which as
         # volts would be +155 V) it does not trigger, nor once it answers again already at
@@ -1586,6 +1669,51 @@ class PanelTests(unittest.TestCase):
         self.assertEqual(rows[0][-1], "trigger A0", rows)
         self.assertAlmostEqual(float(rows[0][a0]), watched(2.5), places=9)
         self.assertEqual(rows[0][0], "0.000")
+
+    def test_a_library_loaded_again_crosses_nothing_from_the_one_before(self):
+        # C1 follows output 1, at -3 V under a trigger rising through -1 V and an alarm above
+        # it. Another library chosen (a copy from another folder), then a refused one (the
+        # copy loaded again): each load starts with its outputs at 0, C1 at 0 V. Neither
+        # change is a crossing: the trigger stays armed, no alarm is logged, and the row is
+        # coloured as the new reading has it. Readings of the new library still cross.
+        files = ScenarioFiles(self)
+        env = files.env("input C1 follows output 1")
+        record = files.path("crossed.csv")
+        copy = files.path("copy")
+        os.makedirs(copy)
+        for name in ("KELDOR_ESAOUSB_FP.dll", "esaousb.dll"):
+            shutil.copy(os.path.join(wine_runner.BIN, name), copy)
+        at_0 = [f"wait-not {INPUT_NAME} waiting", f"wait {INPUT_POINTS + 5} 2048 points"]
+        seen = [f"text {STATUS}", f"text {RECORD}", f"pixels {INPUT_VOLTS + 5} {ALARM_COLOUR}"]
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS + 5} 2048 points", *set_output_1(-3),
+            f"menu {MENU_ALARM + 5}", f"fill {ALARM_LEVEL} -1", f"press {ALARM_ABOVE}",
+            f"press {DIALOG_OK}", f"dialog-gone {ALARM_PROBLEM}",
+            *arm_trigger("C1", "-1", "rising", "0", record), f"wait {STATUS} Trigger armed",
+            *seen, f"menu {MENU_LIBRARY}",
+            f"dialog {windows_path(os.path.join(copy, 'KELDOR_ESAOUSB_FP.dll'))}",
+            f"wait {LIBRARY} \\copy\\KELDOR_ESAOUSB_FP.dll", *at_0, *seen,
+            *set_output_1(-3), f"wait {STATUS} Alarm cleared", f"menu {MENU_LIBRARY}",
+            f"dialog {windows_path(STUB)}", "box", f"wait {LIBRARY} Library: ", *at_0,
+            *seen, *set_output_1(-3), *set_output_1(0), f"wait {STATUS} Triggered",
+            f"click {RECORD}", f"wait {RECORD} &Record", "close", "exit"], env=env)
+        status, buttons = session.texts(STATUS), session.texts(RECORD)
+        armed = "Trigger armed: C1 rising through -1.0000 V, 0 s before, to " + windows_path(record)
+        # Each wait's text, then each `seen` one: armed until the copy's own crossing, which
+        # the refused choice and the library loaded again leave as it was.
+        self.assertEqual(status[:3], [armed] * 3, session)
+        self.assertRegex(status[3], r"^Alarm cleared: C1 reads -3\.0000 V at ", session)
+        self.assertEqual(status[4], status[3], session)
+        self.assertRegex(status[5], r"^Triggered at ", session)
+        self.assertEqual(buttons[:3], ["&Record..."] * 3, session)
+        pixels = [int(n) for n in session.starting_with("pixels")]
+        self.assertEqual(pixels[0], 0, session)
+        self.assertGreater(pixels[1], 100, session)
+        self.assertGreater(pixels[2], 100, session)
+        # The crossing that fired is one of the last library's readings: -3 V, then 0 V.
+        header, rows = record_rows(record, ",")
+        self.assertEqual(rows[0][-1], "trigger C1 + alarm C1", rows)
+        self.assertAlmostEqual(float(rows[0][header.index("C1_V")]), watched(0), places=9)
 
     # ---- records ----------------------------------------------------------------------------
 

@@ -48,6 +48,9 @@
 //   key ID KEY              the key KEY (left, right, up, down, pageup, pagedown, home,
 //                           end) pressed and let go on control ID,
 //                           returned once handled and its pending paint done: "key KEY"
+//   drop ID                 drops the list of combo box ID down: "drop ID"
+//   closed ID               until the list of combo box ID is closed (5 s at most):
+//                           "closed ID"
 //   enter ID                Enter pressed in control ID, posted as a key is (through the
 //                           panel's message loop); nothing returned
 //   point-at ID INPUT X     the pointer moved onto input INPUT's trace as drawn in column X
@@ -550,7 +553,7 @@ std::string profile_of(HBITMAP bitmap, int width, int height, int input) {
 }
 
 // The clipboard's text, as a program pasting it gets it.
-std::wstring clipboard_text() {
+std::wstring clipboard_text_once() {
   std::wstring text;
   for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
   HANDLE data = GetClipboardData(CF_UNICODETEXT);
@@ -563,11 +566,29 @@ std::wstring clipboard_text() {
   return text;
 }
 
+// The panel says it copied once it has; under load this process may still find the
+// clipboard held a moment (by the display's clipboard service, which takes each new one),
+// or not see what was put on it yet: it is read again until it holds the format, 20 s at
+// most.
+std::wstring clipboard_text() {
+  std::wstring text = clipboard_text_once();
+  for (DWORD start = GetTickCount(); text.empty() && GetTickCount() - start < kShownWithin;) {
+    Sleep(100);
+    text = clipboard_text_once();
+  }
+  return text;
+}
+
 // The clipboard's picture (a DIB), as a program pasting it gets it: "clipboard-picture W H
 // N0 ... N7", its size and the pixels of each trace colour, or "clipboard-picture none".
 void clipboard_picture() {
-  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
-  HANDLE data = GetClipboardData(CF_DIB);
+  HANDLE data = nullptr;
+  for (DWORD start = GetTickCount();; Sleep(100)) {  // as clipboard_text
+    for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+    data = GetClipboardData(CF_DIB);
+    if (data != nullptr || GetTickCount() - start >= kShownWithin) break;
+    CloseClipboard();
+  }
   const auto* info = data != nullptr ? static_cast<const BITMAPINFO*>(GlobalLock(data)) : nullptr;
   if (info == nullptr) {
     CloseClipboard();
@@ -1471,6 +1492,16 @@ int wmain(int argc, wchar_t** argv) {
     } else if (command == L"box") {
       std::wstring answer = w.size() > 1 ? w[1] : L"";
       answer_box(answer == L"yes" ? IDYES : answer == L"no" ? IDNO : IDOK);
+    } else if (command == L"drop") {
+      send(control(id), CB_SHOWDROPDOWN, TRUE, 0);
+      say("drop " + std::to_string(id));
+    } else if (command == L"closed") {
+      DWORD_PTR dropped = 1;
+      for (DWORD start = GetTickCount(); GetTickCount() - start < 5000; Sleep(20)) {
+        SendMessageTimeoutW(control(id), CB_GETDROPPEDSTATE, 0, 0, SMTO_NORMAL, 10000, &dropped);
+        if (!dropped) break;
+      }
+      say(dropped ? "timeout closed " + std::to_string(id) : "closed " + std::to_string(id));
     } else if (command == L"enter") {
       // As a key pressed in the control: through the panel's message loop.
       PostMessageW(control(id), WM_KEYDOWN, VK_RETURN, 1);
