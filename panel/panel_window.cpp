@@ -336,6 +336,7 @@ void load_library_file(Panel& p, const std::wstring& path, const std::wstring& f
   p.library_path = path;
   p.history.clear();  // the new worker's clock starts again at 0
   p.outputs.clear();
+  forget_readings(p);  // the new library's first reading crosses nothing
   set_text(p, IDC_LIBRARY, p.text(IDS_WAITING));
   set_text(p, IDC_RATE_WARNING, L"");
   for (int o = 0; o < kOutputCount; ++o) {

@@ -28,8 +28,7 @@ size_t first_kept(const double* seconds, size_t count, double crossing, double b
 
 void Alarm::set(const AlarmLevel& level) {
   level_ = level;
-  known_ = false;
-  beyond_ = false;
+  forget();
 }
 
 AlarmChange Alarm::feed(double volts) {

@@ -70,6 +70,12 @@ class Alarm {
   // The next reading (NaN: no answer): whether it crossed into the alarm or out of it.
   // A first reading, or one after an unanswered one, only sets the state.
   AlarmChange feed(double volts);
+  // Forgets the readings seen (they start again, of another library): until the next one
+  // the input is not beyond, and that one only sets the state, as a first reading does.
+  void forget() {
+    known_ = false;
+    beyond_ = false;
+  }
   // The latest reading was beyond the level (never for one not answered).
   bool beyond() const { return beyond_; }
 

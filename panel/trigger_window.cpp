@@ -431,6 +431,15 @@ void feed_triggers(Panel& p, const Reading& reading, const double (&volts)[8]) {
   if (!said.empty()) set_text(p, IDC_STATUS, said);
 }
 
+void forget_readings(Panel& p) {
+  TriggerState& t = p.triggers;
+  t.detector.reset();
+  for (int i = 0; i < kInputCount; ++i) {
+    t.alarms[i].forget();
+    repaint_row(p, i);
+  }
+}
+
 void after_triggers(Panel& p, const Reading& reading) {
   TriggerState& t = p.triggers;
   if (!t.fired) return;

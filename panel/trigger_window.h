@@ -39,6 +39,10 @@ bool on_trigger_command(Panel& p, int id);
 // A reading (volts NaN where the interface did not answer), before its row is written:
 // the trigger's and the alarms' crossings, said in the status line.
 void feed_triggers(Panel& p, const Reading& reading, const double (&volts)[8]);
+// The readings start again (a library loaded, another or the same): the trigger and the
+// alarms forget those seen, so that no crossing is made of the last reading before and the
+// first after; the rows are uncoloured until the next reading.
+void forget_readings(Panel& p);
 // Once the reading is in the history: the record it triggered begins, with the readings of
 // the seconds before.
 void after_triggers(Panel& p, const Reading& reading);

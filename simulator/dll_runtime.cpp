@@ -7,6 +7,7 @@
 #include "simulator/runtime_files.h"
 #include "simulator/runtime_log.h"
 #include "simulator/runtime_scenario_file.h"
+#include "simulator/runtime_thread_texts.h"
 
 namespace esao::sim {
 namespace {
@@ -45,11 +46,14 @@ FileLoader current_folder_files() { return runtime::loader_in(L""); }
 
 }  // namespace esao::sim
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     DisableThreadLibraryCalls(self);
+    esao::sim::runtime::open_thread_texts();
     esao::x87::ExtendedPrecision guard;
     esao::sim::shielded([self] { esao::sim::start(self); });
+  } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+    esao::sim::runtime::close_thread_texts();  // freed by the host: nothing of it may stay
   }
   return TRUE;
 }

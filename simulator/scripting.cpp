@@ -1,29 +1,37 @@
 // The simulator's own exports, declared in esaousb_sim.h, through which tests script it.
 //
-// Each returned text is the calling thread's own, valid until that thread calls the same
-// function again: a host may call from several threads, and one thread's call must not free
-// the text another is reading.
+// Each returned text is the calling thread's own (runtime_thread_texts.h), valid until that
+// thread calls the same function again: a host may call from several threads, and one
+// thread's call must not free the text another is reading.
+#include <functional>
 #include <string>
 
 #include "fpu/x87.h"
 #include "simulator/dll_runtime.h"
 #include "simulator/esaousb_sim.h"
 #include "simulator/runtime_log.h"
+#include "simulator/runtime_thread_texts.h"
 
 namespace {
 
 using esao::sim::shielded;
 using esao::sim::simulation;
 
-// `get`'s text, kept in `place` (the caller's thread's own); "" when it cannot be had.
-template <typename Get>
-const char* kept(std::string& place, Get&& get) noexcept {
+using esao::sim::runtime::ThreadTexts;
+
+// `get`'s text, kept in the `place` of the calling thread's texts (a member, or a function
+// of them that gives one); "" when it cannot be had.
+template <typename Place, typename Get>
+const char* kept(Place&& place, Get&& get) noexcept {
+  ThreadTexts* texts = esao::sim::runtime::thread_texts();
+  if (texts == nullptr) return "";
+  std::string& text = std::invoke(place, *texts);
   try {
-    place = get();
+    text = get();
   } catch (...) {
     return "";
   }
-  return place.c_str();
+  return text.c_str();
 }
 
 }  // namespace
@@ -58,42 +66,36 @@ int32_t SimGetCall(uint32_t index, SimCall* call) {
 void SimClearLog(void) { simulation().clear_log(); }
 
 const char* SimScenarioPath(void) {
-  thread_local std::string text;
-  return kept(text, [] { return simulation().scenario_path(); });
+  return kept(&ThreadTexts::path, [] { return simulation().scenario_path(); });
 }
 
 const char* SimScenarioErrors(void) {
-  thread_local std::string text;
-  return kept(text, [] { return simulation().scenario_errors(); });
+  return kept(&ThreadTexts::errors, [] { return simulation().scenario_errors(); });
 }
 
 const char* SimScenarioWarnings(void) {
-  thread_local std::string text;
-  return kept(text, [] { return simulation().scenario_warnings(); });
+  return kept(&ThreadTexts::warnings, [] { return simulation().scenario_warnings(); });
 }
 
 const char* SimScenarioSummary(void) {
-  thread_local std::string text;
-  return kept(text, [] { return simulation().scenario_summary(); });
+  return kept(&ThreadTexts::summary, [] { return simulation().scenario_summary(); });
 }
 
 // The descriptions format numbers: under a setting of our own (see driver_operations.cpp).
 const char* SimDescribeInput(int32_t channel) {
   esao::x87::ExtendedPrecision guard;
-  thread_local std::string descriptions[esao::sim::kInputCount];
   if (channel < 0 || channel >= esao::sim::kInputCount) return "";
-  return kept(descriptions[channel], [channel] { return simulation().describe_input(channel); });
+  return kept([channel](ThreadTexts& texts) -> std::string& { return texts.inputs[channel]; },
+              [channel] { return simulation().describe_input(channel); });
 }
 
 const char* SimDescribeInterface(void) {
   esao::x87::ExtendedPrecision guard;
-  thread_local std::string text;
-  return kept(text, [] { return simulation().describe_interface(); });
+  return kept(&ThreadTexts::interface_text, [] { return simulation().describe_interface(); });
 }
 
 const char* SimRecordProblem(void) {
-  thread_local std::string text;
-  return kept(text, [] {
+  return kept(&ThreadTexts::record_problem, [] {
     return simulation().locked([] { return esao::sim::runtime::record_failure(); });
   });
 }

@@ -74,6 +74,8 @@ TEST(TimedRecord, LocalTimesAreReadAsTheyAreWritten) {
       {"2030-01-01 23:59:58", true, base},
       {" 2030-01-01T23:59:58.5 ", true, base + 5'000'000},
       {"2030-01-01T23:59:58.1234567", true, base + 1'234'567},
+      {"2030-01-02T00:00:00", true, base + 2 * kTicksPerSecond},
+      {"1601-01-01T00:00:00", true, 0},
       {"2030-01-01T23:59:58.", false, 0},
       {"2030-01-01T23:59:58.12345678", false, 0},
       {"2030-01-01T23:59", false, 0},
@@ -161,6 +163,8 @@ TEST(TimedRecord, APlanIsReadAsTypedOrSaysWhichBoxIsWrong) {
       {at("00:00"), P::kNone, F::kNone, starting(today + kTicksPerDay)},
       {at("2031-02-01 08:00"), P::kNone, F::kNone, starting(today + kTicksPerDay + 28'800 * s)},
       {at("2031-02-01T08:00:05"), P::kNone, F::kNone, starting(today + kTicksPerDay + 28'805 * s)},
+      {at("2031-02-01 00:00"), P::kNone, F::kNone, starting(today + kTicksPerDay)},
+      {at("1601-01-01 00:00"), P::kStartPast, F::kStart, {}},
       {at("2031-01-31 13:00"), P::kStartPast, F::kStart, {}},
       {at("2031-01-31 14:00"), P::kStartPast, F::kStart, {}},
       {at("2030-06-01 10:00"), P::kStartPast, F::kStart, {}},
@@ -220,6 +224,10 @@ TEST(TimedRecord, APlanIsReadAsTypedOrSaysWhichBoxIsWrong) {
     EXPECT_EQ(plan.split, c.want.split);
     EXPECT_EQ(plan.size_limit, c.want.size_limit);
   }
+  // A time of day that is now, to the tick, has come: the next is tomorrow's.
+  RecordPlan plan;
+  ASSERT_TRUE(read_plan(at("14:00"), today + 50'400 * s, plan).ok());
+  EXPECT_EQ(plan.start, today + kTicksPerDay + 50'400 * s);
 }
 
 // ---- the schedule over the readings ---------------------------------------------------
@@ -430,19 +438,21 @@ TEST(TimedRecord, OutputsRelaysAndEventsInTheirColumns) {
   row.output_volts[1] = -0.1;
   row.relays[1] = 1;
   row.relays[3] = 7;
-  row.events = {"unplugged", "alarm A0 above 2,5 V; or 2.5"};
+  row.events = {"unplugged", "alarm A0 above 2,5 V; or \"2.5\""};
   struct Case {
     char separator;
     const char *header, *cells;
   };
   const Case cases[] = {
       {',', ",timestamp,output0_V,output1_V,relay0,relay1,relay2,relay3,event",
-       ",2031-01-31T14:30:00.250+01:00,2.5,-0.1,0,1,0,7,unplugged + alarm A0 above 2 5 V; or 2.5"},
+       ",2031-01-31T14:30:00.250+01:00,2.5,-0.1,0,1,0,7,unplugged + alarm A0 above 2 5 V; or  "
+       "2.5 "},
       {';', ";timestamp;output0_V;output1_V;relay0;relay1;relay2;relay3;event",
-       ";2031-01-31T14:30:00.250+01:00;2,5;-0,1;0;1;0;7;unplugged + alarm A0 above 2,5 V  or 2.5"},
+       ";2031-01-31T14:30:00.250+01:00;2,5;-0,1;0;1;0;7;unplugged + alarm A0 above 2,5 V  or  "
+       "2.5 "},
       {'\t', "\ttimestamp\toutput0_V\toutput1_V\trelay0\trelay1\trelay2\trelay3\tevent",
        "\t2031-01-31T14:30:00.250+01:00\t2.5\t-0.1\t0\t1\t0\t7\tunplugged + alarm A0 above 2,5 V; "
-       "or 2.5"},
+       "or  2.5 "},
   };
   for (const Case& c : cases) {
     program_support::CsvLayout layout;
@@ -475,6 +485,8 @@ TEST(TimedRecord, UnplugEventsAtTheRowsWhereInputsStopOrComeBack) {
       {same(none), {}},
       {same(all), {"plugged again"}},
       {some, {"unplugged A0 B1"}},
+      {same(none), {"unplugged A1 B0 C0 C1 D0 D1"}},
+      {some, {"plugged again A1 B0 C0 C1 D0 D1"}},
       {fewer, {"unplugged A1 B0 C0 C1 D0 D1", "plugged again B1"}},
       {same(all), {"plugged again A0 A1 B0 C0 C1 D0 D1"}},
   };

@@ -1670,6 +1670,51 @@ class PanelTests(unittest.TestCase):
         self.assertAlmostEqual(float(rows[0][a0]), watched(2.5), places=9)
         self.assertEqual(rows[0][0], "0.000")
 
+    def test_a_library_loaded_again_crosses_nothing_from_the_one_before(self):
+        # C1 follows output 1, at -3 V under a trigger rising through -1 V and an alarm above
+        # it. Another library chosen (a copy from another folder), then a refused one (the
+        # copy loaded again): each load starts with its outputs at 0, C1 at 0 V. Neither
+        # change is a crossing: the trigger stays armed, no alarm is logged, and the row is
+        # coloured as the new reading has it. Readings of the new library still cross.
+        files = ScenarioFiles(self)
+        env = files.env("input C1 follows output 1")
+        record = files.path("crossed.csv")
+        copy = files.path("copy")
+        os.makedirs(copy)
+        for name in ("KELDOR_ESAOUSB_FP.dll", "esaousb.dll"):
+            shutil.copy(os.path.join(wine_runner.BIN, name), copy)
+        at_0 = [f"wait-not {INPUT_NAME} waiting", f"wait {INPUT_POINTS + 5} 2048 points"]
+        seen = [f"text {STATUS}", f"text {RECORD}", f"pixels {INPUT_VOLTS + 5} {ALARM_COLOUR}"]
+        session = self.drive([
+            "start --separator ,", f"wait {INPUT_POINTS + 5} 2048 points", *set_output_1(-3),
+            f"menu {MENU_ALARM + 5}", f"fill {ALARM_LEVEL} -1", f"press {ALARM_ABOVE}",
+            f"press {DIALOG_OK}", f"dialog-gone {ALARM_PROBLEM}",
+            *arm_trigger("C1", "-1", "rising", "0", record), f"wait {STATUS} Trigger armed",
+            *seen, f"menu {MENU_LIBRARY}",
+            f"dialog {windows_path(os.path.join(copy, 'KELDOR_ESAOUSB_FP.dll'))}",
+            f"wait {LIBRARY} \\copy\\KELDOR_ESAOUSB_FP.dll", *at_0, *seen,
+            *set_output_1(-3), f"wait {STATUS} Alarm cleared", f"menu {MENU_LIBRARY}",
+            f"dialog {windows_path(STUB)}", "box", f"wait {LIBRARY} Library: ", *at_0,
+            *seen, *set_output_1(-3), *set_output_1(0), f"wait {STATUS} Triggered",
+            f"click {RECORD}", f"wait {RECORD} &Record", "close", "exit"], env=env)
+        status, buttons = session.texts(STATUS), session.texts(RECORD)
+        armed = "Trigger armed: C1 rising through -1.0000 V, 0 s before, to " + windows_path(record)
+        # Each wait's text, then each `seen` one: armed until the copy's own crossing, which
+        # the refused choice and the library loaded again leave as it was.
+        self.assertEqual(status[:3], [armed] * 3, session)
+        self.assertRegex(status[3], r"^Alarm cleared: C1 reads -3\.0000 V at ", session)
+        self.assertEqual(status[4], status[3], session)
+        self.assertRegex(status[5], r"^Triggered at ", session)
+        self.assertEqual(buttons[:3], ["&Record..."] * 3, session)
+        pixels = [int(n) for n in session.starting_with("pixels")]
+        self.assertEqual(pixels[0], 0, session)
+        self.assertGreater(pixels[1], 100, session)
+        self.assertGreater(pixels[2], 100, session)
+        # The crossing that fired is one of the last library's readings: -3 V, then 0 V.
+        header, rows = record_rows(record, ",")
+        self.assertEqual(rows[0][-1], "trigger C1 + alarm C1", rows)
+        self.assertAlmostEqual(float(rows[0][header.index("C1_V")]), watched(0), places=9)
+
     # ---- records ----------------------------------------------------------------------------
 
     def test_a_record_made_replays_to_the_same_readings(self):

@@ -113,6 +113,40 @@ TEST(Trigger, AnAlarmRaisedAndCleared) {
   }
 }
 
+struct ForgetCase {
+  const char* what;
+  bool above;
+  std::vector<double> before, after;  // the readings before the alarm forgets, and after
+  const char* changes;                // per reading after: '-' none, 'R' raised, 'C' cleared
+  const char* beyond;                 // per reading after: '1' beyond after it, '0' not
+};
+
+TEST(Trigger, AnAlarmThatForgetsItsReadingsStartsAgain) {
+  const ForgetCase cases[] = {
+      {"within, then beyond: no raise", true, {0}, {2, 0, 2}, "-CR", "101"},
+      {"beyond, then within: no clear", true, {2}, {0, 2}, "-R", "01"},
+      {"below: beyond, then within", false, {0}, {2, 0}, "-R", "01"},
+      {"nothing read before", true, {}, {2, 0}, "-C", "10"},
+      {"unanswered after", true, {0}, {kNone, 2, 0}, "--C", "010"},
+  };
+  for (const ForgetCase& c : cases) {
+    Alarm alarm;
+    alarm.set({true, 1.0, c.above});
+    for (double r : c.before) alarm.feed(r);
+    alarm.forget();
+    EXPECT_FALSE(alarm.beyond()) << c.what;  // until a reading says so
+    std::string changes, beyond;
+    for (double r : c.after) {
+      AlarmChange change = alarm.feed(r);
+      changes += change == AlarmChange::kRaised ? 'R' : change == AlarmChange::kCleared ? 'C' : '-';
+      beyond += alarm.beyond() ? '1' : '0';
+    }
+    EXPECT_EQ(changes, c.changes) << c.what;
+    EXPECT_EQ(beyond, c.beyond) << c.what;
+    EXPECT_EQ(alarm.level(), (AlarmLevel{true, 1.0, c.above})) << c.what;
+  }
+}
+
 TEST(Trigger, AnAlarmNotSetNeverRaisesAndANewLevelStartsAgain) {
   Alarm alarm;
   EXPECT_EQ(alarm.feed(100), AlarmChange::kNone);

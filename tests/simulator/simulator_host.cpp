@@ -19,6 +19,10 @@
 //     written again every 0.3 s, six times, the last version waited for; then prints the
 //     driver calls it made and the simulator counted, "calls N M", and the versions each
 //     reading came from must be among those written.
+//   simulator_host endings ROUNDS
+//     ROUNDS times, 16 threads that wait for one another, then call every export that
+//     returns a text, and end together; then the process ends. It must end: prints
+//     "ended N" (the rounds) just before it does.
 //   simulator_host scripting
 //     Calls every scripting export, at and beyond the ends of what it takes, and prints a
 //     line for each check that fails. ESAOUSB_SIM_SCENARIO names a scenario whose input A0
@@ -299,6 +303,52 @@ int threads(const char* scenario) {
   return 0;
 }
 
+// ---- threads that end together ------------------------------------------------------------
+
+struct Endings {
+  HANDLE go;  // set once every thread of the round is up
+  Text texts[6];
+  const char* (*describe_input)(int32_t);
+};
+
+DWORD WINAPI ender(LPVOID parameter) {
+  Endings& endings = *static_cast<Endings*>(parameter);
+  WaitForSingleObject(endings.go, INFINITE);
+  size_t sink = 0;
+  for (Text text : endings.texts) sink += std::strlen(text());
+  for (int32_t channel = 0; channel < 8; ++channel) {
+    sink += std::strlen(endings.describe_input(channel));
+  }
+  return static_cast<DWORD>(sink & 1);
+}
+
+int endings(int rounds) {
+  HMODULE driver = LoadLibraryW(L"esaousb.dll");
+  if (driver == nullptr) return fail("cannot load esaousb.dll");
+  Endings endings;
+  const char* names[] = {"SimScenarioPath",    "SimScenarioErrors",    "SimScenarioWarnings",
+                         "SimScenarioSummary", "SimDescribeInterface", "SimRecordProblem"};
+  for (int i = 0; i < 6; ++i) endings.texts[i] = find<Text>(driver, names[i]);
+  endings.describe_input = find<const char* (*)(int32_t)>(driver, "SimDescribeInput");
+  for (int round = 0; round < rounds; ++round) {
+    endings.go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (endings.go == nullptr) return fail("cannot make an event");
+    HANDLE workers[kThreads];
+    for (HANDLE& worker : workers) {
+      worker = CreateThread(nullptr, 0, ender, &endings, 0, nullptr);
+      if (worker == nullptr) return fail("cannot start a thread");
+    }
+    SetEvent(endings.go);
+    WaitForMultipleObjects(kThreads, workers, TRUE, INFINITE);
+    for (HANDLE worker : workers) CloseHandle(worker);
+    CloseHandle(endings.go);
+  }
+  std::printf("ended %d\n", rounds);
+  return 0;
+}
+
+// ---- scripting ------------------------------------------------------------------------------
+
 int failures = 0;
 
 void check(bool passed, const char* what) {
@@ -389,12 +439,13 @@ int scripting() {
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "scripting") == 0) return scripting();
   if (argc == 3 && std::strcmp(argv[1], "threads") == 0) return threads(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "endings") == 0) return endings(std::atoi(argv[2]));
   if (argc == 5 && std::strcmp(argv[1], "memory") == 0) return memory(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "rereads") == 0) {
     return rereads(argv[2], std::atoi(argv[3]));
   }
   std::fprintf(stderr,
                "usage: simulator_host rereads SCENARIO COUNT | memory SCENARIO LARGE SMALL | "
-               "threads SCENARIO | scripting\n");
+               "threads SCENARIO | endings ROUNDS | scripting\n");
   return 2;
 }

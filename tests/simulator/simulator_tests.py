@@ -788,6 +788,17 @@ class Threads(Case):
             times.append(float(cells[0]))
         self.assertEqual(times, sorted(times))
 
+    def test_threads_that_asked_for_texts_and_ended_together_let_the_process_end(self):
+        # Rounds of 16 threads that each take every text the simulator hands back, then end
+        # at the same moment: the clean-up of what each thread kept must leave the process
+        # able to end (it hung at its exit, or its heap broke, when the texts were kept in
+        # the C++ runtime's thread-local storage).
+        rounds = 100
+        run = wine_runner.wine(os.path.join(wine_runner.BIN, "simulator_host.exe"), "endings",
+                               str(rounds))
+        self.assertRan(run)
+        self.assertEqual(run.out.replace("\r\n", "\n"), f"ended {rounds}\n")
+
 
 class Environment(Case):
     """Every variable the simulator reads, at and beyond its bounds."""
