@@ -614,9 +614,15 @@ LRESULT on_color_static(Panel& p, HDC dc, HWND control) {
   if (HBRUSH alarmed = alarm_colour(p, dc, id)) return reinterpret_cast<LRESULT>(alarmed);
   if ((id >= IDC_OUTPUT_WARNING && id < IDC_OUTPUT_WARNING + kOutputCount) ||
       id == IDC_RATE_WARNING)
-    SetTextColor(dc, RGB(0xc0, 0, 0));
+    SetTextColor(dc, kWarningRed);
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+}
+
+INT_PTR problem_line_colour(HDC dc) {
+  SetTextColor(dc, kWarningRed);
+  SetBkMode(dc, TRANSPARENT);
+  return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
 int chosen_rate(const Panel& p) {

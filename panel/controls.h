@@ -49,6 +49,11 @@ inline constexpr int kMinimumWidth = 800, kMinimumHeight = 540;
 POINT minimum_window_size(Panel& p);
 // WM_CTLCOLORSTATIC: the rows' colour swatches and the warnings in red.
 LRESULT on_color_static(Panel& p, HDC dc, HWND control);
+// The red of a warning, on the main window and in the dialogs.
+inline constexpr COLORREF kWarningRed = RGB(0xc0, 0, 0);
+// A dialog's problem line (what was typed wrong, said under the boxes) in the warnings' red,
+// on the dialog's own face: what its WM_CTLCOLORSTATIC returns for that line.
+INT_PTR problem_line_colour(HDC dc);
 // The rate chosen in the list, readings a second.
 int chosen_rate(const Panel& p);
 

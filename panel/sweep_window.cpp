@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "panel/controls.h"
 #include "panel/panel_state.h"
 #include "panel/readings.h"
 #include "panel/resource.h"
@@ -262,9 +263,7 @@ void warn(Panel& p, SweepSession& s, const SweepStepReport& r, SweepReadBack che
 INT_PTR on_color(HDC dc, HWND control) {
   int id = GetDlgCtrlID(control);
   if (id != IDC_SWEEP_PROBLEM && id != IDC_SWEEP_WARNING) return FALSE;
-  SetTextColor(dc, RGB(0xc0, 0, 0));
-  SetBkMode(dc, TRANSPARENT);
-  return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+  return problem_line_colour(dc);
 }
 
 void browse(Panel& p, HWND dialog) {

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 
+#include "panel/controls.h"
 #include "panel/panel_clock.h"
 #include "panel/panel_files.h"
 #include "panel/panel_state.h"
@@ -274,10 +275,7 @@ INT_PTR CALLBACK timed_procedure(HWND dialog, UINT message, WPARAM w, LPARAM l) 
     }
     case WM_CTLCOLORSTATIC:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(l)) == IDC_TR_PROBLEM) {
-        HDC dc = reinterpret_cast<HDC>(w);
-        SetTextColor(dc, RGB(0xc0, 0, 0));
-        SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+        return problem_line_colour(reinterpret_cast<HDC>(w));
       }
       break;
   }

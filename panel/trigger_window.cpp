@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "panel/controls.h"
 #include "panel/history.h"
 #include "panel/panel_clock.h"
 #include "panel/panel_files.h"
@@ -79,10 +80,7 @@ void say_problem(HWND dialog, int line, int box, const std::wstring& problem) {
 
 INT_PTR problem_colour(HWND control, int line, WPARAM w) {
   if (GetDlgCtrlID(control) != line) return FALSE;
-  HDC dc = reinterpret_cast<HDC>(w);
-  SetTextColor(dc, RGB(0xc0, 0, 0));
-  SetBkMode(dc, TRANSPARENT);
-  return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+  return problem_line_colour(reinterpret_cast<HDC>(w));
 }
 
 // ---- the triggered record's dialog -------------------------------------------------------

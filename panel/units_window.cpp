@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "panel/controls.h"
 #include "panel/panel_state.h"
 #include "panel/readings.h"
 #include "panel/resource.h"
@@ -184,10 +185,7 @@ INT_PTR CALLBACK units_procedure(HWND dialog, UINT message, WPARAM w, LPARAM l) 
     }
     case WM_CTLCOLORSTATIC:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(l)) == IDC_UNITS_PROBLEM) {
-        HDC dc = reinterpret_cast<HDC>(w);
-        SetTextColor(dc, RGB(0xc0, 0, 0));
-        SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+        return problem_line_colour(reinterpret_cast<HDC>(w));
       }
       break;
   }
