@@ -177,13 +177,29 @@ class RecordTests(unittest.TestCase):
         self.assertEqual(session.starting_with("exit"), ["0"])
         rows = rows_of(record)
         self.assertEqual(rows[0], HEADER)
-        events = [self.cell(rows, row, "event") for row in rows[1:]]
-        self.assertEqual([e for e in events if e], ["unplugged", "plugged again"], rows)
-        self.assertLess(events.index("unplugged"), events.index("plugged again"))
-        # The row that says unplugged is the first whose inputs did not answer.
-        gone = events.index("unplugged") + 1
-        self.assertEqual(rows[gone][1:9], ["unplugged"] * 8, rows)
-        self.assertNotEqual(rows[gone - 1][1], "unplugged", rows)
+        # The simulator takes an edit at its next call, which may fall between two inputs of
+        # one reading: the interface may go (or come back) over two rows, each naming the
+        # inputs it saw go ("unplugged A0 A1"), or in one ("unplugged", every input).
+        said = []  # (row, kind, inputs)
+        for k, row in enumerate(rows[1:], start=1):
+            for event in filter(None, self.cell(rows, row, "event").split(" + ")):
+                kind = "plugged again" if event.startswith("plugged again") else "unplugged"
+                self.assertTrue(event.startswith(kind), rows)
+                named = event[len(kind):].split() or list(LABELS)
+                said.append((k, kind, named))
+        kinds = [kind for _, kind, _ in said]
+        self.assertEqual(kinds, sorted(kinds, key=lambda kind: kind == "plugged again"), rows)
+        for kind in ("unplugged", "plugged again"):
+            named = [label for _, k, labels in said if k == kind for label in labels]
+            self.assertEqual(sorted(named), sorted(LABELS), rows)
+        # Each row that says an input went is the first in which that input did not answer;
+        # one that says it came back, the first in which it answered again.
+        for k, kind, labels in said:
+            for label in labels:
+                column = LABELS.index(label) + 1
+                now, before = rows[k][column] == "unplugged", rows[k - 1][column] == "unplugged"
+                self.assertEqual((now, before), (kind == "unplugged", kind != "unplugged"), rows)
+        self.assertIn(["unplugged"] * 8, [row[1:9] for row in rows[1:]], rows)
         later = 0
         for row in rows[1:]:
             self.assertEqual(self.cell(rows, row, "output0_V"), "2.5", row)
