@@ -499,17 +499,22 @@ class PanelTests(unittest.TestCase):
 
     def test_slider_keys_move_by_a_point_and_a_page(self):
         # Arrows a point, Page Up/Down 256 points, Home and End the ends; held at 0..4095;
-        # the output follows each key let go.
+        # the output follows each key let go, and a set from the slider takes away the
+        # warning of what was typed in the volts box before.
         steps = [("pagedown", 256), ("right", 257), ("end", 4095), ("pagedown", 4095),
                  ("right", 4095), ("pageup", 3839), ("left", 3838), ("home", 0),
                  ("pageup", 0), ("left", 0), ("pagedown", 256)]
-        script = ["start", f"wait {INPUT_POINTS} points"]
+        script = ["start", f"wait {INPUT_POINTS} points", f"set {OUTPUT_VOLTS + 1} abc",
+                  f"click {OUTPUT_SET + 1}", f"wait {OUTPUT_WARNING + 1} not a number"]
         for key, points in steps:
             script += [f"key {OUTPUT_SLIDER + 1} {key}", f"position {OUTPUT_SLIDER + 1}",
-                       f"wait {OUTPUT_BACK + 1} , {points} points"]
+                       f"wait {OUTPUT_BACK + 1} , {points} points", f"text {OUTPUT_WARNING + 1}"]
         session = self.drive(script + ["close", "exit"], env=self.scenario("input A0 raw 7"))
         self.assertEqual([int(n) for n in session.starting_with("position")],
                          [points for _, points in steps], session)
+        warnings = session.texts(OUTPUT_WARNING + 1)
+        self.assertIn("not a number", warnings[0])
+        self.assertEqual(warnings[1:], [""] * len(steps), session)
         back = re.fullmatch(r"read back: (\S+) V, 256 points", session.text(OUTPUT_BACK + 1))
         self.assertAlmostEqual(float(back.group(1)), 2560 / 4095 - 5, delta=1e-12)
 
