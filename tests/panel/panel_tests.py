@@ -143,6 +143,7 @@ class Display:
     (-displayfd), so tests run in parallel never race for one."""
 
     def __init__(self, test, size="1280x1024"):
+        self.size = size
         read, write = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
@@ -214,7 +215,9 @@ class PanelTests(unittest.TestCase):
             lines.insert(len(lines) - 2 if lines[-1] == "exit" else len(lines),
                          "shot " + windows_path(os.path.join(SHOTS, shot)))
         path = files.write("\n".join(lines) + "\n", "script.txt")
-        environment = {"ESAO_WINE_DISPLAY": display.name, "ESAO_WINEPREFIX": prefix or PREFIX}
+        # A server started for this run puts its desktop on a screen of this size (wine-run).
+        environment = {"ESAO_WINE_DISPLAY": display.name, "ESAO_WINE_DISPLAY_SIZE": display.size,
+                       "ESAO_WINEPREFIX": prefix or PREFIX}
         if settings != "profile":
             environment["ESAO_PANEL_SETTINGS"] = windows_path(settings)
         environment.update(env or {})
