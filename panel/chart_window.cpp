@@ -70,9 +70,6 @@ ChartView chart_view(const Panel& p) {
   return view;
 }
 
-namespace {
-
-// A top-down 32-bit bitmap of `width` by `height` and its pixels.
 HBITMAP pixel_bitmap(HDC dc, int width, int height, void** bits) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -83,6 +80,8 @@ HBITMAP pixel_bitmap(HDC dc, int width, int height, void** bits) {
   *bits = nullptr;
   return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
+
+namespace {
 
 // The chart drawn into `dc`, whose bitmap of `width` by `height` has `bits`.
 void draw_chart_into(Panel& p, HDC dc, void* bits, int width, int height, const RECT& bounds) {

@@ -16,6 +16,9 @@ inline constexpr wchar_t kChartClass[] = L"EsaoPanelChart";
 // What the chart shows now: the live readings (the last window, or the view held), or the
 // record opened, with the inputs ticked.
 ChartView chart_view(const Panel& p);
+// A top-down 32-bit bitmap of `width` by `height` and its pixels (`bits`, null when it
+// could not be made).
+HBITMAP pixel_bitmap(HDC dc, int width, int height, void** bits);
 // The chart drawn into a new bitmap of `bounds`' size, for painting and for saving.
 HBITMAP chart_bitmap(Panel& p, HDC reference, const RECT& bounds);
 // Pan and zoom act on a still view: a record, or the live chart held where it is.

@@ -619,6 +619,13 @@ LRESULT on_color_static(Panel& p, HDC dc, HWND control) {
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
 }
 
+void say_problem(HWND dialog, int line, int box, const std::wstring& problem) {
+  SetDlgItemTextW(dialog, line, problem.c_str());
+  HWND control = GetDlgItem(dialog, box);
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+  SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
 INT_PTR problem_line_colour(HDC dc) {
   SetTextColor(dc, kWarningRed);
   SetBkMode(dc, TRANSPARENT);

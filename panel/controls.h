@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace esao::panel {
@@ -54,6 +55,9 @@ inline constexpr COLORREF kWarningRed = RGB(0xc0, 0, 0);
 // A dialog's problem line (what was typed wrong, said under the boxes) in the warnings' red,
 // on the dialog's own face: what its WM_CTLCOLORSTATIC returns for that line.
 INT_PTR problem_line_colour(HDC dc);
+// A problem said in a dialog's problem line, and the box it is about chosen, its text selected
+// for typing anew.
+void say_problem(HWND dialog, int line, int box, const std::wstring& problem);
 // The rate chosen in the list, readings a second.
 int chosen_rate(const Panel& p);
 

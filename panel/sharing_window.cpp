@@ -90,16 +90,6 @@ std::vector<LegendLine> legend_of(const Panel& p, const ChartView& view) {
   return lines;
 }
 
-HBITMAP top_down_bitmap(HDC dc, int width, int height, void** bits) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-}
-
 }  // namespace
 
 void copy_view_data(Panel& p) {
@@ -142,7 +132,7 @@ HBITMAP chart_picture(Panel& p) {
   const int width = std::max<int>(area.right, 1), chart_height = std::max<int>(area.bottom, 1);
   const int height = chart_height + static_cast<int>(lines.size()) * line + p.px(8);
   void* bits = nullptr;
-  HBITMAP picture = top_down_bitmap(dc, width, height, &bits);
+  HBITMAP picture = pixel_bitmap(dc, width, height, &bits);
   HGDIOBJ old = SelectObject(dc, picture);
   RECT all{0, 0, width, height};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

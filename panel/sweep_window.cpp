@@ -196,13 +196,11 @@ void start(Panel& p, HWND dialog, SweepSession& s) {
   if (problem.empty() && !p.loaded) problem = p.text(IDS_NO_LIBRARY);
   if (problem.empty() && s.path.empty()) problem = p.text(IDS_SWEEP_NO_FILE);
   if (problem.empty()) problem = open_record(p, s);
-  SetDlgItemTextW(dialog, IDC_SWEEP_PROBLEM, problem.c_str());
   if (!problem.empty()) {
-    HWND wrong = GetDlgItem(dialog, box);
-    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(wrong), TRUE);
-    SendMessageW(wrong, EM_SETSEL, 0, -1);
+    say_problem(dialog, IDC_SWEEP_PROBLEM, box, problem);
     return;
   }
+  SetDlgItemTextW(dialog, IDC_SWEEP_PROBLEM, L"");
   s.plan = plan;
   s.levels = static_cast<int>(sweep_levels(plan).size());
   s.running = true;

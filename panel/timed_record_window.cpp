@@ -230,10 +230,7 @@ bool take_plan(HWND dialog, TimedDialog& d) {
   std::wstring problem = check.ok() ? L"" : problem_text(p, dialog, check, box);
   if (problem.empty() && path.empty()) problem = p.text(IDS_TR_NO_FILE);
   if (!problem.empty()) {
-    SetDlgItemTextW(dialog, IDC_TR_PROBLEM, problem.c_str());
-    HWND focus = GetDlgItem(dialog, box);
-    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
-    SendMessageW(focus, EM_SETSEL, 0, -1);
+    say_problem(dialog, IDC_TR_PROBLEM, box, problem);
     return false;
   }
   d.path = path;

@@ -70,14 +70,6 @@ void set_texts(HWND dialog, const Panel& p, std::initializer_list<std::pair<int,
   for (auto [id, text] : texts) SetDlgItemTextW(dialog, id, p.text(text).c_str());
 }
 
-// A problem said in the dialog's red line, and the box it is about chosen.
-void say_problem(HWND dialog, int line, int box, const std::wstring& problem) {
-  SetDlgItemTextW(dialog, line, problem.c_str());
-  HWND control = GetDlgItem(dialog, box);
-  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
-  SendMessageW(control, EM_SETSEL, 0, -1);
-}
-
 INT_PTR problem_colour(HWND control, int line, WPARAM w) {
   if (GetDlgCtrlID(control) != line) return FALSE;
   return problem_line_colour(reinterpret_cast<HDC>(w));

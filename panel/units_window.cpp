@@ -163,10 +163,8 @@ INT_PTR CALLBACK units_procedure(HWND dialog, UINT message, WPARAM w, LPARAM l) 
         ScaleCheck check = read_boxes(dialog, d->scale);
         if (!check.ok()) {
           d->problem = true;
-          SetDlgItemTextW(dialog, IDC_UNITS_PROBLEM, problem_text(*d->p, dialog, check).c_str());
-          HWND box = GetDlgItem(dialog, box_of(check.field));
-          SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
-          SendMessageW(box, EM_SETSEL, 0, -1);
+          say_problem(dialog, IDC_UNITS_PROBLEM, box_of(check.field),
+                      problem_text(*d->p, dialog, check));
           return TRUE;
         }
         EndDialog(dialog, IDOK);
