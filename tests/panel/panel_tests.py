@@ -1622,7 +1622,7 @@ class PanelTests(unittest.TestCase):
             f"text {STATUS}", *set_output_1(2.5),
             f"menu {MENU_ALARM}", f"fill {ALARM_LEVEL} 100", f"press {ALARM_BELOW}",
             f"press {DIALOG_OK}", f"dialog-gone {ALARM_PROBLEM}", f"text {STATUS}",
-            f"pixels {INPUT_VOLTS} {ALARM_COLOUR}",
+            f"pixels-shown {INPUT_VOLTS} {ALARM_COLOUR}",
             f"menu {MENU_ALARM + 1}", f"fill {ALARM_LEVEL} 1", f"press {DIALOG_CANCEL}",
             f"dialog-gone {ALARM_PROBLEM}", f"text {STATUS}", "close", "exit"],
             env=env, settings=settings)
@@ -1636,7 +1636,7 @@ class PanelTests(unittest.TestCase):
         dialog = [f"dtext {box}" for box in (TRIGGER_INPUT, TRIGGER_LEVEL, TRIGGER_BEFORE,
                                                TRIGGER_FILE)]
         again = self.drive([
-            "start", f"wait {INPUT_POINTS} points", f"pixels {INPUT_VOLTS} {ALARM_COLOUR}",
+            "start", f"wait {INPUT_POINTS} points", f"pixels-shown {INPUT_VOLTS} {ALARM_COLOUR}",
             f"menu {MENU_TRIGGER}", *dialog, f"fill {TRIGGER_BEFORE} 0", f"press {DIALOG_OK}",
             f"dialog-gone {TRIGGER_PROBLEM}", f"wait {STATUS} Trigger armed", "close", "exit"],
             env=env, settings=settings)

@@ -19,6 +19,7 @@
 //   png-colours PATH        the same for a PNG file: "png-colours W H N0 ... N7"
 //   pixels ID RRGGBB        pixels of that colour in control ID, its pending paint done:
 //                           "pixels N"
+//   pixels-shown ID RRGGBB  the same, read again until some show (20 s at most)
 //   size ID                 control ID's client area: "size W H"
 //   move ID X Y             the mouse pointer moved to X, Y of control ID (WM_MOUSEMOVE); X and
 //                           Y (here and below) in thousandths of its client area's size
@@ -495,9 +496,8 @@ void colours(int id, bool none) {
   say("colours" + counts_text(counts));
 }
 
-void pixels_of_colour(int id, const std::wstring& hex) {
-  unsigned long rgb = std::wcstoul(hex.c_str(), nullptr, 16);
-  COLORREF wanted = RGB((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+// How many pixels of control ID, its pending paint done, are `wanted`.
+int count_of_colour(int id, COLORREF wanted) {
   RECT r;
   HBITMAP bitmap = capture_window(control(id), r);
   HDC dc = CreateCompatibleDC(nullptr);
@@ -509,6 +509,20 @@ void pixels_of_colour(int id, const std::wstring& hex) {
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(bitmap);
+  return count;
+}
+
+// `shown`: read again until some show, as colour_box does (a colour that comes with the
+// next reading).
+void pixels_of_colour(int id, const std::wstring& hex, bool shown) {
+  unsigned long rgb = std::wcstoul(hex.c_str(), nullptr, 16);
+  COLORREF wanted = RGB((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+  int count = count_of_colour(id, wanted);
+  for (DWORD start = GetTickCount();
+       shown && count == 0 && GetTickCount() - start < kShownWithin;) {
+    Sleep(100);
+    count = count_of_colour(id, wanted);
+  }
   say("pixels " + std::to_string(count));
 }
 
@@ -1309,8 +1323,8 @@ int wmain(int argc, wchar_t** argv) {
       tabs();
     } else if (command == L"colours") {
       colours(id, rest == L"none");
-    } else if (command == L"pixels") {
-      pixels_of_colour(id, rest);
+    } else if (command == L"pixels" || command == L"pixels-shown") {
+      pixels_of_colour(id, rest, command == L"pixels-shown");
     } else if (command == L"png-colours") {
       png_colours(line.substr(12));
     } else if (command == L"size") {
