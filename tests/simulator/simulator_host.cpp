@@ -383,10 +383,16 @@ int scripting() {
 
   check(has(path(), "scenario.txt"), "SimScenarioPath names the scenario");
   check(std::strcmp(record_problem(), "") == 0, "SimRecordProblem is empty with no record");
-  // What the scenario says now, without a driver call since its change came due.
+  // What the scenario says now, without a driver call since its change came due: each of
+  // the two asked after a change of its own (the interface's at 0.2 s, A0's at 0.7 s).
   Sleep(500);
-  check(has(describe_input(0), "raw 7"), "SimDescribeInput says what is due by now");
-  check(!has(describe_interface(), "at 0.2"), "SimDescribeInterface leaves out what is done");
+  const std::string interface_now = describe_interface();
+  check(has(interface_now.c_str(), "output 0 ignores") && !has(interface_now.c_str(), "at 0.2"),
+        "SimDescribeInterface says what is due by now and leaves out what is done");
+  Sleep(400);
+  const std::string input_now = describe_input(0);
+  check(has(input_now.c_str(), "raw 9") && !has(input_now.c_str(), "at 0.7"),
+        "SimDescribeInput says what is due by now");
   check(std::strcmp(describe_input(-1), "") == 0 && std::strcmp(describe_input(8), "") == 0,
         "SimDescribeInput of no input is empty");
   // The call log, at and beyond its ends.

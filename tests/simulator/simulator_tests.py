@@ -754,7 +754,8 @@ class LiveEdits(Case):
 class Scripting(Case):
     def test_every_scripting_export_at_its_ends(self):
         files = ScenarioFiles(self)
-        path = files.write("input A0 raw 1\nat 0.2 input A0 raw 7\n")
+        path = files.write("input A0 raw 1\nat 0.2 input A0 raw 7\nat 0.2 output 0 ignores\n"
+                           "at 0.7 input A0 raw 9\n")
         run = wine_runner.wine(os.path.join(wine_runner.BIN, "simulator_host.exe"), "scripting",
                                env={"ESAOUSB_SIM_SCENARIO": path})
         self.assertRan(run)
